@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EnumText.h"
+#include "Instant.h"
+
+#include <optional>
+#include <string>
+
+namespace skelvane {
+
+// One logged event of the monitoring.
+struct MonitorEvent {
+    enum class Kind { launch, quit, sleep, wake, pause, resume, networkChange, speedTest, clockGap };
+
+    Instant time = 0;
+    Kind kind = Kind::launch;
+    std::optional<std::string> detail;
+
+    bool operator==(const MonitorEvent&) const = default;
+};
+
+template <> struct EnumNames<MonitorEvent::Kind> {
+    static constexpr std::array<std::string_view, 9> names{
+        "launch", "quit",          "sleep",     "wake",    "pause",
+        "resume", "networkChange", "speedTest", "clockGap"};
+};
+
+} // namespace skelvane
