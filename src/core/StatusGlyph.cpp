@@ -20,18 +20,14 @@ StatusGlyph glyphFor(CycleState state, const std::optional<Incident>& open) {
     if (open && open->kind == IncidentKind::outage) {
         return StatusGlyph::down;
     }
-    switch (state) {
-    case CycleState::ok:
-        return open ? StatusGlyph::degraded : StatusGlyph::online;
-    case CycleState::degraded:
+    switch (category(state)) {
+    case CycleCategory::good:
+        return open ? StatusGlyph::degraded : StatusGlyph::online; // an open slowdown
+    case CycleCategory::slow:
         return StatusGlyph::degraded;
-    case CycleState::notMonitored:
+    case CycleCategory::unmonitored:
         return StatusGlyph::notMonitoring;
-    case CycleState::dnsFailure:
-    case CycleState::ispDown:
-    case CycleState::routerDown:
-    case CycleState::internetDown:
-    case CycleState::noNetwork:
+    case CycleCategory::down:
         break;
     }
     return StatusGlyph::down;
