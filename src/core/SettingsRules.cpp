@@ -152,11 +152,6 @@ std::optional<UKNation> ukNation(std::string_view stored) {
     return fromText<UKNation>(stored);
 }
 
-std::int64_t minuteOfDay(std::int64_t stored) {
-    const std::int64_t minute = stored % 1440;
-    return minute < 0 ? minute + 1440 : minute;
-}
-
 std::vector<std::string> internetTargets(std::string_view stored) {
     auto targets = TargetList::parse(stored);
     return targets.empty() ? TargetList::defaultTargets() : targets;

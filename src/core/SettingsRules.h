@@ -52,9 +52,6 @@ Thresholds thresholds(std::int64_t latencyMs, std::int64_t lossPercent,
 // The nation whose text form is exactly the stored text; absent for "none" or anything else.
 std::optional<UKNation> ukNation(std::string_view stored);
 
-// A stored minute of the day taken modulo 1440, never negative.
-std::int64_t minuteOfDay(std::int64_t stored);
-
 // The targets of the stored text, or the default targets when it names none.
 std::vector<std::string> internetTargets(std::string_view stored);
 

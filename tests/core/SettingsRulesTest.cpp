@@ -158,16 +158,11 @@ TEST(SettingsRulesTest, ThresholdsNormalised) {
     EXPECT_EQ(SettingsRules::thresholds(150, 50, 3), Thresholds::standard());
 }
 
-TEST(SettingsRulesTest, NationMinuteAndTargets) {
+TEST(SettingsRulesTest, NationAndTargets) {
     EXPECT_EQ(SettingsRules::ukNation("northernIreland"), UKNation::northernIreland);
     EXPECT_EQ(SettingsRules::ukNation("Scotland"), std::nullopt);
     EXPECT_EQ(SettingsRules::ukNation("none"), std::nullopt);
     EXPECT_EQ(SettingsRules::ukNation(""), std::nullopt);
-
-    EXPECT_EQ(SettingsRules::minuteOfDay(-60), 1380);
-    EXPECT_EQ(SettingsRules::minuteOfDay(1500), 60);
-    EXPECT_EQ(SettingsRules::minuteOfDay(5000), 680);
-    EXPECT_EQ(SettingsRules::minuteOfDay(-1440), 0);
 
     EXPECT_EQ(SettingsRules::internetTargets("x, y"), TargetList::defaultTargets());
     EXPECT_EQ(SettingsRules::internetTargets(""), TargetList::defaultTargets());

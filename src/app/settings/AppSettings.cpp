@@ -43,6 +43,18 @@ std::optional<UKNation> AppSettings::ukNation() const {
     return SettingsRules::ukNation(m_store.textValue("ukNation"));
 }
 
+AlertSettings AppSettings::alertSettings() const {
+    AlertSettings alerts;
+    alerts.enabled = m_store.boolValue("notificationsEnabled");
+    alerts.minimumMinutes = m_store.integerValue("notifyMinimumMinutes");
+    if (m_store.boolValue("quietHoursEnabled")) {
+        alerts.quietHours = QuietHours(m_store.integerValue("quietHoursStart"),
+                                       m_store.integerValue("quietHoursEnd"));
+    }
+    alerts.uk = ukNation().has_value();
+    return alerts;
+}
+
 nlohmann::json AppSettings::snapshot() const {
     nlohmann::json map = nlohmann::json::object();
     for (const auto key : SettingsKey::all) {

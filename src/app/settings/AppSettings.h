@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlertSettings.h"
 #include "SettingsStore.h"
 #include "Thresholds.h"
 #include "UKNation.h"
@@ -36,6 +37,7 @@ public:
     Thresholds thresholds() const;
     double monitorInterval() const;
     std::optional<UKNation> ukNation() const;
+    AlertSettings alertSettings() const;
 
     // Every setting as stored (else registered), not normalised, plus "hotkey".
     nlohmann::json snapshot() const;

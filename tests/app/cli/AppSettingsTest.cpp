@@ -79,5 +79,25 @@ TEST_F(AppSettingsTest, AccessorsNormaliseWhatIsStored) {
     EXPECT_EQ(settings.ukNation(), UKNation::scotland);
 }
 
+TEST_F(AppSettingsTest, AlertSettingsFromTheNotificationKeys) {
+    auto settings = make("GB");
+    AlertSettings expected;
+    expected.enabled = true;
+    expected.uk = true;
+    EXPECT_EQ(settings.alertSettings(), expected);
+
+    ASSERT_EQ(settings.apply("notificationsEnabled", "no"), std::nullopt);
+    ASSERT_EQ(settings.apply("notifyMinimumMinutes", "45"), std::nullopt);
+    ASSERT_EQ(settings.apply("quietHoursStart", "1500"), std::nullopt);
+    ASSERT_EQ(settings.apply("ukNation", "none"), std::nullopt);
+    expected = {false, 45, std::nullopt, false};
+    EXPECT_EQ(settings.alertSettings(), expected); // quiet hours off whatever the minutes
+
+    ASSERT_EQ(settings.apply("quietHoursEnabled", "true"), std::nullopt);
+    store.set("quietHoursEnd", -60);
+    expected.quietHours = QuietHours(60, 1380);
+    EXPECT_EQ(settings.alertSettings(), expected);
+}
+
 } // namespace
 } // namespace skelvane
