@@ -1,5 +1,7 @@
 #include "cli/LaunchOptions.h"
 
+#include "TextCase.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -7,15 +9,6 @@
 namespace skelvane {
 
 namespace {
-
-std::string lowerCased(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 // The whole text as a number, in the "C" form whatever the process locale.
 std::optional<double> readSeconds(const std::string& text) {
