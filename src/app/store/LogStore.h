@@ -3,6 +3,7 @@
 #include "Blip.h"
 #include "CycleSample.h"
 #include "CycleState.h"
+#include "FairMutex.h"
 #include "Incident.h"
 #include "Instant.h"
 #include "MonitorEvent.h"
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -111,7 +111,7 @@ private:
     // Writes a whole row, cycles included, through a prepared insert of every column.
     static void insert(const SampleRow& row, SqliteStatement& statement);
 
-    mutable std::mutex m_mutex;
+    mutable FairMutex m_mutex;
     mutable SqliteDatabase m_db;
 };
 

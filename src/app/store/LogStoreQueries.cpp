@@ -5,6 +5,7 @@
 #include "StateCountsText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace skelvane {
 namespace {
@@ -75,9 +76,16 @@ std::vector<StoredIncident> LogStore::incidents(const TimeSpan& period) const {
 
 std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
     return read([&] {
-        const std::vector<Instant> testStarts = rowsIn(
+        std::vector<Instant> testStarts = rowsIn(
             m_db, "SELECT time FROM speed_tests WHERE time >= ? AND time < ?", period.start - 120,
             period.end, [](const SqliteStatement& row) { return row.real(0); });
+        std::sort(testStarts.begin(), testStarts.end());
+        // The latest test that started at or before the sample is the only one that can
+        // still be running.
+        const auto duringTest = [&](Instant time) {
+            const auto after = std::upper_bound(testStarts.begin(), testStarts.end(), time);
+            return after != testStarts.begin() && time < *std::prev(after) + speedTestSeconds;
+        };
         return rowsIn(
             m_db,
             "SELECT time, state, router_rtt, internet_rtt, internet_sent, internet_received, "
@@ -94,10 +102,7 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
                 sample.dnsFailed =
                     DNSProbe{row.optionalBoolean(6), row.optionalBoolean(7), std::nullopt}.failed();
                 sample.cycles = row.integer(8);
-                sample.duringSpeedTest =
-                    std::any_of(testStarts.begin(), testStarts.end(), [&](Instant t) {
-                        return t <= sample.time && sample.time < t + speedTestSeconds;
-                    });
+                sample.duringSpeedTest = duringTest(sample.time);
                 return sample;
             });
     });
