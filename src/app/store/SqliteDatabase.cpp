@@ -35,7 +35,10 @@ SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
 }
 
 SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
-    return open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    // This SQLite takes names starting "file:" as URIs with options, and ":memory:" or an empty
+    // name as no file at all; "./" keeps a relative path a plain file name.
+    const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
+    return open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
 }
 
 SqliteDatabase SqliteDatabase::openInMemory() {

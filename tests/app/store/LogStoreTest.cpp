@@ -110,18 +110,19 @@ TEST_F(LogStoreTest, DnsFailedFollowsTheStoredChecks) {
 }
 
 TEST_F(LogStoreTest, SamplesDuringSpeedTestsAreMarked) {
+    store.insert(StoredSpeedTest{2000, {}}); // out of time order on purpose
     store.insert(StoredSpeedTest{1000, {}});
-    store.insert(StoredSpeedTest{2000, {}});
+    store.insert(StoredSpeedTest{1050, {}}); // overlaps the first
     struct Case {
         Instant time;
         bool during;
     };
-    const Case cases[] = {{999.9, false}, {1000, true}, {1089.9, true},
-                          {1090, false},  {2050, true}, {2100, false}};
+    const Case cases[] = {{999.9, false}, {1000, true},  {1089.9, true}, {1090, true},
+                          {1139.9, true}, {1140, false}, {2050, true},   {2090, false}};
     for (const auto& c : cases) {
         store.record(measured(c.time), S::ok);
     }
-    // The test at 2000 started 100 s before the period and still marks its first 90 s.
+    // The test at 2000 started before the period and still marks the period's first 50 s.
     const auto whole = store.samples(TimeSpan(0, 3000));
     const auto late = store.samples(TimeSpan(2040, 3000));
     ASSERT_EQ(whole.size(), std::size(cases));
