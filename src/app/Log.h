@@ -14,7 +14,7 @@ public:
     static void setEnabled(bool on);
 
     template <typename F>
-        requires std::invocable<F>
+    requires std::invocable<F>
     static void debug(F&& message) {
         if (enabled()) {
             write(std::string(message()));

@@ -9,7 +9,7 @@ namespace skelvane {
 enum class Fault { provider, router, dns, thisMac, unknown, slow };
 
 template <> struct EnumNames<Fault> {
-    static constexpr std::array<std::string_view, 6> names{"provider", "router", "dns",
+    static constexpr std::array<std::string_view, 6> names{"provider", "router",  "dns",
                                                            "thisMac",  "unknown", "slow"};
 };
 

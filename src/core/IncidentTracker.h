@@ -33,6 +33,8 @@ private:
         StateCounts counts;
 
         static Run startingWith(Instant time, CycleState state);
+        // Adds the cycle to the run, or starts the run with it.
+        static void extend(std::optional<Run>& run, Instant time, CycleState state);
         void add(Instant time, CycleState state);
     };
 

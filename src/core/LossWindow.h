@@ -30,6 +30,8 @@ public:
     bool operator==(const LossWindow&) const = default;
 
 private:
+    void append(bool lost, std::int64_t n);
+
     std::int64_t m_size;
     std::deque<bool> m_pings; // oldest first; true = lost
 };

@@ -10,7 +10,17 @@ namespace skelvane {
 
 // One logged event of the monitoring.
 struct MonitorEvent {
-    enum class Kind { launch, quit, sleep, wake, pause, resume, networkChange, speedTest, clockGap };
+    enum class Kind {
+        launch,
+        quit,
+        sleep,
+        wake,
+        pause,
+        resume,
+        networkChange,
+        speedTest,
+        clockGap
+    };
 
     Instant time = 0;
     Kind kind = Kind::launch;
