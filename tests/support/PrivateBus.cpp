@@ -1,0 +1,84 @@
+#include "PrivateBus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace skelvane::test {
+
+namespace {
+
+// The system's python carries dbusmock; a python3 earlier on PATH may not.
+const QString systemPython = QStringLiteral("/usr/bin/python3");
+
+} // namespace
+
+PrivateBus::PrivateBus() {
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(5000)) {
+        return;
+    }
+    QDeadlineTimer deadline(5000);
+    while (!m_daemon.canReadLine() && !deadline.hasExpired()) {
+        m_daemon.waitForReadyRead(100);
+    }
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+}
+
+PrivateBus::~PrivateBus() {
+    for (const QString& name : m_connections) {
+        QDBusConnection::disconnectFromBus(name);
+    }
+    for (auto& mock : m_mocks) {
+        mock->kill();
+        mock->waitForFinished(2000);
+    }
+    m_daemon.kill();
+    m_daemon.waitForFinished(2000);
+}
+
+QDBusConnection PrivateBus::connect(const QString& name) {
+    m_connections.append(name);
+    return QDBusConnection::connectToBus(m_address, name);
+}
+
+bool PrivateBus::startTemplate(const QString& templateName, const QString& service) {
+    auto mock = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    mock->setProcessEnvironment(env);
+    mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mock->start(systemPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                               QStringLiteral("--template"), templateName});
+    if (!mock->waitForStarted(5000)) {
+        return false;
+    }
+    m_mocks.push_back(std::move(mock));
+    const QDBusConnection probe = connect(QStringLiteral("probe-") + templateName);
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (probe.interface()->isServiceRegistered(service)) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+bool PrivateBus::emitSignal(const QString& service, const QString& path, const QString& interface,
+                            const QString& name, const QString& signature,
+                            const QVariantList& args) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
+    call << interface << name << signature << args;
+    const QDBusMessage reply = connect(QStringLiteral("emitter")).call(call);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace skelvane::test
