@@ -11,9 +11,8 @@ namespace skelvane {
 const std::vector<std::string> CycleRunner::defaultTargets{"1.1.1.1", "8.8.8.8", "9.9.9.9"};
 
 void CycleRunner::run(Instant time, RoutingInfo routing, LinkInfo link, Completion completion) {
-    m_worker.start([this, time, routing = std::move(routing),
-                    link = std::move(link)] { return measure(time, routing, link); },
-                   std::move(completion));
+    m_worker.startMeasuring(*this, time, std::move(routing), std::move(link),
+                            std::move(completion));
 }
 
 CycleSample CycleRunner::measure(Instant time, const RoutingInfo& routing,

@@ -24,6 +24,15 @@ public:
     // Called on a thread with a Qt event loop; `completion` is called there.
     void start(std::function<CycleSample()> measure, CycleProbing::Completion completion);
 
+    // Starts `prober.measure(time, routing, link)`; the prober must outlive this worker.
+    template <typename Prober>
+    void startMeasuring(const Prober& prober, Instant time, RoutingInfo routing, LinkInfo link,
+                        CycleProbing::Completion completion) {
+        start([&prober, time, routing = std::move(routing),
+               link = std::move(link)] { return prober.measure(time, routing, link); },
+              std::move(completion));
+    }
+
 private:
     struct Job {
         std::thread thread;

@@ -30,9 +30,8 @@ SimulatedProber::Scenario SimulatedProber::scenario() const {
 }
 
 void SimulatedProber::run(Instant time, RoutingInfo routing, LinkInfo link, Completion completion) {
-    m_worker.start([this, time, routing = std::move(routing),
-                    link = std::move(link)] { return measure(time, routing, link); },
-                   std::move(completion));
+    m_worker.startMeasuring(*this, time, std::move(routing), std::move(link),
+                            std::move(completion));
 }
 
 CycleSample SimulatedProber::measure(Instant time, const RoutingInfo& routing,
