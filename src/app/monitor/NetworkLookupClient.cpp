@@ -1,0 +1,179 @@
+#include "NetworkLookupClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace skelvane {
+
+namespace {
+
+// An answer is a few hundred bytes; a larger body is refused rather than held in memory.
+constexpr std::size_t maxBodyBytes = 1 << 20;
+
+struct CurlUrlFree {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlFree {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+struct Transfer {
+    std::string body;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer->body.size() + bytes > maxBodyBytes) {
+        return 0; // fails the transfer
+    }
+    transfer->body.append(data, bytes);
+    return bytes;
+}
+
+// Called about once a second even while no data moves, so a cancel ends a stalled request soon.
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
+}
+
+} // namespace
+
+std::string NetworkLookupClient::configuredBaseURL() {
+    return SKELVANE_NETWORK_LOOKUP_URL;
+}
+
+std::string NetworkLookupClient::lookupURL(std::string_view baseURL) {
+    if (baseURL.empty()) {
+        return {};
+    }
+    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    if (!url ||
+        curl_url_set(url.get(), CURLUPART_URL, std::string(baseURL).c_str(), 0) != CURLUE_OK) {
+        return {};
+    }
+    const auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+    if (scheme != "http" && scheme != "https") {
+        return {};
+    }
+    std::string path = urlPart(url.get(), CURLUPART_PATH).value_or("/");
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += "v1/network";
+    if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK) {
+        return {};
+    }
+    return urlPart(url.get(), CURLUPART_URL).value_or(std::string());
+}
+
+NetworkLookupClient::NetworkLookupClient(std::string_view baseURL)
+    : NetworkLookupClient(baseURL, Timeouts{}) {}
+
+NetworkLookupClient::NetworkLookupClient(std::string_view baseURL, Timeouts timeouts)
+    : m_url(lookupURL(baseURL)), m_timeouts(timeouts) {
+    // Process-wide set-up, done on the creating thread before any worker uses libcurl.
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)initialised;
+}
+
+NetworkLookupClient::~NetworkLookupClient() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_cancel = true;
+    m_wake.notify_all();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+void NetworkLookupClient::lookup(Completion done) {
+    if (m_url.empty()) {
+        QMetaObject::invokeMethod(
+            &m_receiver, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(std::move(done));
+    if (!m_worker.joinable()) {
+        m_worker = std::thread([this] { work(); });
+    }
+    m_wake.notify_one();
+}
+
+void NetworkLookupClient::work() {
+    for (;;) {
+        Completion done;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) {
+                return;
+            }
+            done = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        auto result = fetch();
+        // Dropped by Qt if the receiver is gone before the event loop gets to it.
+        QMetaObject::invokeMethod(
+            &m_receiver, [done = std::move(done), result = std::move(result)] { done(result); },
+            Qt::QueuedConnection);
+    }
+}
+
+std::optional<NetworkLookupResult> NetworkLookupClient::fetch() {
+    std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+    std::unique_ptr<curl_slist, SlistFree> headers(
+        curl_slist_append(nullptr, "Accept: application/json"));
+    if (!curl || !headers) {
+        return std::nullopt;
+    }
+    Transfer transfer;
+    transfer.cancel = &m_cancel;
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // worker thread: no SIGALRM for name look-ups
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_timeouts.idleSeconds);
+    // Idle time-out: below one byte a second for that long ends the request.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m_timeouts.idleSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, m_timeouts.totalSeconds);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    if (curl_easy_perform(c) != CURLE_OK) {
+        return std::nullopt;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+        return std::nullopt;
+    }
+    return NetworkLookupResult::parse(transfer.body);
+}
+
+} // namespace skelvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace skelvane::testing {
+
+// A one-thread HTTP/1.1 server on 127.0.0.1 for tests: answers each request with what the
+// handler returns, one request per connection. Stops and joins on destruction.
+class LocalHttpServer {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string headers; // extra header lines, each ending "\r\n"
+        bool stall = false;  // keep the connection open and send nothing
+    };
+    using Handler = std::function<Reply(const std::string& request)>;
+
+    explicit LocalHttpServer(Handler handler);
+    ~LocalHttpServer();
+
+    // "http://127.0.0.1:<port>"
+    std::string baseURL() const;
+    // The raw request heads received so far.
+    std::vector<std::string> requests() const;
+
+private:
+    void serve();
+    void answer(int connection);
+
+    Handler m_handler;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requests;
+    std::vector<int> m_stalled;
+    std::thread m_thread;
+};
+
+} // namespace skelvane::testing
