@@ -19,12 +19,15 @@ CycleSample suppressedSample(Instant time, Suppression reason) {
     return CycleSample{time, true, std::nullopt, {}, std::nullopt, std::nullopt, reason};
 }
 
-std::string orDash(const std::optional<std::string>& text) { return text.value_or("-"); }
+std::string orDash(const std::optional<std::string>& text) {
+    return text.value_or("-");
+}
 
 std::string cycleLine(CycleState state, const CycleSample& sample) {
     std::string router = "?";
     if (sample.gateway) {
-        router = std::to_string(sample.gateway->received) + "/" + std::to_string(sample.gateway->sent);
+        router =
+            std::to_string(sample.gateway->received) + "/" + std::to_string(sample.gateway->sent);
     }
     std::size_t answering = 0;
     for (const TargetProbe& target : sample.targets) {
@@ -169,12 +172,13 @@ void MonitorEngine::cycle() {
         const std::uint64_t token = ++m_cycleToken;
         // The prober is kept alive until it answers, even when apply() replaces it meanwhile.
         std::shared_ptr<CycleProbing> runner = m_runner;
-        runner->run(now, m_routing, m_services.path->link(),
-                    [this, guard = QPointer<MonitorEngine>(this), token, runner](CycleSample sample) {
-                        if (guard && m_running && token == m_cycleToken) {
-                            finishCycle(std::move(sample));
-                        }
-                    });
+        runner->run(
+            now, m_routing, m_services.path->link(),
+            [this, guard = QPointer<MonitorEngine>(this), token, runner](CycleSample sample) {
+                if (guard && m_running && token == m_cycleToken) {
+                    finishCycle(std::move(sample));
+                }
+            });
         return;
     }
     if (*reason == Suppression::clockGap) {
@@ -209,8 +213,7 @@ std::optional<Suppression> MonitorEngine::suppression(Instant now) const {
 
 void MonitorEngine::finishCycle(CycleSample sample) {
     m_lossWindow.observe(sample);
-    const CycleState state =
-        CycleClassifier::classify(sample, m_thresholds, m_lossWindow.share());
+    const CycleState state = CycleClassifier::classify(sample, m_thresholds, m_lossWindow.share());
     m_lastCycleAt = m_services.clock();
     // The gap test of the next cycle allows for the interval as it stood before this verdict.
     m_nextIntervalBefore = nextInterval();
@@ -234,8 +237,7 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     publishGlyph(glyph(state, m_tracker.open()));
 
     if (networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
-        QMetaObject::invokeMethod(this, &MonitorEngine::refreshNetworkLookup,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MonitorEngine::refreshNetworkLookup, Qt::QueuedConnection);
     }
     if (onCycle) {
         onCycle(m_tracker.open());
@@ -354,7 +356,8 @@ void MonitorEngine::refreshNetworkLookup() {
             m_lastContextID = write([&] { return m_store.insert(current); });
         }
         m_lastContext = current;
-        Log::debug([&] { return "public network: " + orDash(answer->ip) + " " + orDash(answer->isp); });
+        Log::debug(
+            [&] { return "public network: " + orDash(answer->ip) + " " + orDash(answer->isp); });
     });
 }
 

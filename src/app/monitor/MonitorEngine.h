@@ -65,8 +65,7 @@ public:
     };
 
     MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runner, Thresholds thresholds,
-                  IncidentRules rules, Timing timing, Services services,
-                  QObject* parent = nullptr);
+                  IncidentRules rules, Timing timing, Services services, QObject* parent = nullptr);
     ~MonitorEngine() override;
 
     void start();
@@ -74,8 +73,7 @@ public:
     void stop();
     void setPaused(bool paused);
     // New thresholds and interval from the next cycle on; a given runner replaces the prober.
-    void apply(const Thresholds& thresholds, double interval,
-               std::shared_ptr<CycleProbing> runner);
+    void apply(const Thresholds& thresholds, double interval, std::shared_ptr<CycleProbing> runner);
 
     // The sleep that follows the current state.
     double nextInterval() const;

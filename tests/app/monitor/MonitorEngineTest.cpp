@@ -1,5 +1,5 @@
-#include "LogStore.h"
 #include "MonitorEngine.h"
+#include "LogStore.h"
 
 #include <QCoreApplication>
 
@@ -77,13 +77,23 @@ public:
 };
 
 CycleSample good(Instant t) {
-    return {t, true, PingStats{3, 3, {1, 1, 1}}, {{"1.1.1.1", {1, 1, {20}}}}, std::nullopt,
-            DNSProbe{true, true, 3}, std::nullopt};
+    return {t,
+            true,
+            PingStats{3, 3, {1, 1, 1}},
+            {{"1.1.1.1", {1, 1, {20}}}},
+            std::nullopt,
+            DNSProbe{true, true, 3},
+            std::nullopt};
 }
 
 CycleSample providerDown(Instant t) {
-    return {t, true, PingStats{3, 3, {1, 1, 1}}, {{"1.1.1.1", PingStats::none(1)}}, false,
-            DNSProbe{true, true, 3}, std::nullopt};
+    return {t,
+            true,
+            PingStats{3, 3, {1, 1, 1}},
+            {{"1.1.1.1", PingStats::none(1)}},
+            false,
+            DNSProbe{true, true, 3},
+            std::nullopt};
 }
 
 class MonitorEngineTest : public testing::Test {
@@ -106,8 +116,8 @@ protected:
             return name == "wlan0" ? std::optional<std::string>("Home") : std::nullopt;
         };
         engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
-                                                 IncidentRules::standard(),
-                                                 MonitorEngine::Timing{}, std::move(services));
+                                                 IncidentRules::standard(), MonitorEngine::Timing{},
+                                                 std::move(services));
         engine->onIncidentClosed = [this](const Incident& i) { closed.push_back(i); };
         engine->onCycle = [this](const std::optional<Incident>&) { ++cycles; };
     }
