@@ -1,0 +1,264 @@
+// Speed figures of the log store on a realistic log: 30 days of samples at the 10-second
+// interval plus 60 older days already rolled up, with incidents, spans, blips, events, speed tests
+// and contexts. Usage: store_bench [folder] (default: a new folder under the temporary folder,
+// removed at the end).
+
+#include "LogStore.h"
+#include "SqliteDatabase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace skelvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr Instant day = 86'400;
+constexpr Instant now = 1'750'032'000; // a midnight (UTC); "today" starts here
+constexpr int fullDays = 30;
+constexpr int rolledDays = 60;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(p / 100 * static_cast<double>(values.size()));
+    return values[std::min(rank, values.size() - 1)];
+}
+
+// Kilobytes from a line of /proc/self/status.
+long statusKB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::atol(line.c_str() + key.size() + 1);
+        }
+    }
+    return -1;
+}
+
+// Bytes of the samples table and its index.
+double samplesBytes(const std::filesystem::path& path) {
+    SqliteDatabase db = SqliteDatabase::openFile(path.string());
+    return std::stod(db.queryText("SELECT SUM(pgsize) FROM dbstat "
+                                  "WHERE name IN ('samples', 'samples_on_time')"));
+}
+
+// The history, written in one transaction of a second connection (the store's own writes commit
+// one row at a time, which would take far longer than the figures measured).
+void fill(const std::filesystem::path& path) {
+    SqliteDatabase db = SqliteDatabase::openFile(path.string());
+    db.execute("BEGIN");
+    SqliteStatement sample = db.prepare(
+        "INSERT INTO samples (time, state, router_sent, router_received, router_rtt, "
+        "internet_sent, internet_received, internet_rtt, dns_system, dns_direct, cycles) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?)");
+    const auto addSample = [&](Instant t, std::int64_t cycles, int n) {
+        sample.reset();
+        const std::int64_t received = n % 97 == 0 ? 2 * cycles : 3 * cycles;
+        sample.bindAll(t, n % 211 == 0 ? "ispDown" : "ok", 3 * cycles, 3 * cycles,
+                       2.0 + (n % 7) * 0.5, 3 * cycles, received, 18.0 + (n % 11), cycles);
+        sample.run();
+    };
+    const Instant first = now - (fullDays + rolledDays) * day;
+    int n = 0;
+    for (Instant t = first; t < now - fullDays * day; t += 60) {
+        addSample(t, 6, ++n);
+    }
+    for (Instant t = now - fullDays * day; t < now; t += 10) {
+        addSample(t + 0.25, 1, ++n);
+    }
+    SqliteStatement meta = db.prepare("INSERT INTO meta (key, value) VALUES ('rolled_through', ?)");
+    meta.bindAll(now - fullDays * day);
+    meta.run();
+
+    for (Instant d = first; d < now; d += day) {
+        for (int i = 0; i < 3; ++i) {
+            const Instant start = d + 8 * 3600 + i * 4 * 3600;
+            SqliteStatement incident = db.prepare(
+                "INSERT INTO incidents (kind, start, last_failing, end, end_reason, fault, "
+                "state_counts) VALUES (?, ?, ?, ?, 'recovered', 'provider', ?)");
+            incident.bindAll(i == 2 ? "slowdown" : "outage", start, start + 118, start + 120,
+                             i == 2 ? R"({"degraded":60})" : R"({"ispDown":55,"routerDown":5})");
+            incident.run();
+        }
+        db.execute("INSERT INTO monitored_spans (start, end) VALUES (" +
+                   std::to_string(d + 7 * 3600) + ", " + std::to_string(d + 23.5 * 3600) + ")");
+        for (int i = 0; i < 10; ++i) {
+            db.execute("INSERT INTO blips (start, end, cycles, category) VALUES (" +
+                       std::to_string(d + i * 5000) + ", " + std::to_string(d + i * 5000 + 20) +
+                       ", 2, 'down')");
+        }
+        for (const char* kind : {"wake", "launch", "networkChange", "sleep"}) {
+            SqliteStatement event =
+                db.prepare("INSERT INTO events (time, kind, detail) VALUES (?, ?, ?)");
+            event.bindAll(d + 7 * 3600 + n++ % 3600, kind, "detail");
+            event.run();
+        }
+        for (int i = 0; i < 4; ++i) {
+            db.execute("INSERT INTO speed_tests (time, download_bps, upload_bps, base_rtt, rpm, "
+                       "interface) VALUES (" +
+                       std::to_string(d + i * 6 * 3600) + ", 1.5e8, 3e7, 14, 900, 'eth0')");
+        }
+        db.execute("INSERT INTO network_context (time, link_kind, interface, gateway) VALUES (" +
+                   std::to_string(d + 7 * 3600) + ", 'ethernet', 'eth0', '192.0.2.1')");
+    }
+    db.execute("COMMIT");
+}
+
+CycleSample cycleSample(Instant t) {
+    return CycleSample{t,
+                       true,
+                       PingStats{3, 3, {2.1, 2.4, 2.2}},
+                       {{"1.1.1.1", {3, 3, {18, 19, 18.5}}},
+                        {"8.8.8.8", {3, 3, {21, 20, 22}}},
+                        {"9.9.9.9", {3, 3, {25, 24, 26}}}},
+                       std::nullopt,
+                       DNSProbe{true, true, 4.0},
+                       std::nullopt};
+}
+
+void cycleWrites(LogStore& store) {
+    const auto span = store.beginSpan(now);
+    Incident open{IncidentKind::outage, now,          now,
+                  std::nullopt,         std::nullopt, {{CycleState::ispDown, 1}}};
+    const auto id = store.insert(open);
+    std::vector<double> times;
+    for (int i = 1; i <= 2000; ++i) {
+        const Instant t = now + i * 2;
+        const auto start = Clock::now();
+        store.record(cycleSample(t), CycleState::ispDown);
+        store.extendSpan(span, t);
+        open.lastFailing = t;
+        open.stateCounts[CycleState::ispDown] = i + 1;
+        store.update(id, open);
+        times.push_back(msSince(start));
+    }
+    std::printf("one cycle's writes (sample, span, incident), 2000 cycles:\n"
+                "  median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                percentile(times, 50), percentile(times, 99), percentile(times, 100));
+}
+
+void panelReads(LogStore& store) {
+    const TimeSpan today(now, now + day);
+    const TimeSpan history(now - 29 * day, now + day);
+    std::vector<double> refresh, todayOnly;
+    std::size_t incidents = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto start = Clock::now();
+        store.spans(today);
+        store.incidents(today);
+        todayOnly.push_back(msSince(start));
+        start = Clock::now();
+        const auto all = store.incidents(history);
+        store.spans(history);
+        store.latestContext(now + day / 2 + 1);
+        refresh.push_back(msSince(start));
+        incidents = all.size();
+    }
+    std::printf("panel refresh (30-day incidents [%zu, last 50 shown], spans, latest context):\n"
+                "  median %.3f ms, p99 %.3f ms; today's spans and incidents alone: median "
+                "%.3f ms\n",
+                incidents, percentile(refresh, 50), percentile(refresh, 99),
+                percentile(todayOnly, 50));
+}
+
+void reportRead(LogStore& store) {
+    const TimeSpan period(now - 90 * day, now);
+    std::vector<double> times;
+    std::size_t rows = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        rows = store.samples(period).size() + store.incidents(period).size() +
+               store.spans(period).size() + store.blips(period).size() +
+               store.speedTests(period).size() + store.contexts(period).size() +
+               store.events(period).size();
+        times.push_back(msSince(start));
+    }
+    std::printf("90-day report period, every kind of row (%zu rows): median %.1f ms\n", rows,
+                percentile(times, 50));
+}
+
+void rollUpPass(LogStore& store) {
+    // Start the peak afresh, so it measures the pass alone.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long rssBefore = statusKB("VmRSS");
+    std::atomic<bool> done = false;
+    double longestWait = 0;
+    // A cycle's write meanwhile waits at most for one chunk: the longest wait is the longest
+    // time the pass held the store.
+    std::thread cycles([&] {
+        for (Instant t = now + day; !done; t += 10) {
+            const auto start = Clock::now();
+            store.record(cycleSample(t), CycleState::ok);
+            longestWait = std::max(longestWait, msSince(start));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const auto start = Clock::now();
+    const std::int64_t removed = store.rollUp(now);
+    const double total = msSince(start);
+    done = true;
+    cycles.join();
+    std::printf("roll-up of the %d oldest full days: %lld rows removed in %.0f ms "
+                "(%.1f ms a day)\n  longest wait of a concurrent cycle write: %.1f ms; "
+                "peak memory above the start: %ld KiB\n",
+                fullDays, static_cast<long long>(removed), total, total / fullDays, longestWait,
+                statusKB("VmHWM") - rssBefore);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool own = argc < 2;
+    std::filesystem::path folder;
+    if (own) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skelvane-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        folder = pattern;
+    } else {
+        folder = argv[1];
+    }
+    const auto path = folder / "bench.sqlite";
+    std::filesystem::remove(path);
+    int status = 0;
+    try {
+        { LogStore create(path); }
+        auto start = Clock::now();
+        fill(path);
+        std::printf("filled %s in %.1f s\n", path.c_str(), msSince(start) / 1000);
+        const double before = samplesBytes(path);
+        LogStore store(path);
+        cycleWrites(store);
+        panelReads(store);
+        reportRead(store);
+        rollUpPass(store);
+        const double rolledPerDay = samplesBytes(path) / (fullDays + rolledDays);
+        const double fullPerDay = (before - rolledDays * rolledPerDay) / fullDays;
+        std::printf("samples table and index per day: full %.0f KiB, rolled up %.0f KiB\n",
+                    fullPerDay / 1024, rolledPerDay / 1024);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "store_bench: %s\n", error.what());
+        status = 1;
+    }
+    if (own) {
+        std::filesystem::remove_all(folder);
+    }
+    return status;
+}

@@ -1,0 +1,73 @@
+#include "cli/CommandLineActions.h"
+
+#include "Instant.h"
+#include "cli/LiveStatusAction.h"
+#include "cli/OtherCopiesAction.h"
+#include "cli/ReportAction.h"
+#include "cli/SeedDemoAction.h"
+#include "settings/AppSettings.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace skelvane {
+
+namespace {
+
+Instant now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+CommandLineActions::CommandLineActions(AppSettings& settings, CommandOutput& output)
+    : m_settings(settings), m_output(output) {}
+
+int CommandLineActions::run(const std::vector<ActionRequest>& actions) {
+    int status = 0;
+    for (const auto& action : actions) {
+        status = runOne(action);
+        if (status != 0) {
+            break;
+        }
+    }
+    return status;
+}
+
+int CommandLineActions::runOne(const ActionRequest& action) {
+    const auto& v = action.values;
+    switch (action.kind) {
+    case ActionRequest::Kind::settingsDump:
+        return settingsDump();
+    case ActionRequest::Kind::set:
+        return set(v.at(0), v.at(1));
+    case ActionRequest::Kind::status:
+        return liveStatus(m_output);
+    case ActionRequest::Kind::otherCopies:
+        return otherCopies(m_output);
+    case ActionRequest::Kind::report:
+        return writeReport(m_output, v.at(0), v.at(1), v.at(2), now());
+    case ActionRequest::Kind::seedDemo:
+        return seedDemo(m_output, v.at(0), now());
+    }
+    return 1;
+}
+
+int CommandLineActions::settingsDump() {
+    return m_output.printJSON(m_settings.snapshot());
+}
+
+int CommandLineActions::set(const std::string& key, const std::string& value) {
+    try {
+        if (const auto message = m_settings.apply(key, value)) {
+            return m_output.fail(*message, 2);
+        }
+    } catch (const std::runtime_error& error) {
+        // A setting that did not reach the disk is a failure, never a silent success.
+        return m_output.fail(std::string("could not save the setting: ") + error.what(), 1);
+    }
+    return 0;
+}
+
+} // namespace skelvane

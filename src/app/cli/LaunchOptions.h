@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli/ActionRequest.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skelvane {
+
+struct ParsedCommandLine;
+
+// The options of the tray run, and the command-line parser.
+struct LaunchOptions {
+    bool showPanelOnLaunch = false;
+    std::optional<double> hideAfterSeconds;
+    bool debugLogging = false;
+
+    // The starting options: debugLogging is on exactly when SKELVANE_LOG is "debug".
+    static LaunchOptions fromEnvironment();
+
+    // Reads the arguments after the program's path, left to right. Runs nothing: the result says
+    // whether to start the tray run, run the actions, or end at once (help, a malformed option).
+    static ParsedCommandLine parse(const std::vector<std::string>& arguments, LaunchOptions start);
+
+    // The usage text, without a final line feed.
+    static const std::string& usage();
+
+    bool operator==(const LaunchOptions&) const = default;
+};
+
+// What the parser decided.
+struct ParsedCommandLine {
+    enum class Outcome {
+        launch,     // no action: start the tray program with `options`
+        runActions, // run `actions` in order and exit with their status
+        endEarly,   // write `output` and `error` and exit with status 0
+    };
+
+    Outcome outcome = Outcome::launch;
+    LaunchOptions options;
+    std::vector<ActionRequest> actions;
+    std::string output; // for standard output (the usage text and its line feed)
+    std::string error;  // for standard error (one line, with its line feed)
+};
+
+} // namespace skelvane

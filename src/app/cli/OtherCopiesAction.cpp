@@ -1,0 +1,69 @@
+#include "cli/OtherCopiesAction.h"
+
+#include "OtherCopies.h"
+#include "copies/AppCopiesScanner.h"
+#include "settings/UserRegion.h"
+
+#include <cstdlib>
+
+#ifndef SKELVANE_VERSION
+#error "SKELVANE_VERSION must be defined by the build"
+#endif
+
+namespace skelvane {
+
+namespace {
+
+nlohmann::json copyObject(const AppCopy& copy) {
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const auto& id : copy.uuids) {
+        uuids.push_back(buildIdText(id));
+    }
+    return {{"path", copy.path}, {"uuids", uuids}};
+}
+
+std::string home() {
+    const char* value = std::getenv("HOME");
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+} // namespace
+
+int otherCopies(CommandOutput& output) {
+    const AppCopiesScanner scanner(AppCopiesScanner::fromEnvironment());
+    const auto registered = scanner.registered();
+    const auto& running = AppCopiesScanner::runningUUID();
+
+    std::vector<AppCopy> copies;
+    std::string entryId;
+    nlohmann::json registeredList = nlohmann::json::array();
+    for (const auto& entry : registered) {
+        copies.push_back(entry.copy);
+        registeredList.push_back(copyObject(entry.copy));
+        // The desktop entry that starts this very executable names the program.
+        if (entryId.empty() && entry.copy.path == scanner.runningPath()) {
+            entryId = entry.entryId;
+        }
+    }
+    const auto conflicting = OtherCopies::conflicting(copies, scanner.runningPath(), running);
+    nlohmann::json conflictingList = nlohmann::json::array();
+    for (const auto& copy : conflicting) {
+        conflictingList.push_back(copyObject(copy));
+    }
+
+    nlohmann::json document = {
+        {"bundleIdentifier", entryId},
+        {"path", scanner.runningPath()},
+        {"runningUUID", running ? buildIdText(*running) : std::string()},
+        {"version", SKELVANE_VERSION},
+        {"registered", registeredList},
+        {"conflicting", conflictingList},
+    };
+    if (const auto hint = OtherCopies::hint(conflicting, "Skelvane", home(),
+                                            OtherCopies::trashName(userRegion()))) {
+        document["hint"] = {{"title", hint->title}, {"detail", hint->detail}};
+    }
+    return output.printJSON(document);
+}
+
+} // namespace skelvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "BuildId.h"
+
+#include <string>
+#include <vector>
+
+namespace skelvane {
+
+// The build identifiers of an executable file: its GNU build-id when it is ELF, else the UUIDs
+// of a Mach-O file. Empty when the file cannot be read or carries none. Reads only the headers.
+std::vector<BuildId> buildIdsOfFile(const std::string& path);
+
+} // namespace skelvane

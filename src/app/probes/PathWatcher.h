@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LinkInfo.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace skelvane {
+
+// Follows the network path (links, addresses and routes over rtnetlink) and reports the first
+// path and every change. Events are read and the link is built on a worker thread; the state
+// and the callbacks are touched only on the thread that created the watcher (the main thread),
+// which must run a Qt event loop.
+class PathWatcher {
+public:
+    PathWatcher();
+    ~PathWatcher(); // stops
+    PathWatcher(const PathWatcher&) = delete;
+    PathWatcher& operator=(const PathWatcher&) = delete;
+
+    // Called with the first report.
+    std::function<void(const LinkInfo&)> onFirstReport;
+    // Called when a later report differs from the last one in any field.
+    std::function<void(const LinkInfo&)> onChange;
+
+    // The owner sets the callbacks first. Does nothing when already started.
+    void start();
+    // No report arrives after this returns; the watcher can be started again.
+    void stop();
+
+    const LinkInfo& link() const { return m_link; }
+    bool hasReported() const { return m_hasReported; }
+
+private:
+    void report(const LinkInfo& link);
+    void watch(int stopFd);
+
+    LinkInfo m_link;
+    bool m_hasReported = false;
+    std::unique_ptr<QObject> m_receiver; // queued reports die with it
+    std::thread m_worker;
+    int m_stopFd = -1;
+};
+
+} // namespace skelvane

@@ -1,0 +1,78 @@
+#include "AppSettings.h"
+
+#include "SettingsKey.h"
+#include "SettingsRules.h"
+#include "UserRegion.h"
+
+namespace skelvane {
+
+AppSettings::AppSettings(SettingsStore& store, RegionSource region, HotKeyText hotKey)
+    : m_store(store), m_region(std::move(region)), m_hotKey(std::move(hotKey)) {}
+
+AppSettings::RegionSource AppSettings::defaultRegion() {
+    return userRegion;
+}
+
+AppSettings::HotKeyText AppSettings::defaultHotKeyText() {
+    return [] { return std::string(SettingsRules::togglePanelDefaultShortcut); };
+}
+
+void AppSettings::registerDefaults() {
+    m_store.registerDefaults(SettingsRules::registeredDefaults(defaultUKNation()));
+}
+
+std::string AppSettings::defaultUKNation() const {
+    return SettingsRules::defaultUKNation(m_region());
+}
+
+std::vector<std::string> AppSettings::internetTargets() const {
+    return SettingsRules::internetTargets(m_store.textValue("internetTargets"));
+}
+
+Thresholds AppSettings::thresholds() const {
+    return SettingsRules::thresholds(m_store.integerValue("latencyThresholdMs"),
+                                     m_store.integerValue("lossThresholdPercent"),
+                                     m_store.integerValue("sustainedLossPercent"));
+}
+
+double AppSettings::monitorInterval() const {
+    return SettingsRules::monitorInterval(m_store.integerValue("monitorInterval"));
+}
+
+std::optional<UKNation> AppSettings::ukNation() const {
+    return SettingsRules::ukNation(m_store.textValue("ukNation"));
+}
+
+AlertSettings AppSettings::alertSettings() const {
+    AlertSettings alerts;
+    alerts.enabled = m_store.boolValue("notificationsEnabled");
+    alerts.minimumMinutes = m_store.integerValue("notifyMinimumMinutes");
+    if (m_store.boolValue("quietHoursEnabled")) {
+        alerts.quietHours = QuietHours(m_store.integerValue("quietHoursStart"),
+                                       m_store.integerValue("quietHoursEnd"));
+    }
+    alerts.uk = ukNation().has_value();
+    return alerts;
+}
+
+nlohmann::json AppSettings::snapshot() const {
+    nlohmann::json map = nlohmann::json::object();
+    for (const auto key : SettingsKey::all) {
+        if (auto value = m_store.value(key)) {
+            map[std::string(key)] = std::move(*value);
+        }
+    }
+    map["hotkey"] = m_hotKey();
+    return map;
+}
+
+std::optional<std::string> AppSettings::apply(std::string_view key, std::string_view value) {
+    auto validation = SettingsRules::validate(key, value);
+    if (!validation.accepted()) {
+        return validation.message;
+    }
+    m_store.set(key, std::move(*validation.value));
+    return std::nullopt;
+}
+
+} // namespace skelvane

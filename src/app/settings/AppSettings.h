@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AlertSettings.h"
+#include "SettingsStore.h"
+#include "Thresholds.h"
+#include "UKNation.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skelvane {
+
+// Typed access to every setting, read from the store on each use (nothing is cached) and
+// normalised on the way; and the validated writer behind the command line's --set.
+class AppSettings {
+public:
+    using RegionSource = std::function<std::optional<std::string>()>;
+    // The display text of the current panel shortcut, from the hot-key registry.
+    using HotKeyText = std::function<std::string()>;
+
+    explicit AppSettings(SettingsStore& store, RegionSource region = defaultRegion(),
+                         HotKeyText hotKey = defaultHotKeyText());
+
+    static RegionSource defaultRegion();
+    // Until the tray program's hot-key registry supplies the current shortcut, it is the default.
+    static HotKeyText defaultHotKeyText();
+
+    SettingsStore& defaults() { return m_store; }
+
+    // Registers the default of every key, with the nation following this start's region.
+    void registerDefaults();
+
+    std::string defaultUKNation() const;
+    std::vector<std::string> internetTargets() const;
+    Thresholds thresholds() const;
+    double monitorInterval() const;
+    std::optional<UKNation> ukNation() const;
+    AlertSettings alertSettings() const;
+
+    // Every setting as stored (else registered), not normalised, plus "hotkey".
+    nlohmann::json snapshot() const;
+
+    // Validates and stores one setting given as text. Returns the message when the value is
+    // refused (nothing is stored); throws std::runtime_error when the file cannot be written.
+    std::optional<std::string> apply(std::string_view key, std::string_view value);
+
+private:
+    SettingsStore& m_store;
+    RegionSource m_region;
+    HotKeyText m_hotKey;
+};
+
+} // namespace skelvane

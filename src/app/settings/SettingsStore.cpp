@@ -1,0 +1,250 @@
+#include "SettingsStore.h"
+
+#include "JsonText.h"
+
+#include <QCoreApplication>
+#include <QFileSystemWatcher>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace skelvane {
+
+namespace {
+
+std::runtime_error systemError(const std::string& what, const std::string& path) {
+    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// Holds an exclusive lock on the folder's lock file, so that two processes that change settings
+// at once do not lose each other's change.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : m_fd{::open((folder + "/.settings.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)} {
+        if (m_fd.fd < 0 || ::flock(m_fd.fd, LOCK_EX) != 0) {
+            throw systemError("cannot lock", folder);
+        }
+    }
+
+private:
+    Descriptor m_fd;
+};
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return "/";
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(std::string folder, Warning warning, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_file(m_folder + "/settings.json"),
+      m_warning(std::move(warning)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+std::string SettingsStore::defaultFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // The base directory specification ignores a relative path.
+    const std::string base =
+        config != nullptr && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
+    return base + "/Skelvane";
+}
+
+void SettingsStore::registerDefaults(nlohmann::json defaults) {
+    m_defaults = std::move(defaults);
+}
+
+std::optional<nlohmann::json> SettingsStore::value(std::string_view key) const {
+    refresh();
+    const std::string name(key);
+    if (const auto it = m_stored.find(name); it != m_stored.end()) {
+        return *it;
+    }
+    if (const auto it = m_defaults.find(name); it != m_defaults.end()) {
+        return *it;
+    }
+    return std::nullopt;
+}
+
+bool SettingsStore::boolValue(std::string_view key) const {
+    const auto v = value(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::int64_t SettingsStore::integerValue(std::string_view key) const {
+    const auto v = value(key);
+    if (v && v->is_number_integer() &&
+        (!v->is_number_unsigned() || v->get<std::uint64_t>() <= INT64_MAX)) {
+        return v->get<std::int64_t>();
+    }
+    return 0;
+}
+
+double SettingsStore::doubleValue(std::string_view key) const {
+    const auto v = value(key);
+    return v && v->is_number() ? v->get<double>() : 0.0;
+}
+
+std::string SettingsStore::textValue(std::string_view key) const {
+    const auto v = value(key);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+SettingsStore::FileIdentity SettingsStore::identity() const {
+    struct stat info {};
+    if (::stat(m_file.c_str(), &info) != 0) {
+        return {};
+    }
+    return {info.st_dev, info.st_ino,
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(info.st_size)};
+}
+
+void SettingsStore::refresh() const {
+    const FileIdentity now = identity();
+    if (m_readOnce && now == m_read) {
+        return;
+    }
+    if (m_readOnce && QCoreApplication::instance() != nullptr) {
+        // Another process changed the file. Queued, so that a read inside a slot cannot recurse;
+        // whichever notices first (a read or the folder watch) announces it, once.
+        QMetaObject::invokeMethod(const_cast<SettingsStore*>(this), &SettingsStore::changed,
+                                  Qt::QueuedConnection);
+    }
+    m_readOnce = true;
+    m_read = now;
+    m_stored = nlohmann::json::object();
+    m_damaged = false;
+    if (now.size < 0) {
+        return;
+    }
+    std::ifstream in(m_file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    if (!in.is_open() || in.bad()) {
+        problem = "cannot be read";
+    } else {
+        const auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+        if (parsed.is_object()) {
+            m_stored = parsed;
+            return;
+        }
+        problem = parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
+    }
+    m_damaged = true;
+    if (m_warning) {
+        m_warning("settings file " + m_file + " " + problem +
+                  "; using the defaults (the next change keeps it as " + m_file + ".damaged-…)");
+    }
+}
+
+void SettingsStore::set(std::string_view key, nlohmann::json value) {
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    if (error) {
+        throw std::runtime_error("cannot create " + m_folder + ": " + error.message());
+    }
+    const FolderLock lock(m_folder);
+    refresh();
+    if (m_damaged) {
+        keepDamagedFile();
+    }
+    nlohmann::json next = m_stored;
+    next[std::string(key)] = std::move(value);
+    const auto text = JsonText::pretty(next);
+    if (!text) {
+        throw std::runtime_error("cannot encode the settings as JSON");
+    }
+    writeAtomically(*text);
+    m_stored = std::move(next);
+    m_read = identity();
+    m_damaged = false;
+    emit changed();
+}
+
+void SettingsStore::keepDamagedFile() {
+    const std::string kept = m_file + ".damaged-" + std::to_string(std::time(nullptr));
+    if (::rename(m_file.c_str(), kept.c_str()) != 0 && errno != ENOENT) {
+        throw systemError("cannot move aside the damaged", m_file);
+    }
+}
+
+void SettingsStore::writeAtomically(const std::string& text) {
+    std::string temporary = m_file + ".XXXXXX";
+    const Descriptor file{::mkstemp(temporary.data())};
+    if (file.fd < 0) {
+        throw systemError("cannot create a file beside", m_file);
+    }
+    const auto discard = [&](const char* what) {
+        const auto failure = systemError(what, temporary);
+        ::unlink(temporary.c_str());
+        return failure;
+    };
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const auto n = ::write(file.fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            throw discard("cannot write");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(file.fd, 0644) != 0 || ::fsync(file.fd) != 0) {
+        throw discard("cannot write");
+    }
+    if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
+        throw discard("cannot replace the settings with");
+    }
+    // Make the rename itself durable.
+    const Descriptor folder{::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd >= 0) {
+        ::fsync(folder.fd);
+    }
+}
+
+void SettingsStore::watchForChanges() {
+    if (m_watcher != nullptr) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    refresh();
+    m_watcher = new QFileSystemWatcher(this);
+    // The folder, not the file: an atomic write replaces the file, which ends a watch on it.
+    m_watcher->addPath(QString::fromStdString(m_folder));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { refresh(); });
+}
+
+} // namespace skelvane

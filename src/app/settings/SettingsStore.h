@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+class QFileSystemWatcher;
+
+namespace skelvane {
+
+// The user's settings: one JSON object in settings.json of a folder, under registered defaults
+// that are never written. Values keep their JSON types. Every read notices a change of the file
+// made by another process; every write replaces the whole file atomically, so a crash leaves
+// either the old or the new file. A file that cannot be read or parsed is not overwritten: reads
+// give the defaults, one warning is given, and the next write keeps the damaged file beside the
+// new one as settings.json.damaged-<seconds since 1970>.
+class SettingsStore : public QObject {
+    Q_OBJECT
+
+public:
+    // Receives the one-line warning about a damaged file (standard error or the debug log).
+    using Warning = std::function<void(const std::string&)>;
+
+    SettingsStore(std::string folder, Warning warning, QObject* parent = nullptr);
+    ~SettingsStore() override;
+
+    // $XDG_CONFIG_HOME/Skelvane, or ~/.config/Skelvane when that is unset or not absolute.
+    static std::string defaultFolder();
+
+    const std::string& filePath() const { return m_file; }
+
+    // The values read for keys that have no stored value; kept in memory only.
+    void registerDefaults(nlohmann::json defaults);
+
+    // The stored value, else the registered one, else absent.
+    std::optional<nlohmann::json> value(std::string_view key) const;
+
+    // Typed reads: a missing value, or one of another JSON type, reads as false, 0 or "".
+    bool boolValue(std::string_view key) const;
+    std::int64_t integerValue(std::string_view key) const; // integers only
+    double doubleValue(std::string_view key) const;        // any number
+    std::string textValue(std::string_view key) const;
+
+    // Stores one value; throws std::runtime_error when the file cannot be written.
+    void set(std::string_view key, nlohmann::json value);
+
+    // Starts watching the folder (creating it) so that another process's change raises changed()
+    // while an event loop runs.
+    void watchForChanges();
+
+signals:
+    // A value changed: after this store's own write, or when the file was replaced or removed by
+    // another process (seen while watching, or by the next read).
+    void changed();
+
+private:
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::int64_t modified = 0; // nanoseconds
+        std::int64_t size = -1;    // -1: no file
+        bool operator==(const FileIdentity&) const = default;
+    };
+
+    // Re-reads the file when it is not the one last read, and then announces the change.
+    void refresh() const;
+    FileIdentity identity() const;
+    void writeAtomically(const std::string& text);
+    void keepDamagedFile();
+
+    std::string m_folder;
+    std::string m_file;
+    Warning m_warning;
+    nlohmann::json m_defaults = nlohmann::json::object();
+    mutable nlohmann::json m_stored = nlohmann::json::object();
+    mutable FileIdentity m_read;
+    mutable bool m_readOnce = false;
+    mutable bool m_damaged = false;
+    QFileSystemWatcher* m_watcher = nullptr;
+};
+
+} // namespace skelvane

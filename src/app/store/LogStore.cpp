@@ -1,0 +1,254 @@
+#include "LogStore.h"
+
+#include "LatencyStats.h"
+#include "Log.h"
+#include "LogSchema.h"
+#include "LogStoreError.h"
+#include "StateCountsText.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace skelvane {
+namespace {
+
+// How long a call waits for a lock held by another process (a command-line run reading or
+// seeding the same file) before it fails as busy.
+constexpr int busyTimeoutMs = 5000;
+// The size the write-ahead log is cut back to after a checkpoint; a roll-up day can grow it to
+// several megabytes, and it should not stay that large for months.
+constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
+
+std::filesystem::path dataHome() {
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return xdg;
+    }
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] != '\0') {
+        home = env;
+    } else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+        home = entry->pw_dir;
+    }
+    if (home.empty()) {
+        throw LogStoreError(LogStoreError::Kind::folder,
+                            "could not find the data folder: neither XDG_DATA_HOME nor a home "
+                            "folder is set");
+    }
+    return std::filesystem::path(home) / ".local" / "share";
+}
+
+// Creates each missing folder of the path, readable by the owner only.
+void makeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path current;
+    for (const auto& part : folder) {
+        current /= part;
+        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
+            throw LogStoreError(LogStoreError::Kind::folder, "could not create the folder " +
+                                                                 current.string() + ": " +
+                                                                 std::strerror(errno));
+        }
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        throw LogStoreError(LogStoreError::Kind::folder,
+                            "could not use " + folder.string() + " as a folder: " +
+                                (error ? error.message() : "it is not a folder"));
+    }
+}
+
+std::optional<std::int64_t> routerCount(const CycleSample& sample, std::int64_t PingStats::*count) {
+    if (!sample.gateway) {
+        return std::nullopt;
+    }
+    return (*sample.gateway).*count;
+}
+
+void bindIncident(SqliteStatement& statement, const Incident& incident) {
+    std::optional<std::string_view> endReason;
+    if (incident.endReason) {
+        endReason = toText(*incident.endReason);
+    }
+    statement.bindAll(toText(incident.kind), incident.start, incident.lastFailing, incident.end,
+                      endReason, toText(incident.fault()),
+                      StateCountsText::encode(incident.stateCounts));
+}
+
+} // namespace
+
+std::filesystem::path LogStore::defaultURL() {
+    const std::filesystem::path folder = dataHome() / "Skelvane";
+    makeFolders(folder);
+    return folder / "log.sqlite";
+}
+
+LogStore::LogStore(const std::filesystem::path& path)
+    : m_db(SqliteDatabase::openFile(path.string())) {
+    configure(true);
+}
+
+LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
+    configure(false);
+}
+
+std::unique_ptr<LogStore> LogStore::inMemory() {
+    return std::unique_ptr<LogStore>(new LogStore(SqliteDatabase::openInMemory()));
+}
+
+void LogStore::configure(bool onFile) {
+    m_db.setBusyTimeout(busyTimeoutMs);
+    m_db.execute("PRAGMA foreign_keys = ON");
+    // Every commit reaches the disk before the call returns: a logged cycle is evidence.
+    m_db.execute("PRAGMA synchronous = FULL");
+    // Migrate before switching the journal mode, so that a file that fails to migrate keeps the
+    // header it had.
+    LogSchema::migrator().migrate(m_db);
+    if (onFile) {
+        // Write-ahead logging: a commit appends to the log instead of rewriting pages in place,
+        // readers in other processes never block the writer, and a crash at any point leaves
+        // the last committed state.
+        const std::string mode = m_db.queryText("PRAGMA journal_mode = WAL");
+        if (mode != "wal") {
+            Log::debug([&] { return "log store: write-ahead log unavailable, journal " + mode; });
+        }
+        m_db.execute("PRAGMA journal_size_limit = " + std::to_string(journalSizeLimitBytes));
+    }
+}
+
+void LogStore::record(const CycleSample& sample, CycleState state) {
+    std::optional<double> routerRTT;
+    if (sample.gateway) {
+        routerRTT = LatencyStats::median(sample.gateway->rttsMs);
+    }
+    std::int64_t internetSent = 0;
+    std::int64_t internetReceived = 0;
+    for (const TargetProbe& target : sample.targets) {
+        internetSent += target.stats.sent;
+        internetReceived += target.stats.received;
+    }
+    std::optional<std::string_view> suppression;
+    if (sample.suppression) {
+        suppression = toText(*sample.suppression);
+    }
+    const DNSProbe dns = sample.dns.value_or(DNSProbe{});
+    write([&] {
+        SqliteStatement statement = m_db.prepare(
+            "INSERT INTO samples (time, state, router_sent, router_received, router_rtt, "
+            "internet_sent, internet_received, internet_rtt, dns_system, dns_direct, http_ok, "
+            "suppression) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        statement.bindAll(sample.time, toText(state), routerCount(sample, &PingStats::sent),
+                          routerCount(sample, &PingStats::received), routerRTT, internetSent,
+                          internetReceived, LatencyStats::median(sample.internetRTTs()),
+                          dns.systemOK, dns.directOK, sample.httpOK, suppression);
+        statement.run();
+    });
+}
+
+std::int64_t LogStore::insert(const Incident& incident) {
+    return write([&] {
+        SqliteStatement statement =
+            m_db.prepare("INSERT INTO incidents (kind, start, last_failing, end, end_reason, "
+                         "fault, state_counts) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        bindIncident(statement, incident);
+        statement.run();
+        return m_db.lastInsertRowId();
+    });
+}
+
+void LogStore::update(std::int64_t id, const Incident& incident) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("UPDATE incidents SET kind = ?, start = ?, last_failing = ?, end = ?, "
+                         "end_reason = ?, fault = ?, state_counts = ? WHERE id = ?");
+        bindIncident(statement, incident);
+        statement.bind(8, id);
+        statement.run();
+    });
+}
+
+void LogStore::markReported(std::int64_t id, std::optional<Instant> at,
+                            const std::optional<std::string>& note) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("UPDATE incidents SET reported_at = ?, note = ? WHERE id = ?");
+        statement.bindAll(at, note, id);
+        statement.run();
+    });
+}
+
+void LogStore::insert(const Blip& blip) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("INSERT INTO blips (start, end, cycles, category) VALUES (?, ?, ?, ?)");
+        statement.bindAll(blip.start, blip.end, blip.cycles, toText(blip.category));
+        statement.run();
+    });
+}
+
+void LogStore::insert(const MonitorEvent& event) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("INSERT INTO events (time, kind, detail) VALUES (?, ?, ?)");
+        statement.bindAll(event.time, toText(event.kind), event.detail);
+        statement.run();
+    });
+}
+
+void LogStore::insert(const StoredSpeedTest& test) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("INSERT INTO speed_tests (time, download_bps, upload_bps, base_rtt, "
+                         "rpm, interface) VALUES (?, ?, ?, ?, ?, ?)");
+        const SpeedTestResult& r = test.result;
+        statement.bindAll(test.time, r.downloadBps, r.uploadBps, r.baseRTTMs, r.responsivenessRPM,
+                          r.interfaceName);
+        statement.run();
+    });
+}
+
+std::int64_t LogStore::insert(const NetworkContext& context) {
+    return write([&] {
+        SqliteStatement statement = m_db.prepare(
+            "INSERT INTO network_context (time, link_kind, interface, ssid, gateway, public_ip, "
+            "provider, tunnel) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        statement.bindAll(context.time, context.linkKind, context.interface, context.ssid,
+                          context.gateway, context.publicIP, context.provider, context.tunnel);
+        statement.run();
+        return m_db.lastInsertRowId();
+    });
+}
+
+void LogStore::setPublicNetwork(std::int64_t contextID, const std::optional<std::string>& ip,
+                                const std::optional<std::string>& provider) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("UPDATE network_context SET public_ip = ?, provider = ? WHERE id = ?");
+        statement.bindAll(ip, provider, contextID);
+        statement.run();
+    });
+}
+
+std::int64_t LogStore::beginSpan(Instant at) {
+    return write([&] {
+        SqliteStatement statement =
+            m_db.prepare("INSERT INTO monitored_spans (start, end) VALUES (?, ?)");
+        statement.bindAll(at, at);
+        statement.run();
+        return m_db.lastInsertRowId();
+    });
+}
+
+void LogStore::extendSpan(std::int64_t id, Instant to) {
+    write([&] {
+        SqliteStatement statement =
+            m_db.prepare("UPDATE monitored_spans SET end = MAX(end, ?) WHERE id = ?");
+        statement.bindAll(to, id);
+        statement.run();
+    });
+}
+
+} // namespace skelvane

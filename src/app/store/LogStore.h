@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Blip.h"
+#include "CycleSample.h"
+#include "CycleState.h"
+#include "FairMutex.h"
+#include "Incident.h"
+#include "Instant.h"
+#include "MonitorEvent.h"
+#include "NetworkContext.h"
+#include "SampleRow.h"
+#include "SqliteDatabase.h"
+#include "SqliteTransaction.h"
+#include "StoredIncident.h"
+#include "StoredSample.h"
+#include "StoredSpeedTest.h"
+#include "TimeSpan.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace skelvane {
+
+// The one handle to the log database. It keeps one connection for its whole life and serialises
+// every call itself, so the engine's thread, a roll-up worker and the panel may share one store.
+// Each write is one transaction; each read sees only committed data. Every failure is thrown as
+// LogStoreError.
+class LogStore final {
+public:
+    // $XDG_DATA_HOME/Skelvane/log.sqlite (default ~/.local/share), creating the folders that are
+    // missing (owner-only, as the XDG base directories ask). Throws when they cannot be made.
+    static std::filesystem::path defaultURL();
+
+    // Opens the log file, creating it when missing, and brings its schema up to date. A file that
+    // cannot be opened, or is not a database, throws and is left as it was.
+    explicit LogStore(const std::filesystem::path& path);
+    // An empty store with the same schema that vanishes with the object.
+    static std::unique_ptr<LogStore> inMemory();
+
+    LogStore(const LogStore&) = delete;
+    LogStore& operator=(const LogStore&) = delete;
+
+    // Writes.
+    void record(const CycleSample& sample, CycleState state);
+    std::int64_t insert(const Incident& incident); // the new row id
+    // Rewrites the incident's row; its report mark and note stay. An unknown id changes nothing.
+    void update(std::int64_t id, const Incident& incident);
+    // Overwrites the report mark and note; two absent values clear a report.
+    void markReported(std::int64_t id, std::optional<Instant> at,
+                      const std::optional<std::string>& note);
+    void insert(const Blip& blip);
+    void insert(const MonitorEvent& event);
+    void insert(const StoredSpeedTest& test);
+    std::int64_t insert(const NetworkContext& context); // the new row id
+    void setPublicNetwork(std::int64_t contextID, const std::optional<std::string>& ip,
+                          const std::optional<std::string>& provider);
+    std::int64_t beginSpan(Instant at); // a span from `at` to `at`; the new row id
+    // Moves the span's end to `to` when that is later; an end never moves back.
+    void extendSpan(std::int64_t id, Instant to);
+
+    // Reads by period: incidents and spans that overlap it, every other row by its time (a blip
+    // by its start) in [start, end). Rows come in time order, equal times in row order.
+    std::vector<StoredIncident> incidents(const TimeSpan& period) const;
+    std::vector<StoredSample> samples(const TimeSpan& period) const;
+    std::vector<TimeSpan> spans(const TimeSpan& period) const;
+    std::vector<Blip> blips(const TimeSpan& period) const;
+    std::vector<StoredSpeedTest> speedTests(const TimeSpan& period) const;
+    std::vector<NetworkContext> contexts(const TimeSpan& period) const;
+    std::vector<MonitorEvent> events(const TimeSpan& period) const;
+    // The newest context strictly before the instant.
+    std::optional<NetworkContext> latestContext(Instant before) const;
+    std::optional<Instant> firstSampleTime() const;
+
+    // Folds every minute before the cutoff (floored to the minute) into one samples row, one day
+    // per transaction, resuming where the last pass stopped. Returns the number of rows removed.
+    std::int64_t rollUp(Instant before);
+
+private:
+    explicit LogStore(SqliteDatabase db);
+    void configure(bool onFile);
+
+    // Runs the body in one transaction under the store's lock, committing when it returns.
+    template <typename Body> auto access(SqliteTransaction::Mode mode, Body&& body) const {
+        std::lock_guard lock(m_mutex);
+        SqliteTransaction transaction(m_db, mode);
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            transaction.commit();
+        } else {
+            auto result = body();
+            transaction.commit();
+            return result;
+        }
+    }
+    template <typename Body> auto write(Body&& body) {
+        return access(SqliteTransaction::Mode::write, std::forward<Body>(body));
+    }
+    template <typename Body> auto read(Body&& body) const {
+        return access(SqliteTransaction::Mode::read, std::forward<Body>(body));
+    }
+
+    // One day of the roll-up pass, inside the caller's transaction: true when the pass is done.
+    bool rollUpChunk(Instant cutoff, std::int64_t& removed);
+    static SampleRow sampleRow(const SqliteStatement& row);
+    // Writes a whole row, cycles included, through a prepared insert of every column.
+    static void insert(const SampleRow& row, SqliteStatement& statement);
+
+    mutable FairMutex m_mutex;
+    mutable SqliteDatabase m_db;
+};
+
+} // namespace skelvane

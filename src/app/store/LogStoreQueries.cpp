@@ -1,0 +1,194 @@
+#include "LogStore.h"
+
+#include "DNSProbe.h"
+#include "EnumText.h"
+#include "StateCountsText.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace skelvane {
+namespace {
+
+// A sample counts as taken during a speed test for this long after the test's start.
+constexpr double speedTestSeconds = 90;
+
+template <typename E> E enumOr(const std::string& text, E fallback) {
+    return fromText<E>(text).value_or(fallback);
+}
+
+NetworkContext contextRow(const SqliteStatement& row) {
+    NetworkContext context;
+    context.time = row.real(0);
+    context.linkKind = row.text(1);
+    context.interface = row.optionalText(2);
+    context.ssid = row.optionalText(3);
+    context.gateway = row.optionalText(4);
+    context.publicIP = row.optionalText(5);
+    context.provider = row.optionalText(6);
+    context.tunnel = row.boolean(7);
+    return context;
+}
+
+constexpr const char* contextColumns =
+    "SELECT time, link_kind, interface, ssid, gateway, public_ip, provider, tunnel "
+    "FROM network_context ";
+
+// Every row of a statement bound to the period's start and end, read by `make`.
+template <typename Make>
+auto rowsIn(SqliteDatabase& db, std::string_view sql, Instant first, Instant second, Make make) {
+    SqliteStatement statement = db.prepare(sql);
+    statement.bindAll(first, second);
+    std::vector<decltype(make(statement))> rows;
+    while (statement.step()) {
+        rows.push_back(make(statement));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<StoredIncident> LogStore::incidents(const TimeSpan& period) const {
+    return read([&] {
+        return rowsIn(m_db,
+                      "SELECT id, kind, start, last_failing, end, end_reason, state_counts, "
+                      "reported_at, note FROM incidents "
+                      "WHERE start < ? AND COALESCE(end, last_failing) >= ? ORDER BY start, id",
+                      period.end, period.start, [](const SqliteStatement& row) {
+                          StoredIncident stored;
+                          stored.id = row.integer(0);
+                          Incident& incident = stored.incident;
+                          incident.kind = row.text(1) == "slowdown" ? IncidentKind::slowdown
+                                                                    : IncidentKind::outage;
+                          incident.start = row.real(2);
+                          incident.lastFailing = row.real(3);
+                          incident.end = row.optionalReal(4);
+                          if (const auto reason = row.optionalText(5)) {
+                              incident.endReason = fromText<IncidentEnd>(*reason);
+                          }
+                          incident.stateCounts = StateCountsText::decode(row.text(6));
+                          stored.reportedAt = row.optionalReal(7);
+                          stored.note = row.optionalText(8);
+                          return stored;
+                      });
+    });
+}
+
+std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
+    return read([&] {
+        std::vector<Instant> testStarts = rowsIn(
+            m_db, "SELECT time FROM speed_tests WHERE time >= ? AND time < ?", period.start - 120,
+            period.end, [](const SqliteStatement& row) { return row.real(0); });
+        std::sort(testStarts.begin(), testStarts.end());
+        // The latest test that started at or before the sample is the only one that can
+        // still be running.
+        const auto duringTest = [&](Instant time) {
+            const auto after = std::upper_bound(testStarts.begin(), testStarts.end(), time);
+            return after != testStarts.begin() && time < *std::prev(after) + speedTestSeconds;
+        };
+        return rowsIn(
+            m_db,
+            "SELECT time, state, router_rtt, internet_rtt, internet_sent, internet_received, "
+            "dns_system, dns_direct, cycles FROM samples "
+            "WHERE time >= ? AND time < ? ORDER BY time, id",
+            period.start, period.end, [&](const SqliteStatement& row) {
+                StoredSample sample;
+                sample.time = row.real(0);
+                sample.state = enumOr(row.text(1), CycleState::notMonitored);
+                sample.routerRTTMs = row.optionalReal(2);
+                sample.internetRTTMs = row.optionalReal(3);
+                sample.internetSent = row.integer(4);
+                sample.internetReceived = row.integer(5);
+                sample.dnsFailed =
+                    DNSProbe{row.optionalBoolean(6), row.optionalBoolean(7), std::nullopt}.failed();
+                sample.cycles = row.integer(8);
+                sample.duringSpeedTest = duringTest(sample.time);
+                return sample;
+            });
+    });
+}
+
+std::vector<TimeSpan> LogStore::spans(const TimeSpan& period) const {
+    return read([&] {
+        return rowsIn(m_db,
+                      "SELECT start, end FROM monitored_spans WHERE start < ? AND end > ? "
+                      "ORDER BY start, id",
+                      period.end, period.start, [](const SqliteStatement& row) {
+                          return TimeSpan(row.real(0), row.real(1));
+                      });
+    });
+}
+
+std::vector<Blip> LogStore::blips(const TimeSpan& period) const {
+    return read([&] {
+        return rowsIn(m_db,
+                      "SELECT start, end, cycles, category FROM blips "
+                      "WHERE start >= ? AND start < ? ORDER BY start, id",
+                      period.start, period.end, [](const SqliteStatement& row) {
+                          return Blip{row.real(0), row.real(1), row.integer(2),
+                                      enumOr(row.text(3), CycleCategory::down)};
+                      });
+    });
+}
+
+std::vector<StoredSpeedTest> LogStore::speedTests(const TimeSpan& period) const {
+    return read([&] {
+        return rowsIn(m_db,
+                      "SELECT time, download_bps, upload_bps, base_rtt, rpm, interface "
+                      "FROM speed_tests WHERE time >= ? AND time < ? ORDER BY time, id",
+                      period.start, period.end, [](const SqliteStatement& row) {
+                          return StoredSpeedTest{
+                              row.real(0), SpeedTestResult{row.optionalReal(1), row.optionalReal(2),
+                                                           row.optionalReal(3), row.optionalReal(4),
+                                                           row.optionalText(5)}};
+                      });
+    });
+}
+
+std::vector<NetworkContext> LogStore::contexts(const TimeSpan& period) const {
+    return read([&] {
+        return rowsIn(
+            m_db, std::string(contextColumns) + "WHERE time >= ? AND time < ? ORDER BY time, id",
+            period.start, period.end, contextRow);
+    });
+}
+
+std::vector<MonitorEvent> LogStore::events(const TimeSpan& period) const {
+    return read([&] {
+        SqliteStatement statement = m_db.prepare("SELECT kind, time, detail FROM events "
+                                                 "WHERE time >= ? AND time < ? ORDER BY time, id");
+        statement.bindAll(period.start, period.end);
+        std::vector<MonitorEvent> events;
+        while (statement.step()) {
+            // A kind this version does not know leaves the row out, not the whole list.
+            const auto kind = fromText<MonitorEvent::Kind>(statement.text(0));
+            if (kind) {
+                events.push_back({statement.real(1), *kind, statement.optionalText(2)});
+            }
+        }
+        return events;
+    });
+}
+
+std::optional<NetworkContext> LogStore::latestContext(Instant before) const {
+    return read([&]() -> std::optional<NetworkContext> {
+        // Among equal times the highest id: the index yields equal keys in row order.
+        SqliteStatement statement = m_db.prepare(
+            std::string(contextColumns) + "WHERE time < ? ORDER BY time DESC, id DESC LIMIT 1");
+        statement.bindAll(before);
+        if (!statement.step()) {
+            return std::nullopt;
+        }
+        return contextRow(statement);
+    });
+}
+
+std::optional<Instant> LogStore::firstSampleTime() const {
+    return read([&] {
+        SqliteStatement statement = m_db.prepare("SELECT MIN(time) FROM samples");
+        statement.step();
+        return statement.optionalReal(0);
+    });
+}
+
+} // namespace skelvane

@@ -1,0 +1,47 @@
+#include "Migrator.h"
+
+#include "SqliteTransaction.h"
+
+#include <algorithm>
+
+namespace skelvane {
+
+void Migrator::registerMigration(std::string identifier, Step step) {
+    m_migrations.push_back({std::move(identifier), std::move(step)});
+}
+
+std::vector<std::string> Migrator::appliedIdentifiers(SqliteDatabase& db) {
+    std::vector<std::string> applied;
+    SqliteStatement exists =
+        db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    exists.bindAll("schema_migrations");
+    if (!exists.step()) {
+        return applied;
+    }
+    SqliteStatement rows = db.prepare("SELECT identifier FROM schema_migrations ORDER BY rowid");
+    while (rows.step()) {
+        applied.push_back(rows.text(0));
+    }
+    return applied;
+}
+
+void Migrator::migrate(SqliteDatabase& db) const {
+    for (const Migration& migration : m_migrations) {
+        SqliteTransaction transaction(db, SqliteTransaction::Mode::write);
+        // Read inside the transaction: another process may be migrating the same file.
+        const auto applied = appliedIdentifiers(db);
+        if (std::find(applied.begin(), applied.end(), migration.identifier) != applied.end()) {
+            continue;
+        }
+        db.execute("CREATE TABLE IF NOT EXISTS schema_migrations "
+                   "(identifier TEXT NOT NULL PRIMARY KEY)");
+        migration.step(db);
+        SqliteStatement record =
+            db.prepare("INSERT INTO schema_migrations (identifier) VALUES (?)");
+        record.bindAll(migration.identifier);
+        record.run();
+        transaction.commit();
+    }
+}
+
+} // namespace skelvane

@@ -1,0 +1,92 @@
+#include "SqliteDatabase.h"
+
+#include "LogStoreError.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace skelvane {
+
+SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
+                                    const std::string& shownName) {
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        const int extended = db ? sqlite3_extended_errcode(db) : code;
+        sqlite3_close(db);
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + shownName + ": " + reason,
+                            extended);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    SqliteDatabase database(db);
+    // SQLite reads the file lazily: read the schema now, so that a file that is not a database
+    // fails here, before anything is written to it.
+    try {
+        database.queryText("SELECT count(*) FROM sqlite_master");
+    } catch (const LogStoreError& error) {
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + shownName + ": " + error.what(),
+                            error.sqliteCode());
+    }
+    return database;
+}
+
+SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
+    // This SQLite takes names starting "file:" as URIs with options, and ":memory:" or an empty
+    // name as no file at all; "./" keeps a relative path a plain file name.
+    const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
+    return open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+}
+
+SqliteDatabase SqliteDatabase::openInMemory() {
+    return open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                "in memory");
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close(m_db);
+}
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)) {}
+
+void SqliteDatabase::execute(std::string_view sql) {
+    char* message = nullptr;
+    const std::string text(sql);
+    const int code = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        std::string reason = message ? message : sqlite3_errstr(code);
+        sqlite3_free(message);
+        throw LogStoreError(LogStoreError::Kind::database, reason + " in \"" + text + "\"",
+                            sqlite3_extended_errcode(m_db));
+    }
+}
+
+std::string SqliteDatabase::queryText(std::string_view sql) {
+    SqliteStatement statement = prepare(sql);
+    if (!statement.step()) {
+        return {};
+    }
+    return statement.optionalText(0).value_or(std::string());
+}
+
+void SqliteDatabase::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+std::int64_t SqliteDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+std::int64_t SqliteDatabase::changes() const {
+    return sqlite3_changes64(m_db);
+}
+
+bool SqliteDatabase::autocommit() const {
+    return sqlite3_get_autocommit(m_db) != 0;
+}
+
+} // namespace skelvane

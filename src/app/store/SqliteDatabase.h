@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SqliteStatement.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace skelvane {
+
+// One SQLite connection, closed when the object goes. It does no locking of its own: it is opened
+// without SQLite's per-connection mutex, and its owner serialises every use.
+class SqliteDatabase {
+public:
+    // Opens the file at the path, creating it when missing. Throws LogStoreError (open) when the
+    // file cannot be opened or is not an SQLite database; an existing file is not written to.
+    static SqliteDatabase openFile(const std::string& path);
+    // A private database in memory that vanishes with the connection.
+    static SqliteDatabase openInMemory();
+
+    ~SqliteDatabase();
+    SqliteDatabase(SqliteDatabase&& other) noexcept;
+    SqliteDatabase& operator=(SqliteDatabase&&) = delete;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Runs SQL text without parameters (schema and pragmas); several statements are allowed.
+    void execute(std::string_view sql);
+    SqliteStatement prepare(std::string_view sql) { return SqliteStatement(m_db, sql); }
+    // The first column of the first row of a statement without parameters, as text.
+    std::string queryText(std::string_view sql);
+    // Waits up to this long for a lock held by another connection before failing as busy.
+    void setBusyTimeout(int milliseconds);
+
+    std::int64_t lastInsertRowId() const;
+    // Rows changed by the latest INSERT, UPDATE or DELETE.
+    std::int64_t changes() const;
+    // True while no transaction is open.
+    bool autocommit() const;
+
+private:
+    explicit SqliteDatabase(sqlite3* db) : m_db(db) {}
+    static SqliteDatabase open(const std::string& path, int flags, const std::string& shownName);
+
+    sqlite3* m_db;
+};
+
+} // namespace skelvane

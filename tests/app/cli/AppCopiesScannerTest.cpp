@@ -1,0 +1,117 @@
+#include "copies/AppCopiesScanner.h"
+
+#include "copies/BuildIdFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace skelvane {
+namespace {
+
+// Fixtures: copies of this very test program (the running build) and of another ELF program.
+class AppCopiesScannerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string root = dir.path().toStdString();
+
+    std::string copyOf(const std::string& source, const std::string& path) {
+        fs::create_directories(fs::path(path).parent_path());
+        fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+        return fs::canonical(path).string();
+    }
+
+    void entry(const std::string& folder, const std::string& name, const std::string& exec,
+               const std::string& extra = "") {
+        fs::create_directories(fs::path(folder + "/" + name).parent_path());
+        std::ofstream(folder + "/" + name)
+            << "[Desktop Entry]\nType=Application\nName=Skelvane\nExec=" << exec << "\n"
+            << extra;
+    }
+};
+
+TEST_F(AppCopiesScannerTest, RunningBuildIdIsReadFromThisExecutable) {
+    ASSERT_TRUE(AppCopiesScanner::runningUUID().has_value());
+    EXPECT_EQ(buildIdsOfFile("/proc/self/exe"),
+              std::vector<BuildId>{*AppCopiesScanner::runningUUID()});
+    EXPECT_TRUE(buildIdsOfFile(root + "/missing").empty());
+}
+
+TEST_F(AppCopiesScannerTest, DesktopEntriesThatStartSkelvane) {
+    const std::string self = copyOf("/proc/self/exe", root + "/usr/bin/skelvane");
+    const std::string sameBuild = copyOf("/proc/self/exe", root + "/opt/a/skelvane");
+    const std::string otherBuild =
+        copyOf(fs::canonical("/bin/true").string(), root + "/opt/b/skelvane");
+    const std::string high = root + "/home/share/applications";
+    const std::string low = root + "/usr/share/applications";
+    entry(high, "skelvane.desktop", "skelvane --show");       // found on the search path
+    entry(low, "skelvane.desktop", "\"" + otherBuild + "\""); // hidden by the one above
+    entry(low, "vendor/same.desktop", sameBuild + " %u");
+    entry(low, "other.desktop", "\"" + otherBuild + "\" --x");
+    entry(low, "hidden.desktop", otherBuild, "Hidden=true\n");
+    entry(low, "editor.desktop", "/usr/bin/editor");
+    entry(low, "gone.desktop", root + "/nowhere/skelvane");
+
+    AppCopiesScanner::Sources sources;
+    sources.applicationFolders = {high, low, root + "/missing/applications"};
+    sources.executableSearchPath = root + "/nothing:" + root + "/usr/bin";
+    sources.runningPath = self;
+    const AppCopiesScanner scanner(sources);
+
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& r : scanner.registered()) {
+        found.emplace_back(r.entryId, r.copy.path);
+        EXPECT_FALSE(r.copy.uuids.empty()) << r.copy.path;
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"skelvane.desktop", self},
+        {"other.desktop", otherBuild},
+        {"vendor-same.desktop", sameBuild},
+    };
+    EXPECT_EQ(found, expected);
+
+    const auto conflicting = scanner.conflicting();
+    ASSERT_EQ(conflicting.size(), 1u);
+    EXPECT_EQ(conflicting[0].path, otherBuild);
+}
+
+TEST_F(AppCopiesScannerTest, ExtraPathsFollowTheEntries) {
+    const std::string other = copyOf(fs::canonical("/bin/true").string(), root + "/x/skelvane");
+    fs::create_symlink(other, root + "/link");
+    AppCopiesScanner::Sources sources;
+    sources.extraPaths = {root + "/link", root + "/missing", root};
+    const auto found = AppCopiesScanner(sources).registered();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].copy.path, other);
+    EXPECT_EQ(found[0].entryId, "");
+    EXPECT_EQ(found[1].copy.path, fs::canonical(root).string());
+    EXPECT_TRUE(found[1].copy.uuids.empty());
+}
+
+TEST_F(AppCopiesScannerTest, EnvironmentNamesTheXdgFoldersAndDebugCopies) {
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    setenv("XDG_DATA_DIRS", "/a:/b", 1);
+    setenv("SKELVANE_OTHER_COPIES", "/x::/y", 1);
+    unsetenv("SKELVANE_DEBUG");
+    auto sources = AppCopiesScanner::fromEnvironment();
+    EXPECT_EQ(sources.applicationFolders,
+              (std::vector<std::string>{"/data/home/applications", "/a/applications",
+                                        "/b/applications"}));
+    EXPECT_TRUE(sources.extraPaths.empty());
+    EXPECT_EQ(sources.runningPath, fs::canonical("/proc/self/exe").string());
+    setenv("SKELVANE_DEBUG", "1", 1);
+    EXPECT_EQ(AppCopiesScanner::fromEnvironment().extraPaths,
+              (std::vector<std::string>{"/x", "/y"}));
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_DATA_DIRS", "SKELVANE_OTHER_COPIES", "SKELVANE_DEBUG"}) {
+        unsetenv(name);
+    }
+}
+
+} // namespace
+} // namespace skelvane

@@ -1,0 +1,103 @@
+#include "settings/AppSettings.h"
+
+#include "SettingsKey.h"
+#include "TargetList.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+using nlohmann::json;
+
+class AppSettingsTest : public ::testing::Test {
+protected:
+    AppSettings make(std::optional<std::string> region) {
+        AppSettings settings(store, [region] { return region; });
+        settings.registerDefaults();
+        return settings;
+    }
+
+    QTemporaryDir dir;
+    SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
+};
+
+TEST_F(AppSettingsTest, DumpHoldsEveryKeyWithItsTypeAndTheHotKey) {
+    const json dump = make("GB").snapshot();
+    EXPECT_EQ(dump.size(), SettingsKey::all.size() + 1);
+    EXPECT_EQ(dump.at("ukNation"), "englandAndWales");
+    EXPECT_EQ(dump.at("hotkey"), "Meta+Shift+W");
+    EXPECT_TRUE(dump.at("minimumDownloadMbps").is_number_float());
+    EXPECT_TRUE(dump.at("monitorInterval").is_number_integer());
+    EXPECT_TRUE(dump.at("publicNetworkLookup").is_boolean());
+    EXPECT_EQ(make("US").snapshot().at("ukNation"), "none");
+    EXPECT_EQ(make(std::nullopt).snapshot().at("ukNation"), "none");
+}
+
+TEST_F(AppSettingsTest, DumpShowsStoredValuesUnnormalised) {
+    auto settings = make("US");
+    ASSERT_EQ(settings.apply("monitorInterval", "15"), std::nullopt);
+    ASSERT_EQ(settings.apply("hasSeenWelcome", "yes"), std::nullopt);
+    const json dump = settings.snapshot();
+    EXPECT_EQ(dump.at("monitorInterval"), 15);
+    EXPECT_EQ(dump.at("hasSeenWelcome"), true);
+    EXPECT_EQ(settings.monitorInterval(), 10.0);
+}
+
+TEST_F(AppSettingsTest, RefusedValueStoresNothing) {
+    auto settings = make("US");
+    ASSERT_EQ(settings.apply("internetTargets", "4.4.4.4"), std::nullopt);
+    EXPECT_EQ(settings.apply("internetTargets", "nothing valid"),
+              "internetTargets needs IPv4 addresses, comma separated");
+    EXPECT_EQ(settings.internetTargets(), std::vector<std::string>{"4.4.4.4"});
+    EXPECT_EQ(
+        settings.apply("updateFeedURL", "x").value().rfind("unknown setting updateFeedURL", 0), 0u);
+    EXPECT_EQ(store.value("updateFeedURL"), std::nullopt);
+}
+
+TEST_F(AppSettingsTest, AccessorsNormaliseWhatIsStored) {
+    auto settings = make("US");
+    EXPECT_EQ(settings.thresholds(), Thresholds::standard());
+    EXPECT_EQ(settings.internetTargets(), TargetList::defaultTargets());
+    EXPECT_EQ(settings.ukNation(), std::nullopt);
+
+    // Values an outside edit could leave, read through the rules.
+    store.set("latencyThresholdMs", 0);
+    store.set("lossThresholdPercent", 150);
+    store.set("sustainedLossPercent", 0);
+    store.set("monitorInterval", "30"); // wrong type reads as 0, then as 10
+    store.set("internetTargets", "bogus");
+    store.set("ukNation", "scotland");
+    const auto t = settings.thresholds();
+    EXPECT_EQ(t.latencyMs, 150);
+    EXPECT_EQ(t.internetLoss, 1.0);
+    EXPECT_EQ(t.sustainedLoss, std::nullopt);
+    EXPECT_EQ(settings.monitorInterval(), 10.0);
+    EXPECT_EQ(settings.internetTargets(), TargetList::defaultTargets());
+    EXPECT_EQ(settings.ukNation(), UKNation::scotland);
+}
+
+TEST_F(AppSettingsTest, AlertSettingsFromTheNotificationKeys) {
+    auto settings = make("GB");
+    AlertSettings expected;
+    expected.enabled = true;
+    expected.uk = true;
+    EXPECT_EQ(settings.alertSettings(), expected);
+
+    ASSERT_EQ(settings.apply("notificationsEnabled", "no"), std::nullopt);
+    ASSERT_EQ(settings.apply("notifyMinimumMinutes", "45"), std::nullopt);
+    ASSERT_EQ(settings.apply("quietHoursStart", "1500"), std::nullopt);
+    ASSERT_EQ(settings.apply("ukNation", "none"), std::nullopt);
+    expected = {false, 45, std::nullopt, false};
+    EXPECT_EQ(settings.alertSettings(), expected); // quiet hours off whatever the minutes
+
+    ASSERT_EQ(settings.apply("quietHoursEnabled", "true"), std::nullopt);
+    store.set("quietHoursEnd", -60);
+    expected.quietHours = QuietHours(60, 1380);
+    EXPECT_EQ(settings.alertSettings(), expected);
+}
+
+} // namespace
+} // namespace skelvane

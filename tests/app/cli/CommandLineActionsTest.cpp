@@ -1,0 +1,86 @@
+#include "cli/CommandLineActions.h"
+
+#include "settings/AppSettings.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace skelvane {
+namespace {
+
+using Kind = ActionRequest::Kind;
+
+long lines(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+class CommandLineActionsTest : public ::testing::Test {
+protected:
+    CommandLineActionsTest() { settings.registerDefaults(); }
+
+    int run(const std::vector<ActionRequest>& actions) {
+        out.str("");
+        err.str("");
+        return actions_.run(actions);
+    }
+
+    QTemporaryDir dir;
+    SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
+    AppSettings settings{store, [] { return std::optional<std::string>("US"); }};
+    std::ostringstream out, err;
+    CommandOutput output{out, err};
+    CommandLineActions actions_{settings, output};
+};
+
+TEST_F(CommandLineActionsTest, SetThenDump) {
+    EXPECT_EQ(run({{Kind::set, {"hasSeenWelcome", "false"}}, {Kind::settingsDump, {}}}), 0);
+    EXPECT_EQ(err.str(), "");
+    const auto dump = nlohmann::json::parse(out.str());
+    EXPECT_EQ(dump.at("hasSeenWelcome"), false);
+    EXPECT_TRUE(out.str().ends_with("}\n"));
+}
+
+TEST_F(CommandLineActionsTest, RefusedSettingStopsTheRunWithStatus2) {
+    EXPECT_EQ(run({{Kind::set, {"planName", "kept"}},
+                   {Kind::set, {"monitorInterval", "x"}},
+                   {Kind::settingsDump, {}}}),
+              2);
+    EXPECT_EQ(err.str(), "monitorInterval needs a whole number\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(store.textValue("planName"), "kept");
+}
+
+TEST_F(CommandLineActionsTest, UnwritableSettingsFailWithStatus1) {
+    std::ofstream(dir.path().toStdString() + "/Skelvane") << "not a folder";
+    EXPECT_EQ(run({{Kind::set, {"planName", "x"}}, {Kind::settingsDump, {}}}), 1);
+    EXPECT_TRUE(err.str().starts_with("could not save the setting: "));
+    EXPECT_EQ(lines(err.str()), 1);
+}
+
+TEST_F(CommandLineActionsTest, ActionsNotInThisBuildFailWithOneLine) {
+    const std::vector<ActionRequest> pending = {
+        {Kind::status, {}},
+        {Kind::report, {"2025-01-01", "2025-01-02", "r.pdf"}},
+        {Kind::seedDemo, {dir.path().toStdString() + "/demo.sqlite"}},
+    };
+    for (const auto& action : pending) {
+        SCOPED_TRACE(static_cast<int>(action.kind));
+        EXPECT_EQ(run({action, {Kind::settingsDump, {}}}), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find("not available yet"), std::string::npos);
+        EXPECT_EQ(lines(err.str()), 1);
+    }
+}
+
+TEST_F(CommandLineActionsTest, UnencodableJsonFails) {
+    EXPECT_EQ(output.printJSON(nlohmann::json("\xff")), 1);
+    EXPECT_EQ(err.str(), "cannot encode JSON\n");
+}
+
+} // namespace
+} // namespace skelvane

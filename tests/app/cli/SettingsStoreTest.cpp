@@ -1,0 +1,146 @@
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace skelvane {
+namespace {
+
+using nlohmann::json;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::trunc) << text;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString() + "/Skelvane";
+    std::vector<std::string> warnings;
+    SettingsStore store{folder, [this](const std::string& w) { warnings.push_back(w); }};
+};
+
+TEST_F(SettingsStoreTest, DefaultsAreReadButNeverWritten) {
+    store.registerDefaults({{"monitorInterval", 10}, {"planName", ""}});
+    EXPECT_EQ(store.integerValue("monitorInterval"), 10);
+    store.set("planName", "Fibre");
+    EXPECT_EQ(json::parse(readFile(store.filePath())), json({{"planName", "Fibre"}}));
+    EXPECT_EQ(store.value("monitorInterval"), json(10));
+    EXPECT_EQ(store.value("unknown"), std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, ValuesKeepTheirTypesInThePrettyFile) {
+    store.set("monitorInterval", 30);
+    store.set("minimumDownloadMbps", 30.0);
+    store.set("hasSeenWelcome", true);
+    EXPECT_EQ(readFile(store.filePath()), "{\n"
+                                          "  \"hasSeenWelcome\": true,\n"
+                                          "  \"minimumDownloadMbps\": 30.0,\n"
+                                          "  \"monitorInterval\": 30\n"
+                                          "}\n");
+    // Nothing of the atomic write is left behind but the lock.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".settings.lock", "settings.json"}));
+}
+
+TEST_F(SettingsStoreTest, WrongTypeReadsAsZeroValue) {
+    std::filesystem::create_directories(folder);
+    writeFile(store.filePath(), R"({"flag": "yes", "int": 2.5, "big": 18446744073709551615,
+                                    "float": 7, "text": 3, "ok": true})");
+    EXPECT_FALSE(store.boolValue("flag"));
+    EXPECT_EQ(store.integerValue("int"), 0);
+    EXPECT_EQ(store.integerValue("big"), 0);
+    EXPECT_EQ(store.doubleValue("float"), 7.0);
+    EXPECT_EQ(store.textValue("text"), "");
+    EXPECT_TRUE(store.boolValue("ok"));
+    EXPECT_EQ(store.integerValue("missing"), 0);
+}
+
+TEST_F(SettingsStoreTest, AnotherProcessChangeIsSeenAndAnnounced) {
+    store.set("monitorInterval", 10);
+    store.watchForChanges();
+    QSignalSpy changed(&store, &SettingsStore::changed);
+    // Another writer replaces the file as an atomic write does.
+    SettingsStore other{folder, nullptr};
+    other.set("monitorInterval", 60);
+    EXPECT_EQ(store.integerValue("monitorInterval"), 60);
+    EXPECT_TRUE(changed.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(SettingsStoreTest, OwnWriteIsAnnounced) {
+    QSignalSpy changed(&store, &SettingsStore::changed);
+    store.set("planName", "x");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileGivesDefaultsAndIsKeptBesideTheNewOne) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {{"not JSON", "{\"monitorInterval\": 3"}, {"not an object", "[1, 2]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        warnings.clear();
+        writeFile(store.filePath(), c.text);
+        store.registerDefaults({{"monitorInterval", 10}});
+        EXPECT_EQ(store.integerValue("monitorInterval"), 10);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 10);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(store.filePath()), std::string::npos);
+        EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
+
+        store.set("planName", "x");
+        EXPECT_EQ(json::parse(readFile(store.filePath())), json({{"planName", "x"}}));
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("settings.json.damaged-")) {
+                kept.push_back(readFile(entry.path().string()));
+            }
+        }
+        EXPECT_EQ(kept, std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(SettingsStoreTest, WriteFailureThrows) {
+    std::filesystem::create_directories(dir.path().toStdString());
+    writeFile(folder, "a file where the folder should be");
+    EXPECT_THROW(store.set("planName", "x"), std::runtime_error);
+}
+
+TEST(SettingsStoreFolderTest, FollowsXdgConfigHome) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(SettingsStore::defaultFolder(), "/tmp/cfg/Skelvane");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    setenv("HOME", "/home/ann", 1);
+    EXPECT_EQ(SettingsStore::defaultFolder(), "/home/ann/.config/Skelvane");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(SettingsStore::defaultFolder(), "/home/ann/.config/Skelvane");
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
+} // namespace skelvane

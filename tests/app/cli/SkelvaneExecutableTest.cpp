@@ -1,0 +1,146 @@
+// End-to-end: runs the real skelvane executable with its settings and data in a scratch folder.
+#include "cli/LaunchOptions.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace skelvane {
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class SkelvaneExecutableTest : public ::testing::Test {
+protected:
+    RunResult run(const QStringList& arguments, const QStringList& extraEnvironment = {}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home());
+        environment.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        environment.insert("XDG_DATA_HOME", dir.path() + "/data");
+        environment.insert("XDG_DATA_DIRS", dir.path() + "/system");
+        environment.insert("LANG", "en_US.UTF-8");
+        environment.remove("SKELVANE_DEBUG");
+        environment.remove("SKELVANE_LOG");
+        for (const auto& pair : extraEnvironment) {
+            environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        }
+        process.setProcessEnvironment(environment);
+        process.start(SKELVANE_EXECUTABLE, arguments);
+        // A hung run is killed (QProcess's destructor) and fails the test.
+        if (!process.waitForFinished(20000)) {
+            ADD_FAILURE() << "skelvane did not finish";
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    QString home() const { return dir.path() + "/home"; }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SkelvaneExecutableTest, HelpPrintsUsage) {
+    const auto r = run({"--settings-dump", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, LaunchOptions::usage() + "\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndThePartStatus) {
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"missing value", {"--seed-demo"}, 0, "--seed-demo needs a value\n"},
+        {"set without equals", {"--set", "planName"}, 0, "--set needs key=value\n"},
+        {"hide-after word", {"--hide-after", "soon"}, 0, ""},
+        {"refused setting",
+         {"--set", "monitorInterval=x", "--settings-dump"},
+         2,
+         "monitorInterval needs a whole number\n"},
+        {"report not yet",
+         {"--report", "2025-01-01", "2025-01-02", "r.pdf"},
+         1,
+         "--report is not available yet: this build cannot write reports\n"},
+        {"no action",
+         {},
+         1,
+         "skelvane: the tray program is not built yet; see --help for the command-line actions\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST_F(SkelvaneExecutableTest, SetThenDumpThroughTheSettingsFile) {
+    auto r = run({"--set", "hasSeenWelcome=true", "--set", "minimumDownloadMbps=30"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    r = run({"--settings-dump"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = nlohmann::json::parse(r.out);
+    EXPECT_EQ(dump.at("hasSeenWelcome"), true);
+    EXPECT_TRUE(dump.at("minimumDownloadMbps").is_number_float());
+    EXPECT_EQ(dump.at("ukNation"), "none");
+    EXPECT_NE(r.out.find("\"minimumDownloadMbps\": 30.0,"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.path().toStdString() + "/config/Skelvane/settings.json"));
+
+    r = run({"--settings-dump"}, {"LANG=en_GB.UTF-8"});
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("ukNation"), "englandAndWales");
+}
+
+TEST_F(SkelvaneExecutableTest, OtherCopiesListsTheRegisteredCopiesAndTheHint) {
+    const std::string apps = dir.path().toStdString() + "/data/applications";
+    fs::create_directories(apps);
+    std::ofstream(apps + "/skelvane.desktop")
+        << "[Desktop Entry]\nType=Application\nExec=" << SKELVANE_EXECUTABLE << " %u\n";
+    const std::string self = fs::canonical(SKELVANE_EXECUTABLE).string();
+
+    auto r = run({"--other-copies"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc.at("bundleIdentifier"), "skelvane.desktop");
+    EXPECT_EQ(doc.at("path"), self);
+    EXPECT_EQ(doc.at("registered").size(), 1u);
+    EXPECT_EQ(doc.at("registered")[0].at("uuids")[0], doc.at("runningUUID"));
+    EXPECT_TRUE(doc.at("conflicting").empty());
+    EXPECT_FALSE(doc.contains("hint"));
+
+    // In a debug run another build in Downloads joins the list and is named in the hint.
+    const std::string downloads = home().toStdString() + "/Downloads/skelvane";
+    fs::create_directories(fs::path(downloads).parent_path());
+    fs::copy_file(fs::canonical("/bin/true"), downloads);
+    r = run({"--other-copies"},
+            {"SKELVANE_DEBUG=1", QString::fromStdString("SKELVANE_OTHER_COPIES=" + downloads),
+             "LANG=en_GB.UTF-8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc.at("conflicting").size(), 1u);
+    EXPECT_EQ(doc.at("conflicting")[0].at("path"), downloads);
+    EXPECT_EQ(doc.at("hint").at("title"), "Two copies of Skelvane");
+    EXPECT_NE(doc.at("hint").at("detail").get<std::string>().find("is in Downloads:"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace skelvane
