@@ -170,5 +170,23 @@ TEST(StatusItemControllerTest, GlyphIsDrawnOnlyWhenItChanges) {
               glyphImage(StatusGlyph::down).pixmap(QSize(22, 22)).toImage());
 }
 
+TEST(StatusItemControllerTest, TemplateGlyphIsHandedOutAgainWhenThePaletteChanges) {
+    // Trays that copy the image when it is set would keep the old text colour otherwise.
+    const QPalette saved = QApplication::palette();
+    StatusItemController controller;
+    QSystemTrayIcon& tray = trayOf(controller);
+    QPalette changed = saved;
+    changed.setColor(QPalette::WindowText, Qt::white);
+
+    qint64 before = tray.icon().cacheKey();
+    QApplication::setPalette(changed);
+    EXPECT_NE(tray.icon().cacheKey(), before);
+
+    controller.setGlyph(StatusGlyph::online); // coloured: nothing to follow
+    before = tray.icon().cacheKey();
+    QApplication::setPalette(saved);
+    EXPECT_EQ(tray.icon().cacheKey(), before);
+}
+
 } // namespace
 } // namespace skelvane
