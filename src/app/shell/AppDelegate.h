@@ -38,6 +38,7 @@ public:
     MonitorEngine* monitor() const { return m_monitor.get(); }
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     LogStore* store() const { return m_store.get(); }
+    ToastController* toast() const { return m_toast.get(); }
 
     // The pause toggle the status-item menu calls.
     void togglePause();
