@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinkInfo.h"
+#include "PathWatching.h"
 
 #include <QObject>
 #include <functional>
@@ -13,24 +14,19 @@ namespace skelvane {
 // path and every change. Events are read and the link is built on a worker thread; the state
 // and the callbacks are touched only on the thread that created the watcher (the main thread),
 // which must run a Qt event loop.
-class PathWatcher {
+class PathWatcher final : public PathWatching {
 public:
     PathWatcher();
-    ~PathWatcher(); // stops
+    ~PathWatcher() override; // stops
     PathWatcher(const PathWatcher&) = delete;
     PathWatcher& operator=(const PathWatcher&) = delete;
 
-    // Called with the first report.
-    std::function<void(const LinkInfo&)> onFirstReport;
-    // Called when a later report differs from the last one in any field.
-    std::function<void(const LinkInfo&)> onChange;
-
     // The owner sets the callbacks first. Does nothing when already started.
-    void start();
+    void start() override;
     // No report arrives after this returns; the watcher can be started again.
-    void stop();
+    void stop() override;
 
-    const LinkInfo& link() const { return m_link; }
+    const LinkInfo& link() const override { return m_link; }
     bool hasReported() const { return m_hasReported; }
 
 private:

@@ -1,5 +1,7 @@
 #include "NetLab.h"
 
+#include <QThread>
+
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
@@ -129,15 +131,17 @@ std::thread NetLab::startIn(const std::string& ns,
 
 void NetLab::inClient(const std::function<void()>& body) const {
     std::exception_ptr failure;
-    std::thread thread([&] {
+    // A QThread rather than a plain thread, so that the body may use socket notifiers.
+    std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
             enter(m_client, true);
             body();
         } catch (...) {
             failure = std::current_exception();
         }
-    });
-    thread.join();
+    }));
+    thread->start();
+    thread->wait();
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -1,0 +1,388 @@
+#include "MonitorEngine.h"
+
+#include "CycleClassifier.h"
+#include "Log.h"
+#include "LogStore.h"
+#include "NetworkLookupSchedule.h"
+#include "TunnelDetector.h"
+
+#include <QMetaObject>
+
+#include <cmath>
+#include <exception>
+
+namespace skelvane {
+
+namespace {
+
+CycleSample suppressedSample(Instant time, Suppression reason) {
+    return CycleSample{time, true, std::nullopt, {}, std::nullopt, std::nullopt, reason};
+}
+
+std::string orDash(const std::optional<std::string>& text) {
+    return text.value_or("-");
+}
+
+std::string cycleLine(CycleState state, const CycleSample& sample) {
+    std::string router = "?";
+    if (sample.gateway) {
+        router =
+            std::to_string(sample.gateway->received) + "/" + std::to_string(sample.gateway->sent);
+    }
+    std::size_t answering = 0;
+    for (const TargetProbe& target : sample.targets) {
+        answering += target.stats.answered() ? 1 : 0;
+    }
+    return "cycle " + std::string(toText(state)) + " router " + router + " internet " +
+           std::to_string(answering) + "/" + std::to_string(sample.targets.size());
+}
+
+} // namespace
+
+MonitorEngine::MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runner,
+                             Thresholds thresholds, IncidentRules rules, Timing timing,
+                             Services services, QObject* parent)
+    : QObject(parent), m_store(store), m_runner(std::move(runner)), m_thresholds(thresholds),
+      m_timing(timing), m_services(std::move(services)), m_tracker(rules),
+      m_lossWindow(thresholds.lossWindowPings) {}
+
+MonitorEngine::~MonitorEngine() = default;
+
+template <typename Op> auto MonitorEngine::write(Op&& op) -> std::optional<decltype(op())> {
+    try {
+        return op();
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("log store write failed: ") + error.what(); });
+        return std::nullopt;
+    }
+}
+
+template <typename Op> void MonitorEngine::writeVoid(Op&& op) {
+    write([&] {
+        op();
+        return true;
+    });
+}
+
+void MonitorEngine::log(MonitorEvent::Kind kind, std::optional<std::string> detail) {
+    const MonitorEvent event{m_services.clock(), kind, std::move(detail)};
+    writeVoid([&] { m_store.insert(event); });
+}
+
+void MonitorEngine::start() {
+    if (m_running) {
+        return;
+    }
+    m_running = true;
+    log(MonitorEvent::Kind::launch);
+    m_routing = m_services.routingNow();
+    emit routingChanged();
+
+    PathWatching& path = *m_services.path;
+    path.onFirstReport = [this](const LinkInfo&) { recordContext(); };
+    path.onChange = [this](const LinkInfo& link) {
+        m_networkChangedAt = m_services.clock();
+        log(MonitorEvent::Kind::networkChange,
+            "path " + std::string(toText(link.kind)) + " " + orDash(link.interfaceName));
+        recordContext();
+    };
+    path.start();
+
+    if (SleepWakeSource* source = m_services.sleepWake.get()) {
+        connect(source, &SleepWakeSource::willSleep, this, [this, source] {
+            willSleep();
+            // The sleep rows are written: the system may suspend now.
+            source->sleepHandled();
+        });
+        connect(source, &SleepWakeSource::didWake, this, &MonitorEngine::didWake);
+    }
+
+    // The first cycle runs at once.
+    m_services.scheduler->schedule(0, [this] { turn(); });
+}
+
+void MonitorEngine::stop() {
+    m_services.scheduler->cancel();
+    m_running = false;
+    // A cycle still waiting for its prober must not write after "quit": its answer is dropped.
+    ++m_cycleToken;
+    m_services.path->stop();
+    apply(m_tracker.stopMonitoring());
+    m_spanID.reset();
+    log(MonitorEvent::Kind::quit);
+    if (m_services.sleepWake) {
+        m_services.sleepWake->disconnect(this);
+    }
+}
+
+void MonitorEngine::setPaused(bool paused) {
+    if (paused == m_isPaused) {
+        return;
+    }
+    m_isPaused = paused;
+    emit isPausedChanged(paused);
+    log(paused ? MonitorEvent::Kind::pause : MonitorEvent::Kind::resume);
+    if (paused) {
+        apply(m_tracker.stopMonitoring());
+        m_spanID.reset();
+        publishGlyph(StatusGlyph::notMonitoring);
+    }
+}
+
+void MonitorEngine::apply(const Thresholds& thresholds, double interval,
+                          std::shared_ptr<CycleProbing> runner) {
+    m_thresholds = thresholds;
+    if (LossWindow(thresholds.lossWindowPings).size() != m_lossWindow.size()) {
+        m_lossWindow = LossWindow(thresholds.lossWindowPings);
+    }
+    m_timing.interval = interval;
+    if (runner) {
+        m_runner = std::move(runner);
+    }
+}
+
+double MonitorEngine::nextInterval() const {
+    const bool failing = m_lastState && category(*m_lastState) == CycleCategory::down;
+    return (m_tracker.open() || failing) ? m_timing.incidentInterval : m_timing.interval;
+}
+
+void MonitorEngine::turn() {
+    if (m_running) {
+        cycle();
+    }
+}
+
+void MonitorEngine::cycle() {
+    const Instant now = m_services.clock();
+    RoutingInfo newRouting = m_services.routingNow();
+    const bool routeChanged = newRouting.gateway != m_routing.gateway ||
+                              newRouting.primaryInterface != m_routing.primaryInterface;
+    m_routing = std::move(newRouting);
+    emit routingChanged();
+    // A change seen by the first cycle is only the start-up reading catching up.
+    if (routeChanged && m_lastCycleAt) {
+        m_networkChangedAt = m_services.clock();
+        log(MonitorEvent::Kind::networkChange,
+            "gateway " + orDash(m_routing.gateway) + " via " + orDash(m_routing.primaryInterface));
+        recordContext();
+    }
+
+    const std::optional<Suppression> reason = suppression(now);
+    if (!reason) {
+        const std::uint64_t token = ++m_cycleToken;
+        // The prober is kept alive until it answers, even when apply() replaces it meanwhile.
+        std::shared_ptr<CycleProbing> runner = m_runner;
+        runner->run(
+            now, m_routing, m_services.path->link(),
+            [this, guard = QPointer<MonitorEngine>(this), token, runner](CycleSample sample) {
+                if (guard && m_running && token == m_cycleToken) {
+                    finishCycle(std::move(sample));
+                }
+            });
+        return;
+    }
+    if (*reason == Suppression::clockGap) {
+        log(MonitorEvent::Kind::clockGap,
+            std::to_string(std::lround(now - *m_lastCycleAt)) + " s since the last check");
+    }
+    finishCycle(suppressedSample(now, *reason));
+}
+
+std::optional<Suppression> MonitorEngine::suppression(Instant now) const {
+    if (m_isPaused) {
+        return Suppression::paused;
+    }
+    if (m_asleep) {
+        return Suppression::asleep;
+    }
+    // Strict comparisons: a stored instant later than `now` counts as within the settle time.
+    if (m_wokeAt && now - *m_wokeAt < m_timing.settleAfterWake) {
+        return Suppression::waking;
+    }
+    if (m_networkChangedAt && now - *m_networkChangedAt < m_timing.settleAfterNetworkChange) {
+        return Suppression::switchingNetwork;
+    }
+    if (speedTestRunning) {
+        return Suppression::speedTest;
+    }
+    if (m_lastCycleAt && now - *m_lastCycleAt > m_nextIntervalBefore + m_timing.gapAllowance) {
+        return Suppression::clockGap;
+    }
+    return std::nullopt;
+}
+
+void MonitorEngine::finishCycle(CycleSample sample) {
+    m_lossWindow.observe(sample);
+    const CycleState state = CycleClassifier::classify(sample, m_thresholds, m_lossWindow.share());
+    m_lastCycleAt = m_services.clock();
+    // The gap test of the next cycle allows for the interval as it stood before this verdict.
+    m_nextIntervalBefore = nextInterval();
+
+    m_lastSample = sample;
+    emit lastSampleChanged();
+    m_lastState = state;
+    emit lastStateChanged();
+
+    writeVoid([&] { m_store.record(sample, state); });
+    if (state == CycleState::notMonitored) {
+        m_spanID.reset();
+    } else {
+        extendSpan(sample.time);
+    }
+    apply(m_tracker.feed(sample.time, state));
+    if (m_tracker.open() && m_openIncidentID) {
+        writeVoid([&] { m_store.update(*m_openIncidentID, *m_tracker.open()); });
+    }
+    publishOpenIncident();
+    publishGlyph(glyph(state, m_tracker.open()));
+
+    if (networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
+        QMetaObject::invokeMethod(this, &MonitorEngine::refreshNetworkLookup, Qt::QueuedConnection);
+    }
+    if (onCycle) {
+        onCycle(m_tracker.open());
+    }
+    Log::debug([&] { return cycleLine(state, sample); });
+
+    if (m_running) {
+        m_services.scheduler->schedule(nextInterval(), [this] { turn(); });
+    }
+}
+
+void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
+    for (const TrackerEvent& event : events) {
+        switch (event.kind) {
+        case TrackerEvent::Kind::opened: {
+            const Incident& incident = *event.incident();
+            m_openIncidentID = write([&] { return m_store.insert(incident); });
+            Log::debug([&] {
+                return "incident opened: " + std::string(toText(incident.kind)) + " " +
+                       std::string(toText(incident.fault()));
+            });
+            if (onIncidentOpened) {
+                onIncidentOpened(incident);
+            }
+            break;
+        }
+        case TrackerEvent::Kind::closed: {
+            const Incident& incident = *event.incident();
+            if (m_openIncidentID) {
+                writeVoid([&] { m_store.update(*m_openIncidentID, incident); });
+            }
+            m_openIncidentID.reset();
+            Log::debug([&] {
+                const std::string reason =
+                    incident.endReason ? std::string(toText(*incident.endReason)) : "-";
+                return "incident closed after " +
+                       std::to_string(static_cast<long long>(incident.duration())) + " s (" +
+                       reason + ")";
+            });
+            if (onIncidentClosed) {
+                onIncidentClosed(incident);
+            }
+            break;
+        }
+        case TrackerEvent::Kind::blip: {
+            const Blip& blip = *event.blip();
+            writeVoid([&] { m_store.insert(blip); });
+            break;
+        }
+        }
+    }
+    publishOpenIncident();
+}
+
+void MonitorEngine::extendSpan(Instant time) {
+    if (!m_spanID) {
+        m_spanID = write([&] { return m_store.beginSpan(time); });
+    } else {
+        writeVoid([&] { m_store.extendSpan(*m_spanID, time); });
+    }
+}
+
+void MonitorEngine::recordContext() {
+    const RoutingInfo routing = m_services.routingNow();
+    const LinkInfo& link = m_services.path->link();
+    NetworkContext context;
+    context.time = m_services.clock();
+    context.linkKind = std::string(toText(link.kind));
+    context.interface = link.interfaceName ? link.interfaceName : routing.primaryInterface;
+    if (link.kind == LinkInfo::Kind::wifi && context.interface && m_services.wifiName) {
+        context.ssid = m_services.wifiName(*context.interface);
+    }
+    context.gateway = routing.gateway;
+    context.tunnel = TunnelDetector::tunnelActive(routing.dnsServers, routing.primaryInterface);
+
+    m_lastContextID = write([&] { return m_store.insert(context); });
+    m_lastContext = context;
+    // The next good cycle looks the new context up at once.
+    m_lastLookupAt.reset();
+}
+
+void MonitorEngine::refreshNetworkLookup() {
+    if (!networkLookup || m_lookupRunning || !m_lastContext) {
+        return;
+    }
+    const Instant now = m_services.clock();
+    const NetworkContext context = *m_lastContext;
+    const bool haveAnswer = context.publicIP || context.provider;
+    if (!NetworkLookupSchedule::isDue(now, m_lastLookupAt, haveAnswer)) {
+        return;
+    }
+    m_lookupRunning = true;
+    m_lastLookupAt = now;
+    networkLookup([this, guard = QPointer<MonitorEngine>(this),
+                   contextTime = context.time](std::optional<NetworkLookupResult> answer) {
+        if (!guard) {
+            return;
+        }
+        m_lookupRunning = false;
+        // Nothing is written after "quit", and an answer for an older context is stale.
+        if (!answer || !m_running || !m_lastContext || m_lastContext->time != contextTime) {
+            return;
+        }
+        NetworkContext current = *m_lastContext;
+        if (current.publicIP == answer->ip && current.provider == answer->isp) {
+            return;
+        }
+        // A context with no answer yet is filled in place; otherwise the answer starts a new one.
+        const bool fillInPlace = !current.publicIP && !current.provider && m_lastContextID;
+        current.publicIP = answer->ip;
+        current.provider = answer->isp;
+        if (fillInPlace) {
+            writeVoid([&] { m_store.setPublicNetwork(*m_lastContextID, answer->ip, answer->isp); });
+        } else {
+            current.time = m_services.clock();
+            m_lastContextID = write([&] { return m_store.insert(current); });
+        }
+        m_lastContext = current;
+        Log::debug(
+            [&] { return "public network: " + orDash(answer->ip) + " " + orDash(answer->isp); });
+    });
+}
+
+void MonitorEngine::willSleep() {
+    m_asleep = true;
+    log(MonitorEvent::Kind::sleep);
+    apply(m_tracker.stopMonitoring());
+    m_spanID.reset();
+    publishGlyph(StatusGlyph::notMonitoring);
+}
+
+void MonitorEngine::didWake() {
+    m_asleep = false;
+    m_wokeAt = m_services.clock();
+    log(MonitorEvent::Kind::wake);
+}
+
+void MonitorEngine::publishGlyph(StatusGlyph glyph) {
+    m_glyph = glyph;
+    emit glyphChanged(glyph);
+}
+
+void MonitorEngine::publishOpenIncident() {
+    m_openIncident = m_tracker.open();
+    emit openIncidentChanged();
+}
+
+} // namespace skelvane

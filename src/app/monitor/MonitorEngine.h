@@ -1,0 +1,163 @@
+#pragma once
+
+#include "CycleProbing.h"
+#include "CycleSample.h"
+#include "CycleState.h"
+#include "Incident.h"
+#include "IncidentRules.h"
+#include "IncidentTracker.h"
+#include "LossWindow.h"
+#include "MonitorEvent.h"
+#include "NetworkContext.h"
+#include "NetworkLookupResult.h"
+#include "PathWatching.h"
+#include "RoutingInfo.h"
+#include "Scheduler.h"
+#include "SleepWakeSource.h"
+#include "StatusGlyph.h"
+#include "Thresholds.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace skelvane {
+
+class LogStore;
+
+// Keeps the connection under watch: runs one cycle, sleeps for the next interval on a clock that
+// counts through suspend, and publishes the live state. Lives on the main thread; every call
+// comes from there.
+class MonitorEngine final : public QObject {
+    Q_OBJECT
+
+public:
+    // Intervals and settle times, in seconds.
+    struct Timing {
+        double interval = 10;
+        double incidentInterval = 2;
+        double settleAfterWake = 60;
+        double settleAfterNetworkChange = 15;
+        double gapAllowance = 20;
+    };
+
+    using Clock = std::function<Instant()>;
+    using RoutingNow = std::function<RoutingInfo()>;
+    // Name of the Wi-Fi network on an interface, or absent.
+    using WifiNameReader = std::function<std::optional<std::string>(const std::string&)>;
+    using LookupCompletion = std::function<void(std::optional<NetworkLookupResult>)>;
+    // Starts a public-network lookup; the completion runs once, on the main thread.
+    using NetworkLookup = std::function<void(LookupCompletion)>;
+
+    // What the engine reads from and waits on. `live()` gives the real ones; tests pass fakes.
+    struct Services {
+        Clock clock;
+        RoutingNow routingNow;
+        std::unique_ptr<PathWatching> path;
+        std::unique_ptr<Scheduler> scheduler;
+        std::unique_ptr<SleepWakeSource> sleepWake; // may be null: no sleep or wake reports
+        WifiNameReader wifiName;
+
+        static Services live();
+    };
+
+    MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runner, Thresholds thresholds,
+                  IncidentRules rules, Timing timing, Services services, QObject* parent = nullptr);
+    ~MonitorEngine() override;
+
+    void start();
+    // Ends monitoring for the rest of the process: closes what is open and writes "quit".
+    void stop();
+    void setPaused(bool paused);
+    // New thresholds and interval from the next cycle on; a given runner replaces the prober.
+    void apply(const Thresholds& thresholds, double interval, std::shared_ptr<CycleProbing> runner);
+
+    // The sleep that follows the current state.
+    double nextInterval() const;
+    static StatusGlyph glyph(CycleState state, const std::optional<Incident>& open) {
+        return glyphFor(state, open);
+    }
+
+    StatusGlyph glyph() const { return m_glyph; }
+    const std::optional<CycleState>& lastState() const { return m_lastState; }
+    const std::optional<CycleSample>& lastSample() const { return m_lastSample; }
+    const std::optional<Incident>& openIncident() const { return m_openIncident; }
+    bool isPaused() const { return m_isPaused; }
+    const RoutingInfo& routing() const { return m_routing; }
+    const Thresholds& thresholds() const { return m_thresholds; }
+    const Timing& timing() const { return m_timing; }
+    bool isRunning() const { return m_running; }
+
+    // Written by the speed-test runner while a test runs; cycles are suppressed meanwhile.
+    bool speedTestRunning = false;
+
+    std::function<void(const Incident&)> onIncidentOpened;
+    std::function<void(const Incident&)> onIncidentClosed;
+    // After every cycle, with the open incident or none.
+    std::function<void(const std::optional<Incident>&)> onCycle;
+    // The public-network lookup; absent: no lookup is made.
+    NetworkLookup networkLookup;
+
+signals:
+    // Each fires on every assignment, also of an equal value.
+    void glyphChanged(skelvane::StatusGlyph glyph);
+    void lastStateChanged();
+    void lastSampleChanged();
+    void openIncidentChanged();
+    void isPausedChanged(bool paused);
+    void routingChanged();
+
+private:
+    void turn();
+    void cycle();
+    void finishCycle(CycleSample sample);
+    std::optional<Suppression> suppression(Instant now) const;
+    void apply(const std::vector<TrackerEvent>& events);
+    void extendSpan(Instant time);
+    void recordContext();
+    void refreshNetworkLookup();
+    void willSleep();
+    void didWake();
+    void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
+    template <typename Op> auto write(Op&& op) -> std::optional<decltype(op())>;
+    // Every store write that returns nothing.
+    template <typename Op> void writeVoid(Op&& op);
+
+    void publishGlyph(StatusGlyph glyph);
+    void publishOpenIncident();
+
+    LogStore& m_store;
+    std::shared_ptr<CycleProbing> m_runner;
+    Thresholds m_thresholds;
+    Timing m_timing;
+    Services m_services;
+    IncidentTracker m_tracker;
+    LossWindow m_lossWindow;
+
+    StatusGlyph m_glyph = StatusGlyph::notMonitoring;
+    std::optional<CycleState> m_lastState;
+    std::optional<CycleSample> m_lastSample;
+    std::optional<Incident> m_openIncident;
+    bool m_isPaused = false;
+    RoutingInfo m_routing;
+
+    bool m_running = false;
+    // Counts started cycles, so that a prober's late answer for a stopped engine is dropped.
+    std::uint64_t m_cycleToken = 0;
+    std::optional<std::int64_t> m_openIncidentID;
+    std::optional<std::int64_t> m_spanID;
+    std::optional<Instant> m_lastCycleAt;
+    bool m_asleep = false;
+    std::optional<Instant> m_wokeAt;
+    std::optional<Instant> m_networkChangedAt;
+    std::optional<NetworkContext> m_lastContext;
+    std::optional<std::int64_t> m_lastContextID;
+    std::optional<Instant> m_lastLookupAt;
+    bool m_lookupRunning = false;
+    double m_nextIntervalBefore = 10;
+};
+
+} // namespace skelvane

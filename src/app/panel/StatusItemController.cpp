@@ -1,0 +1,113 @@
+#include "StatusItemController.h"
+
+#include "GlyphImage.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+
+namespace skelvane {
+
+namespace {
+
+// Calls the callback when it is set; an unset one makes its item do nothing.
+void call(const std::function<void()>& callback) {
+    if (callback) {
+        callback();
+    }
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(QObject* parent)
+    : QObject(parent), m_item(new QSystemTrayIcon(this)) {
+    connect(m_item, &QSystemTrayIcon::activated, this, &StatusItemController::clicked);
+    // The template glyph follows the palette, so a theme change redraws it.
+    qApp->installEventFilter(this);
+    render();
+    m_item->show();
+}
+
+StatusItemController::~StatusItemController() {
+    delete m_openMenu;
+}
+
+void StatusItemController::setGlyph(StatusGlyph glyph) {
+    if (glyph != m_glyph) {
+        m_glyph = glyph;
+        render();
+    }
+}
+
+QRect StatusItemController::anchor() const {
+    return m_item->geometry();
+}
+
+void StatusItemController::render() {
+    const QString description = QString::fromUtf8(accessibilityDescription(m_glyph));
+    m_item->setIcon(glyphImage(m_glyph));
+    m_item->setToolTip(description);
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange &&
+        m_glyph == StatusGlyph::notMonitoring) {
+        render();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        showMenu();
+        return;
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+        // Meta-click is the one-button way to the menu.
+        if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier) {
+            showMenu();
+        } else if (onLeftClick) {
+            onLeftClick(anchor());
+        }
+        return;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        return;
+    }
+}
+
+std::unique_ptr<QMenu> StatusItemController::makeMenu() {
+    auto menu = std::make_unique<QMenu>();
+    if (m_updateVersion) {
+        menu->addAction(QStringLiteral("Update to ") + *m_updateVersion + QChar(0x2026), this,
+                        [this] { call(onCheckForUpdates); });
+        menu->addSeparator();
+    }
+    menu->addAction(QStringLiteral("Export Report…"), this, [this] { call(onExportReport); });
+    menu->addAction(m_isPaused ? QStringLiteral("Resume Monitoring")
+                               : QStringLiteral("Pause Monitoring"),
+                    this, [this] { call(onTogglePause); });
+    menu->addAction(QStringLiteral("Settings…"), QKeySequence(QStringLiteral("Ctrl+,")), this,
+                    [this] { call(onSettings); });
+    if (!m_updateVersion) {
+        menu->addAction(QStringLiteral("Check for Updates…"), this,
+                        [this] { call(onCheckForUpdates); });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Quit Skelvane"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
+                    &QCoreApplication::quit);
+    return menu;
+}
+
+void StatusItemController::showMenu() {
+    delete m_openMenu;
+    QMenu* menu = makeMenu().release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_openMenu = menu;
+    const QRect at = anchor();
+    menu->popup(at.isEmpty() ? QCursor::pos() : at.bottomLeft());
+}
+
+} // namespace skelvane

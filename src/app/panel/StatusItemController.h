@@ -1,0 +1,75 @@
+#pragma once
+
+#include "StatusGlyph.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace skelvane {
+
+// The tray icon: shows the live glyph, calls back on a left click and opens the menu (export a
+// report, pause or resume, settings, updates, quit) on a right click or a Meta-click. It knows
+// nothing of the panel, the engine or the settings; the application wires the callbacks.
+class StatusItemController final : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows the tray icon at once, with the glyph `notMonitoring`.
+    explicit StatusItemController(QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    StatusGlyph glyph() const { return m_glyph; }
+    // Redraws the icon only when the glyph differs from the one shown.
+    void setGlyph(StatusGlyph glyph);
+
+    bool isPaused() const { return m_isPaused; }
+    // Chooses the pause item's title: "Resume Monitoring" when paused.
+    void setPaused(bool paused) { m_isPaused = paused; }
+
+    const std::optional<QString>& updateVersion() const { return m_updateVersion; }
+    // The menu then offers "Update to <version>…" instead of "Check for Updates…".
+    void setUpdateVersion(const QString& version) { m_updateVersion = version; }
+
+    // The tray icon's place on screen, the anchor of the panel and of the toasts; an empty
+    // rectangle when the tray does not tell.
+    QRect anchor() const;
+
+    // The menu a right click opens, made afresh from the current state.
+    std::unique_ptr<QMenu> makeMenu();
+
+    // A plain left click, with the anchor at the time of the click.
+    std::function<void(const QRect& anchor)> onLeftClick;
+    // "Settings…"
+    std::function<void()> onSettings;
+    // "Check for Updates…" and "Update to <version>…"
+    std::function<void()> onCheckForUpdates;
+    // "Pause Monitoring" or "Resume Monitoring"
+    std::function<void()> onTogglePause;
+    // "Export Report…"
+    std::function<void()> onExportReport;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void render();
+    void clicked(QSystemTrayIcon::ActivationReason reason);
+    void showMenu();
+
+    QSystemTrayIcon* m_item;
+    StatusGlyph m_glyph = StatusGlyph::notMonitoring;
+    bool m_isPaused = false;
+    std::optional<QString> m_updateVersion;
+    QPointer<QMenu> m_openMenu;
+};
+
+} // namespace skelvane

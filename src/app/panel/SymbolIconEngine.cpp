@@ -1,0 +1,46 @@
+#include "SymbolIconEngine.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+namespace skelvane {
+
+SymbolIconEngine::SymbolIconEngine(QString fontFamily, char32_t codepoint,
+                                   std::optional<QColor> colour)
+    : m_fontFamily(std::move(fontFamily)), m_codepoint(codepoint), m_colour(std::move(colour)) {}
+
+void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) {
+    const int side = std::min(rect.width(), rect.height());
+    if (side <= 0) {
+        return;
+    }
+    QFont font(m_fontFamily);
+    font.setPixelSize(side); // the font's glyphs fill a square em with their own padding
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setFont(font);
+    painter->setPen(m_colour.value_or(QGuiApplication::palette().color(QPalette::WindowText)));
+    painter->drawText(rect, Qt::AlignCenter, QString::fromUcs4(&m_codepoint, 1));
+    painter->restore();
+}
+
+QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    QPixmap image(size);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return image;
+}
+
+QIconEngine* SymbolIconEngine::clone() const {
+    return new SymbolIconEngine(m_fontFamily, m_codepoint, m_colour);
+}
+
+QString SymbolIconEngine::key() const {
+    return QStringLiteral("SymbolIconEngine");
+}
+
+} // namespace skelvane

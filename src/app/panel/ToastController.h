@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QPropertyAnimation;
+
+namespace skelvane {
+
+class ToastView;
+
+// The one toast: a short confirmation ("Report saved") under the tray icon that takes no focus
+// and goes away by itself 0.9 s after the latest toast.
+class ToastController final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ToastController(QObject* parent = nullptr);
+    ~ToastController() override;
+
+    // Shows `message` with the named symbol under `anchor` (the tray icon in screen coordinates;
+    // an empty rectangle: near the top right of the screen), replacing a toast still shown.
+    void show(const QString& message, std::string_view symbol, const QRect& anchor);
+
+    // Asked afresh at every fade; when it answers true the toast appears and vanishes without
+    // fading. Unset: motion is not reduced.
+    std::function<bool()> reduceMotion;
+
+    // The toast window; null before the first toast.
+    ToastView* view() const { return m_view.get(); }
+
+private:
+    void hide();
+    void place(const QRect& anchor);
+    bool motionReduced() const { return reduceMotion && reduceMotion(); }
+
+    std::unique_ptr<ToastView> m_view;
+    QTimer m_hideTimer;
+    QPropertyAnimation* m_fade = nullptr;
+};
+
+} // namespace skelvane

@@ -1,0 +1,82 @@
+#include "BootClockScheduler.h"
+#include "CycleRunner.h"
+#include "DNSResponder.h"
+#include "LabTest.h"
+#include "LogStore.h"
+#include "MonitorEngine.h"
+#include "PathWatcher.h"
+
+#include <chrono>
+
+namespace skelvane::test {
+namespace {
+
+using MonitorEngineLabTest = LabTest;
+
+// The real engine, cycle runner, path watcher and boot-clock sleeps, inside the lab: the peer is
+// the router and owns the two internet targets; switching its echo replies off is an outage.
+TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
+    const DNSResponder dns(*lab, "203.0.113.1", DNSResponder::Mode::answer, 3);
+    const auto store = LogStore::inMemory();
+    std::vector<CycleState> states;
+    std::vector<Incident> closed;
+
+    lab->inClient([&] {
+        MonitorEngine::Services services;
+        services.clock = [] {
+            return std::chrono::duration<double>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+        services.routingNow = [] { return RoutingInfo{"198.51.100.2", "c0", {"203.0.113.1"}}; };
+        services.path = std::make_unique<PathWatcher>();
+        services.scheduler = std::make_unique<BootClockScheduler>();
+        auto runner = std::make_shared<CycleRunner>(
+            std::vector<std::string>{"203.0.113.1", "203.0.113.2"});
+        // Nobody listens there: the page check fails at once.
+        runner->httpURL = "http://203.0.113.2:81/";
+        const MonitorEngine::Timing quick{1, 0.5, 60, 15, 20};
+        MonitorEngine engine(*store, runner, Thresholds::standard(), IncidentRules::standard(),
+                             quick, std::move(services));
+        engine.onCycle = [&](const std::optional<Incident>&) {
+            states.push_back(*engine.lastState());
+        };
+        engine.onIncidentClosed = [&](const Incident& incident) { closed.push_back(incident); };
+        engine.start();
+
+        const auto count = [&](CycleState state) {
+            return std::count(states.begin(), states.end(), state);
+        };
+        ASSERT_TRUE(waitFor([&] { return count(CycleState::ok) >= 2; }, std::chrono::seconds(30)));
+        lab->exec(lab->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=1");
+        ASSERT_TRUE(waitFor([&] { return engine.openIncident().has_value(); },
+                            std::chrono::seconds(30)));
+        EXPECT_EQ(engine.glyph(), StatusGlyph::down);
+        lab->exec(lab->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=0");
+        ASSERT_TRUE(waitFor([&] { return !closed.empty(); }, std::chrono::seconds(30)));
+        EXPECT_EQ(engine.glyph(), StatusGlyph::online);
+        engine.stop();
+    });
+
+    const TimeSpan all{0, 4e9};
+    const auto incidents = store->incidents(all);
+    ASSERT_EQ(incidents.size(), 1u);
+    const Incident& outage = incidents[0].incident;
+    EXPECT_EQ(outage.kind, IncidentKind::outage);
+    EXPECT_EQ(outage.endReason, IncidentEnd::recovered);
+    EXPECT_EQ(outage.fault(), Fault::router) << "the router stopped answering too";
+    EXPECT_GE(outage.stateCounts.at(CycleState::routerDown), 2);
+    EXPECT_EQ(closed.at(0), outage);
+
+    const auto samples = store->samples(all);
+    EXPECT_EQ(samples.size(), states.size());
+    const auto events = store->events(all);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front().kind, MonitorEvent::Kind::launch);
+    EXPECT_EQ(events.back().kind, MonitorEvent::Kind::quit);
+    EXPECT_EQ(store->contexts(all).at(0).interface, "c0");
+    EXPECT_FALSE(store->spans(all).empty());
+}
+
+} // namespace
+} // namespace skelvane::test

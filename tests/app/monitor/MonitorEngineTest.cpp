@@ -1,0 +1,497 @@
+#include "MonitorEngine.h"
+#include "LogStore.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+using Kind = MonitorEvent::Kind;
+
+class FakeScheduler final : public Scheduler {
+public:
+    void schedule(double seconds, std::function<void()> fire) override {
+        delay = seconds;
+        pending = std::move(fire);
+    }
+    void cancel() override {
+        delay.reset();
+        pending = nullptr;
+    }
+
+    std::optional<double> delay;
+    std::function<void()> pending;
+};
+
+// Reports like the live watcher: a first report, then only differing ones.
+class FakePath final : public PathWatching {
+public:
+    void start() override { started = true; }
+    void stop() override { started = false; }
+    const LinkInfo& link() const override { return m_link; }
+
+    void report(const LinkInfo& link) {
+        const bool first = !m_reported;
+        const bool changed = m_reported && link != m_link;
+        m_reported = true;
+        m_link = link;
+        if (first && onFirstReport) {
+            onFirstReport(link);
+        } else if (changed && onChange) {
+            onChange(link);
+        }
+    }
+
+    bool started = false;
+
+private:
+    LinkInfo m_link;
+    bool m_reported = false;
+};
+
+class FakeSleepWake final : public SleepWakeSource {
+public:
+    void sleepHandled() override { ++handled; }
+    int handled = 0;
+};
+
+// Answers with the sample `make` builds, at once or when told to.
+class FakeProber final : public CycleProbing {
+public:
+    void run(Instant time, RoutingInfo, LinkInfo link, Completion completion) override {
+        links.push_back(link);
+        CycleSample sample = make(time);
+        if (hold) {
+            pending.push_back([completion, sample] { completion(sample); });
+        } else {
+            completion(sample);
+        }
+    }
+
+    std::function<CycleSample(Instant)> make;
+    bool hold = false;
+    std::vector<std::function<void()>> pending;
+    std::vector<LinkInfo> links;
+};
+
+CycleSample good(Instant t) {
+    return {t,
+            true,
+            PingStats{3, 3, {1, 1, 1}},
+            {{"1.1.1.1", {1, 1, {20}}}},
+            std::nullopt,
+            DNSProbe{true, true, 3},
+            std::nullopt};
+}
+
+CycleSample providerDown(Instant t) {
+    return {t,
+            true,
+            PingStats{3, 3, {1, 1, 1}},
+            {{"1.1.1.1", PingStats::none(1)}},
+            false,
+            DNSProbe{true, true, 3},
+            std::nullopt};
+}
+
+class MonitorEngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
+        MonitorEngine::Services services;
+        services.clock = [this] { return now; };
+        services.routingNow = [this] { return routing; };
+        auto fakePath = std::make_unique<FakePath>();
+        path = fakePath.get();
+        services.path = std::move(fakePath);
+        auto fakeScheduler = std::make_unique<FakeScheduler>();
+        scheduler = fakeScheduler.get();
+        services.scheduler = std::move(fakeScheduler);
+        auto fakeSleep = std::make_unique<FakeSleepWake>();
+        sleepWake = fakeSleep.get();
+        services.sleepWake = std::move(fakeSleep);
+        services.wifiName = [](const std::string& name) {
+            return name == "wlan0" ? std::optional<std::string>("Home") : std::nullopt;
+        };
+        engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
+                                                 IncidentRules::standard(), MonitorEngine::Timing{},
+                                                 std::move(services));
+        engine->onIncidentClosed = [this](const Incident& i) { closed.push_back(i); };
+        engine->onCycle = [this](const std::optional<Incident>&) { ++cycles; };
+    }
+
+    // Sleeps the scheduled interval (plus `extra` seconds) and runs the next turn.
+    void turn(double extra = 0) {
+        ASSERT_TRUE(scheduler->pending) << "no turn scheduled";
+        now += *scheduler->delay + extra;
+        auto fire = std::move(scheduler->pending);
+        scheduler->pending = nullptr;
+        fire();
+    }
+
+    void turns(int n) {
+        for (int i = 0; i < n; ++i) {
+            turn();
+        }
+    }
+
+    // Runs turns until at least `seconds` have passed.
+    void advance(double seconds) {
+        const Instant until = now + seconds;
+        while (now < until) {
+            turn();
+        }
+    }
+
+    std::vector<Kind> eventKinds() const {
+        std::vector<Kind> kinds;
+        for (const MonitorEvent& e : store->events(all)) {
+            kinds.push_back(e.kind);
+        }
+        return kinds;
+    }
+
+    std::vector<MonitorEvent> eventsOf(Kind kind) const {
+        std::vector<MonitorEvent> found;
+        for (const MonitorEvent& e : store->events(all)) {
+            if (e.kind == kind) {
+                found.push_back(e);
+            }
+        }
+        return found;
+    }
+
+    const TimeSpan all{0, 4e9};
+    std::unique_ptr<LogStore> store = LogStore::inMemory();
+    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
+    Instant now = 1'700'000'000;
+    bool failing = false;
+    RoutingInfo routing{"192.168.1.1", "eth0", {"192.168.1.1"}};
+    FakePath* path = nullptr;
+    FakeScheduler* scheduler = nullptr;
+    FakeSleepWake* sleepWake = nullptr;
+    std::unique_ptr<MonitorEngine> engine;
+    std::vector<Incident> closed;
+    int cycles = 0;
+};
+
+TEST_F(MonitorEngineTest, FirstCycleRunsAtOnceThenEveryInterval) {
+    engine->start();
+    engine->start();
+    EXPECT_EQ(eventKinds(), std::vector<Kind>{Kind::launch}) << "a second start changes nothing";
+    EXPECT_TRUE(path->started);
+    ASSERT_EQ(scheduler->delay, 0.0);
+
+    turn();
+    ASSERT_EQ(prober->links.size(), 1u);
+    EXPECT_EQ(prober->links[0], LinkInfo{}) << "before the first report: the fallback link";
+    EXPECT_EQ(engine->lastState(), CycleState::ok);
+    EXPECT_EQ(engine->glyph(), StatusGlyph::online);
+    EXPECT_EQ(scheduler->delay, 10.0);
+
+    turns(2);
+    EXPECT_EQ(store->samples(all).size(), 3u);
+    EXPECT_EQ(store->spans(all), (std::vector<TimeSpan>{{now - 20, now}}))
+        << "one span from the first measured cycle to the last";
+    EXPECT_EQ(cycles, 3);
+}
+
+TEST_F(MonitorEngineTest, OutageOpensAndClosesWithItsRowRewritten) {
+    engine->start();
+    turn();
+    failing = true;
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::ispDown);
+    EXPECT_EQ(engine->glyph(), StatusGlyph::down);
+    EXPECT_EQ(scheduler->delay, 2.0) << "a single failing verdict shortens the interval";
+    const Instant start = now;
+
+    turn();
+    ASSERT_TRUE(engine->openIncident());
+    auto rows = store->incidents(all);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].incident.start, start);
+    EXPECT_EQ(rows[0].incident.lastFailing, now);
+
+    turn();
+    rows = store->incidents(all);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].incident.lastFailing, now) << "rewritten every cycle while open";
+    EXPECT_EQ(rows[0].incident.stateCounts, (StateCounts{{CycleState::ispDown, 3}}));
+
+    failing = false;
+    const Instant recoveredAt = now + 2;
+    turns(2);
+    EXPECT_EQ(scheduler->delay, 2.0) << "still open";
+    turn();
+    EXPECT_FALSE(engine->openIncident());
+    ASSERT_EQ(closed.size(), 1u);
+    rows = store->incidents(all);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].incident.end, recoveredAt);
+    EXPECT_EQ(rows[0].incident.endReason, IncidentEnd::recovered);
+    EXPECT_EQ(engine->glyph(), StatusGlyph::online);
+    EXPECT_EQ(scheduler->delay, 10.0);
+}
+
+TEST_F(MonitorEngineTest, PauseClosesTheIncidentAndSuppressesCycles) {
+    engine->start();
+    failing = true;
+    turns(2);
+    ASSERT_TRUE(engine->openIncident());
+
+    engine->setPaused(true);
+    engine->setPaused(true);
+    EXPECT_EQ(eventsOf(Kind::pause).size(), 1u);
+    EXPECT_TRUE(engine->isPaused());
+    EXPECT_EQ(engine->glyph(), StatusGlyph::notMonitoring) << "at once, before the next cycle";
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].endReason, IncidentEnd::monitoringStopped);
+    EXPECT_EQ(store->incidents(all)[0].incident.endReason, IncidentEnd::monitoringStopped);
+
+    const auto probed = prober->links.size();
+    turn();
+    EXPECT_EQ(prober->links.size(), probed) << "a paused cycle is not measured";
+    EXPECT_EQ(store->samples(all).back().state, CycleState::notMonitored);
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::paused);
+    EXPECT_EQ(scheduler->delay, 10.0);
+
+    engine->setPaused(false);
+    engine->setPaused(false);
+    EXPECT_EQ(eventsOf(Kind::resume).size(), 1u);
+    failing = false;
+    turn();
+    EXPECT_EQ(prober->links.size(), probed + 1);
+    EXPECT_EQ(store->spans(all).size(), 2u) << "a new span after the pause";
+}
+
+TEST_F(MonitorEngineTest, SleepAndWakeWithTheSettleTime) {
+    engine->start();
+    failing = true;
+    turns(2);
+    emit sleepWake->willSleep();
+    EXPECT_EQ(sleepWake->handled, 1) << "the sleep rows are written, the delay released";
+    EXPECT_EQ(closed.size(), 1u);
+    EXPECT_EQ(engine->glyph(), StatusGlyph::notMonitoring);
+    EXPECT_EQ(eventKinds().back(), Kind::sleep);
+
+    turn(3600);
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::asleep);
+    emit sleepWake->didWake();
+    EXPECT_EQ(eventKinds().back(), Kind::wake);
+    const Instant wokeAt = now;
+
+    failing = false;
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::waking);
+    while (now - wokeAt < 60) {
+        EXPECT_EQ(engine->lastSample()->suppression, Suppression::waking);
+        turn();
+    }
+    EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "measured from 60 s on";
+    EXPECT_EQ(engine->lastState(), CycleState::ok);
+}
+
+TEST_F(MonitorEngineTest, PathChangesRecordContextsAndSettle) {
+    engine->start();
+    path->report(LinkInfo{true, LinkInfo::Kind::ethernet, false, false, "eth0"});
+    EXPECT_TRUE(eventsOf(Kind::networkChange).empty()) << "the first report is no change";
+    ASSERT_EQ(store->contexts(all).size(), 1u);
+    EXPECT_EQ(store->contexts(all)[0].linkKind, "ethernet");
+    EXPECT_EQ(store->contexts(all)[0].gateway, "192.168.1.1");
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::ok);
+
+    routing.dnsServers = {"127.0.0.53"};
+    path->report(LinkInfo{true, LinkInfo::Kind::wifi, false, false, "wlan0"});
+    const auto changes = eventsOf(Kind::networkChange);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].detail, "path wifi wlan0");
+    const auto contexts = store->contexts(all);
+    ASSERT_EQ(contexts.size(), 2u);
+    EXPECT_EQ(contexts[1].ssid, "Home");
+    EXPECT_TRUE(contexts[1].tunnel) << "the local resolver stub counts";
+
+    const Instant changedAt = now;
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::switchingNetwork);
+    while (now - changedAt < 15) {
+        turn();
+    }
+    EXPECT_EQ(engine->lastSample()->suppression, std::nullopt);
+    path->report(LinkInfo{true, LinkInfo::Kind::wifi, false, false, "wlan0"});
+    EXPECT_EQ(eventsOf(Kind::networkChange).size(), 1u) << "an equal report is no change";
+}
+
+TEST_F(MonitorEngineTest, RoutingChanges) {
+    routing = {"10.9.9.9", "eth1", {}};
+    engine->start();
+    routing = {"192.168.1.1", "eth0", {"192.168.1.1"}};
+    turn();
+    EXPECT_TRUE(eventsOf(Kind::networkChange).empty()) << "the first cycle takes it silently";
+    EXPECT_EQ(engine->routing().gateway, "192.168.1.1");
+
+    routing.dnsServers = {"9.9.9.9"};
+    turn();
+    EXPECT_TRUE(eventsOf(Kind::networkChange).empty()) << "DNS servers alone are no change";
+    EXPECT_EQ(engine->routing().dnsServers, std::vector<std::string>{"9.9.9.9"});
+
+    routing.gateway.reset();
+    turn();
+    const auto changes = eventsOf(Kind::networkChange);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].detail, "gateway - via eth0");
+    EXPECT_EQ(store->contexts(all).size(), 1u);
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::switchingNetwork)
+        << "the cycle that found it already settles";
+}
+
+TEST_F(MonitorEngineTest, ClockGapIsNotMeasured) {
+    engine->start();
+    turn();
+    turn(54.5);
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::clockGap);
+    const auto gaps = eventsOf(Kind::clockGap);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].detail, "65 s since the last check");
+    turn(20);
+    EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "exactly at the allowance";
+}
+
+TEST_F(MonitorEngineTest, SpeedTestSuppressesCycles) {
+    engine->start();
+    engine->speedTestRunning = true;
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::speedTest);
+    engine->speedTestRunning = false;
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::ok);
+}
+
+TEST_F(MonitorEngineTest, StopClosesTheIncidentAndDropsACycleInFlight) {
+    engine->start();
+    failing = true;
+    turns(2);
+    ASSERT_TRUE(engine->openIncident());
+    prober->hold = true;
+    turn();
+    ASSERT_EQ(prober->pending.size(), 1u);
+    const auto samplesBefore = store->samples(all).size();
+
+    engine->stop();
+    EXPECT_FALSE(path->started);
+    EXPECT_FALSE(scheduler->pending);
+    ASSERT_EQ(closed.size(), 1u);
+    const auto rows = store->incidents(all);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].incident.endReason, IncidentEnd::monitoringStopped);
+    EXPECT_EQ(eventKinds().back(), Kind::quit);
+
+    prober->pending[0]();
+    EXPECT_EQ(store->samples(all).size(), samplesBefore) << "nothing after quit";
+    EXPECT_EQ(eventKinds().back(), Kind::quit);
+    EXPECT_EQ(store->incidents(all), rows);
+    EXPECT_FALSE(scheduler->pending);
+
+    emit sleepWake->willSleep();
+    EXPECT_EQ(eventKinds().back(), Kind::quit) << "no observers after stop";
+}
+
+TEST_F(MonitorEngineTest, ApplyKeepsTheWindowUnlessItsSizeChanges) {
+    engine->start();
+    turn();
+    Thresholds slower = Thresholds::standard();
+    slower.latencyMs = 10;
+    engine->apply(slower, 30, nullptr);
+    EXPECT_EQ(scheduler->delay, 10.0) << "the new interval takes effect at the next sleep";
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::degraded);
+    EXPECT_EQ(scheduler->delay, 30.0);
+
+    auto other = std::make_shared<FakeProber>();
+    other->make = [](Instant t) { return providerDown(t); };
+    engine->apply(slower, 30, other);
+    turn();
+    EXPECT_EQ(other->links.size(), 1u) << "the new runner measures from the next cycle";
+    EXPECT_EQ(engine->lastState(), CycleState::ispDown);
+}
+
+class NetworkLookupTest : public MonitorEngineTest {
+protected:
+    void SetUp() override {
+        MonitorEngineTest::SetUp();
+        engine->networkLookup = [this](MonitorEngine::LookupCompletion done) {
+            lookups.push_back(std::move(done));
+        };
+        engine->start();
+        path->report(LinkInfo{true, LinkInfo::Kind::ethernet, false, false, "eth0"});
+    }
+
+    void settle() { QCoreApplication::processEvents(); }
+
+    std::vector<MonitorEngine::LookupCompletion> lookups;
+};
+
+TEST_F(NetworkLookupTest, FillsTheContextThenFollowsTheSchedule) {
+    turn();
+    settle();
+    ASSERT_EQ(lookups.size(), 1u) << "a new context is looked up at the first good cycle";
+    lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", 64500});
+    auto contexts = store->contexts(all);
+    ASSERT_EQ(contexts.size(), 1u) << "filled in place";
+    EXPECT_EQ(contexts[0].publicIP, "203.0.113.7");
+    EXPECT_EQ(contexts[0].provider, "Example Net");
+
+    turn();
+    settle();
+    EXPECT_EQ(lookups.size(), 1u) << "not due for an hour";
+    advance(3600);
+    settle();
+    ASSERT_EQ(lookups.size(), 2u);
+    lookups[1](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    EXPECT_EQ(store->contexts(all).size(), 1u) << "an equal answer writes nothing";
+
+    advance(3600);
+    settle();
+    ASSERT_EQ(lookups.size(), 3u);
+    lookups[2](NetworkLookupResult{"198.51.100.9", "Other Net", std::nullopt});
+    contexts = store->contexts(all);
+    ASSERT_EQ(contexts.size(), 2u) << "a different answer starts a new context";
+    EXPECT_EQ(contexts[1].publicIP, "198.51.100.9");
+    EXPECT_EQ(contexts[1].linkKind, "ethernet");
+}
+
+TEST_F(NetworkLookupTest, RetriesAfterFiveMinutesAndSkipsFailingCycles) {
+    failing = true;
+    turn();
+    settle();
+    EXPECT_TRUE(lookups.empty()) << "no lookup after a failing verdict";
+    failing = false;
+    turns(3);
+    settle();
+    ASSERT_EQ(lookups.size(), 1u);
+    lookups[0](std::nullopt);
+    turn();
+    settle();
+    EXPECT_EQ(lookups.size(), 1u);
+    advance(300);
+    settle();
+    EXPECT_EQ(lookups.size(), 2u) << "retried 300 s after a failed attempt";
+}
+
+TEST_F(NetworkLookupTest, AnswerForAnOldContextIsDropped) {
+    turn();
+    settle();
+    ASSERT_EQ(lookups.size(), 1u);
+    now += 1;
+    path->report(LinkInfo{true, LinkInfo::Kind::wifi, false, false, "wlan0"});
+    lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    for (const NetworkContext& context : store->contexts(all)) {
+        EXPECT_EQ(context.publicIP, std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace skelvane

@@ -1,0 +1,84 @@
+#include "GlyphImage.h"
+#include "StatusItemController.h"
+#include "ToastController.h"
+#include "ToastView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+// Pictures of the tray icon in each glyph, of the menu and of the toasts, written under the build
+// tree (pictures/) for a person to look at; the test checks only that they were written.
+namespace skelvane {
+namespace {
+
+QString picturePath(const char* name) {
+    QDir().mkpath(QStringLiteral(SKELVANE_PICTURE_DIR));
+    return QStringLiteral(SKELVANE_PICTURE_DIR "/") + QString::fromLatin1(name);
+}
+
+// One strip per panel colour: the four glyphs at the tray's usual 22 px and at 44 px.
+TEST(PicturesTest, TrayGlyphs) {
+    const QPalette saved = QApplication::palette();
+    const int cell = 56;
+    QImage picture(cell * 8, cell * 2, QImage::Format_ARGB32);
+    const std::pair<QColor, QColor> panels[] = {{QColor(0x2b, 0x2b, 0x2b), Qt::white},
+                                                {QColor(0xee, 0xee, 0xee), Qt::black}};
+    QPainter painter(&picture);
+    for (int row = 0; row < 2; ++row) {
+        const auto& [background, text] = panels[row];
+        QPalette palette = saved;
+        palette.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(palette);
+        painter.fillRect(0, row * cell, picture.width(), cell, background);
+        int column = 0;
+        for (int side : {22, 44}) {
+            for (StatusGlyph glyph : allCases<StatusGlyph>()) {
+                const QRect box(column * cell + (cell - side) / 2, row * cell + (cell - side) / 2,
+                                side, side);
+                painter.drawPixmap(box, glyphImage(glyph).pixmap(QSize(side, side)));
+                ++column;
+            }
+        }
+    }
+    painter.end();
+    QApplication::setPalette(saved);
+    EXPECT_TRUE(picture.save(picturePath("tray-glyphs.png")));
+}
+
+TEST(PicturesTest, Menus) {
+    StatusItemController controller;
+    auto running = controller.makeMenu();
+    EXPECT_TRUE(running->grab().save(picturePath("menu-running.png")));
+    controller.setPaused(true);
+    controller.setUpdateVersion("2.1");
+    auto paused = controller.makeMenu();
+    EXPECT_TRUE(paused->grab().save(picturePath("menu-paused-update.png")));
+}
+
+TEST(PicturesTest, Toasts) {
+    ToastController toasts;
+    toasts.reduceMotion = [] { return true; };
+    const std::pair<const char*, const char*> shown[] = {
+        {"Skelvane could not open its log", "exclamationmark.triangle.fill"},
+        {"Skelvane 2.1 is available", "arrow.down.circle.fill"},
+        {"Report saved", "doc.richtext"},
+    };
+    QImage picture(360, 48 * 3, QImage::Format_ARGB32);
+    picture.fill(QColor(0x80, 0x90, 0xa0));
+    QPainter painter(&picture);
+    int y = 0;
+    for (const auto& [text, symbol] : shown) {
+        toasts.show(QString::fromUtf8(text), symbol, {});
+        painter.drawPixmap(4, y, toasts.view()->grab());
+        y += 48;
+    }
+    painter.end();
+    EXPECT_TRUE(picture.save(picturePath("toasts.png")));
+}
+
+} // namespace
+} // namespace skelvane

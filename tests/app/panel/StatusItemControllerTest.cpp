@@ -1,0 +1,192 @@
+#include "StatusItemController.h"
+
+#include "GlyphImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+QSystemTrayIcon& trayOf(StatusItemController& controller) {
+    return *controller.findChild<QSystemTrayIcon*>();
+}
+
+// The menu as lines: titles, "-" for a separator, a shortcut after a tab.
+std::vector<std::string> lines(QMenu& menu) {
+    std::vector<std::string> result;
+    for (QAction* action : menu.actions()) {
+        EXPECT_FALSE(action->isCheckable());
+        EXPECT_TRUE(action->icon().isNull());
+        EXPECT_TRUE(action->isEnabled());
+        if (action->isSeparator()) {
+            result.push_back("-");
+            continue;
+        }
+        std::string line = action->text().toStdString();
+        if (!action->shortcut().isEmpty()) {
+            line += "\t" + action->shortcut().toString().toStdString();
+        }
+        result.push_back(line);
+    }
+    return result;
+}
+
+QAction* actionTitled(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == title) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
+    struct Case {
+        const char* name;
+        bool paused;
+        std::optional<QString> update;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"running, no update",
+         false,
+         std::nullopt,
+         {"Export Report…", "Pause Monitoring", "Settings…\tCtrl+,", "Check for Updates…", "-",
+          "Quit Skelvane\tCtrl+Q"}},
+        {"paused",
+         true,
+         std::nullopt,
+         {"Export Report…", "Resume Monitoring", "Settings…\tCtrl+,", "Check for Updates…", "-",
+          "Quit Skelvane\tCtrl+Q"}},
+        {"update 2.1",
+         false,
+         QStringLiteral("2.1"),
+         {"Update to 2.1…", "-", "Export Report…", "Pause Monitoring", "Settings…\tCtrl+,", "-",
+          "Quit Skelvane\tCtrl+Q"}},
+        {"paused with update 2.1",
+         true,
+         QStringLiteral("2.1"),
+         {"Update to 2.1…", "-", "Export Report…", "Resume Monitoring", "Settings…\tCtrl+,", "-",
+          "Quit Skelvane\tCtrl+Q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusItemController controller;
+        controller.setPaused(c.paused);
+        if (c.update) {
+            controller.setUpdateVersion(*c.update);
+        }
+        EXPECT_EQ(lines(*controller.makeMenu()), c.lines);
+    }
+}
+
+TEST(StatusItemControllerTest, ItemsCallTheirCallbacks) {
+    StatusItemController controller;
+    std::map<std::string, int> calls;
+    controller.onExportReport = [&] { ++calls["export"]; };
+    controller.onTogglePause = [&] { ++calls["pause"]; };
+    controller.onSettings = [&] { ++calls["settings"]; };
+    controller.onCheckForUpdates = [&] { ++calls["updates"]; };
+
+    auto menu = controller.makeMenu();
+    actionTitled(*menu, "Export Report…")->trigger();
+    actionTitled(*menu, "Pause Monitoring")->trigger();
+    actionTitled(*menu, "Settings…")->trigger();
+    actionTitled(*menu, "Check for Updates…")->trigger();
+    controller.setUpdateVersion("2.1");
+    actionTitled(*controller.makeMenu(), "Update to 2.1…")->trigger();
+
+    const std::map<std::string, int> expected{
+        {"export", 1}, {"pause", 1}, {"settings", 1}, {"updates", 2}};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(StatusItemControllerTest, UnsetCallbacksDoNothing) {
+    StatusItemController controller;
+    controller.setUpdateVersion("2.1");
+    auto menu = controller.makeMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->text() != "Quit Skelvane") {
+            action->trigger();
+        }
+    }
+    emit trayOf(controller).activated(QSystemTrayIcon::Trigger);
+}
+
+TEST(StatusItemControllerTest, QuitEndsTheEventLoop) {
+    StatusItemController controller;
+    auto menu = controller.makeMenu();
+    QTimer::singleShot(0, [&] { actionTitled(*menu, "Quit Skelvane")->trigger(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST(StatusItemControllerTest, LeftClickCallsBackAndRightClickOpensTheMenu) {
+    StatusItemController controller;
+    int leftClicks = 0;
+    controller.onLeftClick = [&](const QRect& anchor) {
+        ++leftClicks;
+        EXPECT_EQ(anchor, controller.anchor());
+    };
+    emit trayOf(controller).activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(leftClicks, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    controller.setPaused(true);
+    emit trayOf(controller).activated(QSystemTrayIcon::Context);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(actionTitled(*menu, "Resume Monitoring"), nullptr);
+    EXPECT_EQ(leftClicks, 1);
+    menu->close();
+}
+
+TEST(StatusItemControllerTest, GlyphIsDrawnOnlyWhenItChanges) {
+    StatusItemController controller;
+    QSystemTrayIcon& tray = trayOf(controller);
+    EXPECT_EQ(controller.glyph(), StatusGlyph::notMonitoring);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: not monitoring");
+    EXPECT_TRUE(tray.isVisible());
+
+    const qint64 first = tray.icon().cacheKey();
+    controller.setGlyph(StatusGlyph::notMonitoring);
+    EXPECT_EQ(tray.icon().cacheKey(), first);
+
+    controller.setGlyph(StatusGlyph::online);
+    const qint64 online = tray.icon().cacheKey();
+    EXPECT_NE(online, first);
+    controller.setGlyph(StatusGlyph::online);
+    EXPECT_EQ(tray.icon().cacheKey(), online);
+
+    controller.setGlyph(StatusGlyph::down);
+    EXPECT_NE(tray.icon().cacheKey(), online);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: internet down");
+    EXPECT_EQ(tray.icon().pixmap(QSize(22, 22)).toImage(),
+              glyphImage(StatusGlyph::down).pixmap(QSize(22, 22)).toImage());
+}
+
+TEST(StatusItemControllerTest, TemplateGlyphIsHandedOutAgainWhenThePaletteChanges) {
+    // Trays that copy the image when it is set would keep the old text colour otherwise.
+    const QPalette saved = QApplication::palette();
+    StatusItemController controller;
+    QSystemTrayIcon& tray = trayOf(controller);
+    QPalette changed = saved;
+    changed.setColor(QPalette::WindowText, Qt::white);
+
+    qint64 before = tray.icon().cacheKey();
+    QApplication::setPalette(changed);
+    EXPECT_NE(tray.icon().cacheKey(), before);
+
+    controller.setGlyph(StatusGlyph::online); // coloured: nothing to follow
+    before = tray.icon().cacheKey();
+    QApplication::setPalette(saved);
+    EXPECT_EQ(tray.icon().cacheKey(), before);
+}
+
+} // namespace
+} // namespace skelvane
