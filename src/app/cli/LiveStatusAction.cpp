@@ -19,11 +19,7 @@ double tenths(double ms) {
     return std::round(ms * 10) / 10; // std::round takes halves away from zero
 }
 
-nlohmann::json orNull(const std::optional<bool>& value) {
-    return value ? nlohmann::json(*value) : nlohmann::json();
-}
-
-nlohmann::json orNull(const std::optional<std::string>& value) {
+template <typename T> nlohmann::json orNull(const std::optional<T>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json();
 }
 
