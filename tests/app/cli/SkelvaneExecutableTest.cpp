@@ -37,6 +37,7 @@ protected:
             environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
         }
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
         process.start(SKELVANE_EXECUTABLE, arguments);
         // A hung run is killed (QProcess's destructor) and fails the test.
         if (!process.waitForFinished(20000)) {
@@ -140,6 +141,24 @@ TEST_F(SkelvaneExecutableTest, OtherCopiesListsTheRegisteredCopiesAndTheHint) {
     EXPECT_EQ(doc.at("hint").at("title"), "Two copies of Skelvane");
     EXPECT_NE(doc.at("hint").at("detail").get<std::string>().find("is in Downloads:"),
               std::string::npos);
+}
+
+TEST_F(SkelvaneExecutableTest, SeedDemoWritesANewScratchLogOnce) {
+    const std::string demo = dir.path().toStdString() + "/demo.sqlite";
+    auto r = run({"--seed-demo", "demo.sqlite"}); // relative to the working folder
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "demo data written to " + demo + "\n");
+    EXPECT_GT(fs::file_size(demo), 0u);
+
+    r = run({"--seed-demo", "demo.sqlite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, demo + " already exists\n");
+
+    r = run({"--seed-demo", "x/../data/Skelvane/log.sqlite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "refusing to write demo data to the real log\n");
+    EXPECT_FALSE(fs::exists(dir.path().toStdString() + "/data/Skelvane"));
 }
 
 } // namespace
