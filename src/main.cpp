@@ -20,6 +20,10 @@ using namespace skelvane;
 int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSettings& settings) {
     // Wayland gives no global window positions, which the panel and the toasts need.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        if (std::getenv("DISPLAY") == nullptr) {
+            std::cerr << "skelvane: no display to show the tray icon on\n";
+            return 1;
+        }
         ::setenv("QT_QPA_PLATFORM", "xcb", 0);
     }
     QApplication app(argc, argv);

@@ -33,6 +33,10 @@ protected:
         environment.insert("LANG", "en_US.UTF-8");
         environment.remove("SKELVANE_DEBUG");
         environment.remove("SKELVANE_LOG");
+        // The command-line actions need no display; the tray program must find none here.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(name);
+        }
         for (const auto& pair : extraEnvironment) {
             environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
         }
@@ -61,7 +65,7 @@ TEST_F(SkelvaneExecutableTest, HelpPrintsUsage) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndThePartStatus) {
+TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndAStatus) {
     const struct {
         const char* name;
         QStringList args;
@@ -79,10 +83,7 @@ TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndThePartStatus) {
          {"--report", "2025-01-01", "2025-01-02", "r.pdf"},
          1,
          "--report is not available yet: this build cannot write reports\n"},
-        {"no action",
-         {},
-         1,
-         "skelvane: the tray program is not built yet; see --help for the command-line actions\n"},
+        {"no action and no display", {}, 1, "skelvane: no display to show the tray icon on\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
