@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+namespace skelvane {
+
+// The permission behind the Wi-Fi network's name. Linux needs none to read it (nl80211), so the
+// state is `allowed` from the start and every request grants it again at once.
+class LocationAccess final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { notAsked, allowed, denied };
+
+    explicit LocationAccess(QObject* parent = nullptr);
+
+    static const char* caseName(State state);
+
+    State state() const { return m_state; }
+    void request();
+
+signals:
+    void stateChanged();
+
+private:
+    void update(State state);
+
+    State m_state = State::notAsked;
+};
+
+} // namespace skelvane
