@@ -1,6 +1,11 @@
 #pragma once
 
+#include "EnumText.h"
+
 #include <QObject>
+
+#include <array>
+#include <string_view>
 
 namespace skelvane {
 
@@ -14,8 +19,6 @@ public:
 
     explicit LocationAccess(QObject* parent = nullptr);
 
-    static const char* caseName(State state);
-
     State state() const { return m_state; }
     void request();
 
@@ -26,6 +29,10 @@ private:
     void update(State state);
 
     State m_state = State::notAsked;
+};
+
+template <> struct EnumNames<LocationAccess::State> {
+    static constexpr std::array<std::string_view, 3> names{"notAsked", "allowed", "denied"};
 };
 
 } // namespace skelvane

@@ -32,18 +32,6 @@ Instant NotificationController::systemClock() {
         .count();
 }
 
-const char* NotificationController::caseName(Access access) {
-    switch (access) {
-    case Access::notAsked:
-        return "notAsked";
-    case Access::allowed:
-        return "allowed";
-    case Access::denied:
-        return "denied";
-    }
-    return "notAsked";
-}
-
 void NotificationController::refresh() {
     askServer(false);
 }

@@ -2,6 +2,7 @@
 
 #include "AlertPolicy.h"
 #include "AlertSettings.h"
+#include "EnumText.h"
 #include "Incident.h"
 #include "Instant.h"
 #include "NotificationCenter.h"
@@ -9,9 +10,11 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skelvane {
@@ -36,7 +39,6 @@ public:
                            QObject* parent = nullptr);
 
     static Instant systemClock();
-    static const char* caseName(Access access);
 
     Access access() const { return m_access; }
     const AlertPolicy& policy() const { return m_policy; }
@@ -68,6 +70,10 @@ private:
     NotificationCenter m_center;
     AlertPolicy m_policy;
     Access m_access = Access::notAsked;
+};
+
+template <> struct EnumNames<NotificationController::Access> {
+    static constexpr std::array<std::string_view, 3> names{"notAsked", "allowed", "denied"};
 };
 
 } // namespace skelvane
