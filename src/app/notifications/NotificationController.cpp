@@ -27,11 +27,6 @@ NotificationController::NotificationController(AlertSettingsSource settings, QDB
     refresh();
 }
 
-Instant NotificationController::systemClock() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 void NotificationController::refresh() {
     askServer(false);
 }

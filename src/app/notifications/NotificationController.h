@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemClock.h"
+
 #include "AlertPolicy.h"
 #include "AlertSettings.h"
 #include "EnumText.h"
@@ -35,10 +37,8 @@ public:
     // IANA zone of the quiet hours, taken once.
     NotificationController(AlertSettingsSource settings,
                            QDBusConnection bus = QDBusConnection::sessionBus(),
-                           Clock clock = systemClock, std::string timeZone = {},
+                           Clock clock = systemNow, std::string timeZone = {},
                            QObject* parent = nullptr);
-
-    static Instant systemClock();
 
     Access access() const { return m_access; }
     const AlertPolicy& policy() const { return m_policy; }

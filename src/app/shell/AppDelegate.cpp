@@ -3,13 +3,17 @@
 #include "CycleRunner.h"
 #include "DebugEnvironment.h"
 #include "ICMPPinger.h"
+#include "KeepAwake.h"
+#include "LocationAccess.h"
 #include "Log.h"
 #include "LogStore.h"
 #include "MonitorEngine.h"
 #include "NetworkLookupClient.h"
+#include "NotificationController.h"
 #include "RoutingInfo.h"
 #include "SimulatedProber.h"
 #include "StatusItemController.h"
+#include "SystemClock.h"
 #include "ToastController.h"
 #include "copies/AppCopiesScanner.h"
 #include "settings/AppSettings.h"
@@ -27,11 +31,6 @@ namespace {
 constexpr double rollUpEvery = 21'600;        // seconds
 constexpr double keepFullSamples = 2'592'000; // 30 days
 
-Instant currentTime() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
     for (const std::string& part : parts) {
@@ -44,7 +43,10 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_settings(settings),
-      m_toast(std::make_unique<ToastController>()) {
+      m_toast(std::make_unique<ToastController>()),
+      m_notifications(std::make_unique<NotificationController>(
+          [&settings] { return settings.alertSettings(); })),
+      m_location(std::make_unique<LocationAccess>()) {
     m_workers.setMaxThreadCount(2);
 }
 
@@ -63,12 +65,19 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
-    connect(&m_settings.defaults(), &SettingsStore::changed, this,
-            &AppDelegate::applyMonitorSettings);
+    m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); });
+    m_keepAwake->start();
+
+    connect(&m_settings.defaults(), &SettingsStore::changed, this, [this] {
+        applyMonitorSettings();
+        // With no settings window yet, a change made with --set must reach keep-awake too.
+        m_keepAwake->update();
+    });
     m_settings.defaults().watchForChanges();
 
     checkRouterAccess();
     Log::debug([] { return "started; log " + DebugEnvironment::logDescription(); });
+    scheduleDebugRunWork();
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -108,6 +117,12 @@ void AppDelegate::startMonitor(LogStore& store) {
         // The status item redraws only when the glyph differs from the one it shows.
         m_statusItem->setGlyph(glyph);
     });
+    m_monitor->onCycle = [this](const std::optional<Incident>& open) {
+        m_notifications->update(open);
+    };
+    m_monitor->onIncidentClosed = [this](const Incident& incident) {
+        m_notifications->closed(incident);
+    };
     applyNetworkLookup(*m_monitor);
     m_monitor->start();
     scheduleRollUp(store);
@@ -158,7 +173,7 @@ void AppDelegate::scheduleRollUp(LogStore& store) {
     const auto pass = [this, &store] {
         m_workers.start([&store] {
             try {
-                const std::int64_t folded = store.rollUp(currentTime() - keepFullSamples);
+                const std::int64_t folded = store.rollUp(systemNow() - keepFullSamples);
                 if (folded > 0) {
                     Log::debug([&] {
                         return "roll-up: " + std::to_string(folded) +
@@ -175,6 +190,16 @@ void AppDelegate::scheduleRollUp(LogStore& store) {
         std::chrono::milliseconds(static_cast<long long>(rollUpEvery * 1000)));
     connect(&m_rollUpTimer, &QTimer::timeout, this, pass);
     m_rollUpTimer.start();
+}
+
+void AppDelegate::scheduleDebugRunWork() {
+    if (DebugEnvironment::simulationFile()) {
+        QTimer::singleShot(1000, this, [this] {
+            if (m_notifications->access() == NotificationController::Access::notAsked) {
+                m_notifications->request();
+            }
+        });
+    }
 }
 
 void AppDelegate::checkRouterAccess() {

@@ -16,13 +16,17 @@ namespace skelvane {
 
 class AppSettings;
 class CycleProbing;
+class KeepAwake;
+class LocationAccess;
 class LogStore;
 class MonitorEngine;
+class NotificationController;
 class StatusItemController;
 class ToastController;
 
 // Owns and wires every long-lived part of the tray program: the log store, the monitoring
-// engine, the status item and the toasts. Lives on the main thread for the whole process.
+// engine, the status item, the toasts, the notifications and keep-awake. Lives on the main thread
+// for the whole process.
 class AppDelegate final : public QObject {
     Q_OBJECT
 
@@ -39,6 +43,8 @@ public:
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     LogStore* store() const { return m_store.get(); }
     ToastController* toast() const { return m_toast.get(); }
+    NotificationController* notifications() const { return m_notifications.get(); }
+    KeepAwake* keepAwake() const { return m_keepAwake.get(); }
 
     // The pause toggle the status-item menu calls.
     void togglePause();
@@ -51,10 +57,14 @@ private:
     void applyNetworkLookup(MonitorEngine& engine);
     void scheduleRollUp(LogStore& store);
     void checkRouterAccess();
+    void scheduleDebugRunWork();
 
     LaunchOptions m_options;
     AppSettings& m_settings;
     std::unique_ptr<ToastController> m_toast;
+    std::unique_ptr<NotificationController> m_notifications;
+    std::unique_ptr<LocationAccess> m_location;
+    std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<LogStore> m_store;
     std::unique_ptr<MonitorEngine> m_monitor;
