@@ -3,7 +3,56 @@
 #include "cli/LaunchOptions.h"
 #include "settings/AppSettings.h"
 
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "shell/AppDelegate.h"
+
+#include <QApplication>
+
+#include <cstdlib>
 #include <iostream>
+
+namespace {
+
+using namespace skelvane;
+
+// The tray program: one copy per user, quitting on the menu, SIGTERM, SIGINT or SIGHUP alike.
+int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSettings& settings) {
+    // Wayland gives no global window positions, which the panel and the toasts need.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        if (std::getenv("DISPLAY") == nullptr) {
+            std::cerr << "skelvane: no display to show the tray icon on\n";
+            return 1;
+        }
+        ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Skelvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    try {
+        if (!instance.tryBecomePrimary()) {
+            std::cerr << "skelvane: already running\n";
+            return 0;
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "skelvane: " << error.what() << '\n';
+        return 1;
+    }
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     [] { QCoreApplication::quit(); });
+
+    AppDelegate delegate(options, settings);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace skelvane;
@@ -27,9 +76,7 @@ int main(int argc, char** argv) {
     }
     case ParsedCommandLine::Outcome::launch:
         Log::setEnabled(parsed.options.debugLogging);
-        std::cerr << "skelvane: the tray program is not built yet; see --help for the "
-                     "command-line actions\n";
-        return 1;
+        return runTrayProgram(argc, argv, parsed.options, settings);
     }
     return 1;
 }

@@ -1,25 +1,15 @@
 #include "cli/CommandLineActions.h"
 
-#include "Instant.h"
+#include "SystemClock.h"
 #include "cli/LiveStatusAction.h"
 #include "cli/OtherCopiesAction.h"
 #include "cli/ReportAction.h"
 #include "cli/SeedDemoAction.h"
 #include "settings/AppSettings.h"
 
-#include <chrono>
 #include <stdexcept>
 
 namespace skelvane {
-
-namespace {
-
-Instant now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 CommandLineActions::CommandLineActions(AppSettings& settings, CommandOutput& output)
     : m_settings(settings), m_output(output) {}
@@ -47,9 +37,9 @@ int CommandLineActions::runOne(const ActionRequest& action) {
     case ActionRequest::Kind::otherCopies:
         return otherCopies(m_output);
     case ActionRequest::Kind::report:
-        return writeReport(m_output, v.at(0), v.at(1), v.at(2), now());
+        return writeReport(m_output, v.at(0), v.at(1), v.at(2), systemNow());
     case ActionRequest::Kind::seedDemo:
-        return seedDemo(m_output, v.at(0), now());
+        return seedDemo(m_output, v.at(0), systemNow());
     }
     return 1;
 }

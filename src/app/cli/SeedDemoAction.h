@@ -7,7 +7,8 @@
 
 namespace skelvane {
 
-// --seed-demo: writes 30 days of made-up history into a new scratch log at `path`.
+// --seed-demo: writes 30 days of made-up history into a new scratch log at `path`. Refuses the
+// real log (whatever "." and ".." segments or links name it), and anything that already exists.
 int seedDemo(CommandOutput& output, const std::string& path, Instant now);
 
 } // namespace skelvane

@@ -2,18 +2,14 @@
 #include "LogindSleepWake.h"
 #include "MonitorEngine.h"
 #include "PathWatcher.h"
+#include "SystemClock.h"
 #include "WifiName.h"
-
-#include <chrono>
 
 namespace skelvane {
 
 MonitorEngine::Services MonitorEngine::Services::live() {
     Services services;
-    services.clock = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    };
+    services.clock = systemNow;
     services.routingNow = [] { return RoutingInfo::current(); };
     services.path = std::make_unique<PathWatcher>();
     services.scheduler = std::make_unique<BootClockScheduler>();

@@ -8,8 +8,6 @@
 
 namespace skelvane {
 
-const std::vector<std::string> CycleRunner::defaultTargets{"1.1.1.1", "8.8.8.8", "9.9.9.9"};
-
 void CycleRunner::run(Instant time, RoutingInfo routing, LinkInfo link, Completion completion) {
     m_worker.startMeasuring(*this, time, std::move(routing), std::move(link),
                             std::move(completion));

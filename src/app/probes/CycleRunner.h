@@ -3,6 +3,7 @@
 #include "CycleProbing.h"
 #include "HTTPProber.h"
 #include "ProbeWorker.h"
+#include "TargetList.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,10 @@ namespace skelvane {
 // first server and directly, and fetches a web page only when no target answered.
 class CycleRunner final : public CycleProbing {
 public:
-    static const std::vector<std::string> defaultTargets; // 1.1.1.1, 8.8.8.8, 9.9.9.9
-    static constexpr double echoSpacing = 0.05;           // seconds between echoes to one host
-    static constexpr double dnsTimeout = 2.0;             // seconds
+    // The built-in internet targets, those of the targets setting's default.
+    static const std::vector<std::string>& defaultTargets() { return TargetList::defaultTargets(); }
+    static constexpr double echoSpacing = 0.05; // seconds between echoes to one host
+    static constexpr double dnsTimeout = 2.0;   // seconds
     static constexpr const char* directDNSServer = "1.1.1.1";
 
     std::vector<std::string> targets; // IPv4 addresses, each pinged once per cycle
@@ -24,7 +26,7 @@ public:
     double echoTimeout = 1.0; // seconds to wait for replies after a host's last echo
     std::string httpURL = HTTPProber::url;
 
-    explicit CycleRunner(std::vector<std::string> targets = defaultTargets)
+    explicit CycleRunner(std::vector<std::string> targets = defaultTargets())
         : targets(std::move(targets)) {}
 
     void run(Instant time, RoutingInfo routing, LinkInfo link, Completion completion) override;

@@ -81,9 +81,13 @@ void bindIncident(SqliteStatement& statement, const Incident& incident) {
 } // namespace
 
 std::filesystem::path LogStore::defaultURL() {
-    const std::filesystem::path folder = dataHome() / "Skelvane";
-    makeFolders(folder);
-    return folder / "log.sqlite";
+    const auto location = defaultLocation();
+    makeFolders(location.parent_path());
+    return location;
+}
+
+std::filesystem::path LogStore::defaultLocation() {
+    return dataHome() / "Skelvane" / "log.sqlite";
 }
 
 LogStore::LogStore(const std::filesystem::path& path)

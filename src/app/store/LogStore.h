@@ -36,6 +36,9 @@ public:
     // $XDG_DATA_HOME/Skelvane/log.sqlite (default ~/.local/share), creating the folders that are
     // missing (owner-only, as the XDG base directories ask). Throws when they cannot be made.
     static std::filesystem::path defaultURL();
+    // The same location without touching the disk, for callers that only compare paths. Throws
+    // when there is no data folder to name.
+    static std::filesystem::path defaultLocation();
 
     // Opens the log file, creating it when missing, and brings its schema up to date. A file that
     // cannot be opened, or is not a database, throws and is left as it was.

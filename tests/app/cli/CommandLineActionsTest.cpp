@@ -62,19 +62,20 @@ TEST_F(CommandLineActionsTest, UnwritableSettingsFailWithStatus1) {
     EXPECT_EQ(lines(err.str()), 1);
 }
 
-TEST_F(CommandLineActionsTest, ActionsNotInThisBuildFailWithOneLine) {
-    const std::vector<ActionRequest> pending = {
-        {Kind::status, {}},
-        {Kind::report, {"2025-01-01", "2025-01-02", "r.pdf"}},
-        {Kind::seedDemo, {dir.path().toStdString() + "/demo.sqlite"}},
-    };
-    for (const auto& action : pending) {
-        SCOPED_TRACE(static_cast<int>(action.kind));
-        EXPECT_EQ(run({action, {Kind::settingsDump, {}}}), 1);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_NE(err.str().find("not available yet"), std::string::npos);
-        EXPECT_EQ(lines(err.str()), 1);
-    }
+TEST_F(CommandLineActionsTest, ReportNotInThisBuildFailsWithOneLine) {
+    EXPECT_EQ(
+        run({{Kind::report, {"2025-01-01", "2025-01-02", "r.pdf"}}, {Kind::settingsDump, {}}}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("not available yet"), std::string::npos);
+    EXPECT_EQ(lines(err.str()), 1);
+}
+
+TEST_F(CommandLineActionsTest, FailedSeedStopsTheRun) {
+    const std::string existing = dir.path().toStdString() + "/existing.sqlite";
+    std::ofstream(existing).close();
+    EXPECT_EQ(run({{Kind::seedDemo, {existing}}, {Kind::settingsDump, {}}}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), existing + " already exists\n");
 }
 
 TEST_F(CommandLineActionsTest, UnencodableJsonFails) {

@@ -33,10 +33,15 @@ protected:
         environment.insert("LANG", "en_US.UTF-8");
         environment.remove("SKELVANE_DEBUG");
         environment.remove("SKELVANE_LOG");
+        // The command-line actions need no display; the tray program must find none here.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(name);
+        }
         for (const auto& pair : extraEnvironment) {
             environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
         }
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
         process.start(SKELVANE_EXECUTABLE, arguments);
         // A hung run is killed (QProcess's destructor) and fails the test.
         if (!process.waitForFinished(20000)) {
@@ -60,7 +65,7 @@ TEST_F(SkelvaneExecutableTest, HelpPrintsUsage) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndThePartStatus) {
+TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndAStatus) {
     const struct {
         const char* name;
         QStringList args;
@@ -78,10 +83,7 @@ TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndThePartStatus) {
          {"--report", "2025-01-01", "2025-01-02", "r.pdf"},
          1,
          "--report is not available yet: this build cannot write reports\n"},
-        {"no action",
-         {},
-         1,
-         "skelvane: the tray program is not built yet; see --help for the command-line actions\n"},
+        {"no action and no display", {}, 1, "skelvane: no display to show the tray icon on\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +142,24 @@ TEST_F(SkelvaneExecutableTest, OtherCopiesListsTheRegisteredCopiesAndTheHint) {
     EXPECT_EQ(doc.at("hint").at("title"), "Two copies of Skelvane");
     EXPECT_NE(doc.at("hint").at("detail").get<std::string>().find("is in Downloads:"),
               std::string::npos);
+}
+
+TEST_F(SkelvaneExecutableTest, SeedDemoWritesANewScratchLogOnce) {
+    const std::string demo = dir.path().toStdString() + "/demo.sqlite";
+    auto r = run({"--seed-demo", "demo.sqlite"}); // relative to the working folder
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "demo data written to " + demo + "\n");
+    EXPECT_GT(fs::file_size(demo), 0u);
+
+    r = run({"--seed-demo", "demo.sqlite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, demo + " already exists\n");
+
+    r = run({"--seed-demo", "x/../data/Skelvane/log.sqlite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "refusing to write demo data to the real log\n");
+    EXPECT_FALSE(fs::exists(dir.path().toStdString() + "/data/Skelvane"));
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+#include "AppDelegate.h"
+
+#include "CycleRunner.h"
+#include "DebugEnvironment.h"
+#include "ICMPPinger.h"
+#include "Log.h"
+#include "LogStore.h"
+#include "MonitorEngine.h"
+#include "NetworkLookupClient.h"
+#include "RoutingInfo.h"
+#include "SimulatedProber.h"
+#include "StatusItemController.h"
+#include "ToastController.h"
+#include "copies/AppCopiesScanner.h"
+#include "settings/AppSettings.h"
+
+#include <QSystemTrayIcon>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+namespace skelvane {
+
+namespace {
+
+constexpr double rollUpEvery = 21'600;        // seconds
+constexpr double keepFullSamples = 2'592'000; // 30 days
+
+Instant currentTime() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : separator) + part;
+    }
+    return text;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_settings(settings),
+      m_toast(std::make_unique<ToastController>()) {
+    m_workers.setMaxThreadCount(2);
+}
+
+AppDelegate::~AppDelegate() {
+    m_workers.waitForDone();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    m_statusItem = std::make_unique<StatusItemController>();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        std::cerr << "skelvane: no system tray is available; monitoring goes on without the "
+                     "tray icon\n";
+    }
+    m_store = openStore();
+    startMonitor(*m_store);
+
+    m_statusItem->onTogglePause = [this] { togglePause(); };
+
+    connect(&m_settings.defaults(), &SettingsStore::changed, this,
+            &AppDelegate::applyMonitorSettings);
+    m_settings.defaults().watchForChanges();
+
+    checkRouterAccess();
+    Log::debug([] { return "started; log " + DebugEnvironment::logDescription(); });
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (m_monitor) {
+        m_monitor->stop();
+    }
+}
+
+std::unique_ptr<LogStore> AppDelegate::openStore() {
+    try {
+        const auto path = DebugEnvironment::databasePath();
+        return std::make_unique<LogStore>(path ? std::filesystem::path(*path)
+                                               : LogStore::defaultURL());
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("could not open the log: ") + error.what(); });
+        m_toast->show(QStringLiteral("Skelvane could not open its log"),
+                      "exclamationmark.triangle.fill", m_statusItem->anchor());
+        return LogStore::inMemory();
+    }
+}
+
+std::shared_ptr<CycleProbing> AppDelegate::makeRunner() const {
+    CycleRunner runner(m_settings.internetTargets());
+    if (const auto file = DebugEnvironment::simulationFile()) {
+        return std::make_shared<SimulatedProber>(*file, std::move(runner));
+    }
+    return std::make_shared<CycleRunner>(std::move(runner));
+}
+
+void AppDelegate::startMonitor(LogStore& store) {
+    MonitorEngine::Timing timing;
+    timing.interval = m_settings.monitorInterval();
+    m_monitor = std::make_unique<MonitorEngine>(store, makeRunner(), m_settings.thresholds(),
+                                                IncidentRules::standard(), timing,
+                                                MonitorEngine::Services::live());
+    connect(m_monitor.get(), &MonitorEngine::glyphChanged, this, [this](StatusGlyph glyph) {
+        // The status item redraws only when the glyph differs from the one it shows.
+        m_statusItem->setGlyph(glyph);
+    });
+    applyNetworkLookup(*m_monitor);
+    m_monitor->start();
+    scheduleRollUp(store);
+}
+
+void AppDelegate::togglePause() {
+    m_monitor->setPaused(!m_monitor->isPaused());
+    m_statusItem->setPaused(m_monitor->isPaused());
+}
+
+void AppDelegate::applyMonitorSettings() {
+    if (!m_monitor) {
+        return;
+    }
+    applyNetworkLookup(*m_monitor);
+    Applied current{m_settings.thresholds(), m_settings.monitorInterval(),
+                    m_settings.internetTargets()};
+    if (m_applied == current) {
+        return;
+    }
+    m_applied = current;
+    m_monitor->apply(current.thresholds, current.interval, makeRunner());
+    Log::debug([&] {
+        return "monitor settings: every " +
+               std::to_string(static_cast<long long>(current.interval)) + " s, over " +
+               std::to_string(static_cast<long long>(current.thresholds.latencyMs)) + " ms or " +
+               std::to_string(static_cast<long long>(current.thresholds.internetLoss * 100)) +
+               "% loss, targets " + joined(current.targets, ",");
+    });
+}
+
+void AppDelegate::applyNetworkLookup(MonitorEngine& engine) {
+    const bool wanted = m_settings.defaults().boolValue("publicNetworkLookup");
+    if (engine.networkLookup && !wanted) {
+        engine.networkLookup = nullptr;
+        Log::debug([] { return std::string("public network lookup off"); });
+    } else if (!engine.networkLookup && wanted) {
+        auto client = std::make_shared<NetworkLookupClient>(
+            NetworkLookupClient::lookupURL(NetworkLookupClient::configuredBaseURL()));
+        engine.networkLookup = [client](MonitorEngine::LookupCompletion done) {
+            client->lookup(std::move(done));
+        };
+        Log::debug([] { return std::string("public network lookup on"); });
+    }
+}
+
+void AppDelegate::scheduleRollUp(LogStore& store) {
+    const auto pass = [this, &store] {
+        m_workers.start([&store] {
+            try {
+                const std::int64_t folded = store.rollUp(currentTime() - keepFullSamples);
+                if (folded > 0) {
+                    Log::debug([&] {
+                        return "roll-up: " + std::to_string(folded) +
+                               " sample rows folded into per-minute rows";
+                    });
+                }
+            } catch (const std::exception& error) {
+                Log::debug([&] { return std::string("roll-up failed: ") + error.what(); });
+            }
+        });
+    };
+    pass();
+    m_rollUpTimer.setInterval(
+        std::chrono::milliseconds(static_cast<long long>(rollUpEvery * 1000)));
+    connect(&m_rollUpTimer, &QTimer::timeout, this, pass);
+    m_rollUpTimer.start();
+}
+
+void AppDelegate::checkRouterAccess() {
+    const RoutingInfo routing = RoutingInfo::current();
+    if (!routing.gateway) {
+        return;
+    }
+    const std::string router = *routing.gateway;
+    m_workers.start([this, router] {
+        const PingStats stats = ICMPPinger::pingBlocking(router, 1, 1.0, 0.05);
+        // Back on the main thread; the call is dropped when the delegate is gone by then.
+        QMetaObject::invokeMethod(this, [router, stats] {
+            Log::debug([&] {
+                const std::string result = stats.sent > 0
+                                               ? std::to_string(stats.received) + "/" +
+                                                     std::to_string(stats.sent) + " replies"
+                                               : "not reachable (Local Network access?)";
+                return "router " + router + ": " + result;
+            });
+            const auto copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment()).conflicting();
+            if (!copies.empty()) {
+                Log::debug([&] {
+                    std::vector<std::string> paths;
+                    for (const AppCopy& copy : copies) {
+                        paths.push_back(copy.path);
+                    }
+                    return "other copies that can take the Local Network grant: " +
+                           joined(paths, ", ");
+                });
+            }
+        });
+    });
+}
+
+} // namespace skelvane

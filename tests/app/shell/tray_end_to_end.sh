@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Starts the real tray program under Xvfb with a tray host and a private session bus, inside a
+# network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
+# Checks that it logs, that a second copy leaves the log alone, and that SIGTERM writes "quit"
+# and leaves no incident open. Exit 77 means skipped.
+set -euo pipefail
+
+skelvane=$1
+pictures=${2:-}
+if [[ $(id -u) -ne 0 ]] || ! command -v ip >/dev/null || ! command -v Xvfb >/dev/null ||
+    ! command -v trayer >/dev/null || ! command -v sqlite3 >/dev/null; then
+    echo "skipped: needs root, ip, Xvfb, trayer and sqlite3"
+    exit 77
+fi
+
+work=$(mktemp -d)
+ns=skelvane-e2e-$$
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    ip netns delete "$ns" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output"
+    cat "$work/first.err" 2>/dev/null || true
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local limit=$1
+    shift
+    for ((i = 0; i < limit * 10; i++)); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+ip netns add "$ns"
+ip -n "$ns" link set lo up
+ip netns exec "$ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+
+display=:$((90 + $$ % 100))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 xdpyinfo -display "$display" || fail "Xvfb did not start"
+
+dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 test -S "$work/bus" || fail "the session bus did not start"
+
+DISPLAY=$display trayer --edge top --align right --widthtype pixel --width 120 \
+    --heighttype pixel --height 28 --transparent false --tint 0x303030 >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 sh -c "DISPLAY=$display xwininfo -root -tree | grep -q panel" || fail "no tray host"
+
+mkdir -p "$work/data" "$work/config" "$work/run"
+chmod 700 "$work/run"
+# Always in a subshell or in the background: it replaces the shell it runs in, so that the
+# process id is the program's own.
+run() {
+    exec ip netns exec "$ns" env DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
+        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+        SKELVANE_LOG=debug "$skelvane" "$@"
+}
+log=$work/data/Skelvane/log.sqlite
+query() { sqlite3 -readonly "$log" "$1"; }
+
+run 2>"$work/first.err" &
+first=$!
+pids+=($first)
+wait_for 30 sh -c "[ \"\$(sqlite3 -readonly '$log' 'select count(*) from samples')\" -ge 1 ]" ||
+    fail "no sample was written"
+[[ $(query "select kind from events order by id limit 1") == launch ]] || fail "no launch event"
+grep -q "no system tray is available" "$work/first.err" && fail "the tray icon did not appear"
+DISPLAY=$display xwininfo -root -tree | grep -qi skelvane || fail "no tray icon window"
+
+if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
+    mkdir -p "$pictures"
+    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left 600 -top 0 \
+        -width 200 -height 40 | pnmtopng >"$pictures/tray-end-to-end.png"
+fi
+
+launches=$(query "select count(*) from events where kind = 'launch'")
+(run) 2>"$work/second.err" && second=0 || second=$?
+[[ $second -eq 0 ]] || fail "the second copy exited with $second"
+grep -q "already running" "$work/second.err" || fail "the second copy did not find the first"
+[[ $(query "select count(*) from events where kind = 'launch'") == "$launches" ]] ||
+    fail "the second copy wrote to the log"
+kill -0 "$first" || fail "the first copy is gone"
+
+kill -TERM "$first"
+wait "$first" || fail "the program exited with $? on SIGTERM"
+[[ $(query "select kind from events order by id desc limit 1") == quit ]] || fail "no quit event"
+[[ $(query "select count(*) from incidents where \"end\" is null") == 0 ]] ||
+    fail "an incident was left open"
+echo "tray end to end: ok"
