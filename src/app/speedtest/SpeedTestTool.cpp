@@ -1,5 +1,6 @@
 #include "SpeedTestTool.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
