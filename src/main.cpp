@@ -57,8 +57,15 @@ int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSetti
 int main(int argc, char** argv) {
     using namespace skelvane;
 
-    SettingsStore store(SettingsStore::defaultFolder(),
-                        [](const std::string& line) { std::cerr << line << '\n'; });
+    // A damaged settings file is reported on standard error, or in the tray program's debug log.
+    bool trayProgram = false;
+    SettingsStore store(SettingsStore::defaultFolder(), [&trayProgram](const std::string& line) {
+        if (trayProgram) {
+            Log::debug([&] { return line; });
+        } else {
+            std::cerr << line << '\n';
+        }
+    });
     AppSettings settings(store);
     settings.registerDefaults();
 
@@ -76,6 +83,7 @@ int main(int argc, char** argv) {
     }
     case ParsedCommandLine::Outcome::launch:
         Log::setEnabled(parsed.options.debugLogging);
+        trayProgram = true;
         return runTrayProgram(argc, argv, parsed.options, settings);
     }
     return 1;

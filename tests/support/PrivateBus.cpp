@@ -43,24 +43,31 @@ PrivateBus::~PrivateBus() {
 }
 
 QDBusConnection PrivateBus::connect(const QString& name) {
-    m_connections.append(name);
-    return QDBusConnection::connectToBus(m_address, name);
+    // Connection names are global to the process; the address keeps two buses' names apart.
+    const QString unique = name + QLatin1Char('@') + m_address;
+    m_connections.append(unique);
+    return QDBusConnection::connectToBus(m_address, unique);
 }
 
-bool PrivateBus::startTemplate(const QString& templateName, const QString& service) {
+bool PrivateBus::startTemplate(const QString& templateName, const QString& service,
+                               const QString& parameters) {
     auto mock = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     mock->setProcessEnvironment(env);
     mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mock->start(systemPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                               QStringLiteral("--template"), templateName});
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                          QStringLiteral("--template"), templateName};
+    if (!parameters.isEmpty()) {
+        arguments << QStringLiteral("--parameters") << parameters;
+    }
+    mock->start(systemPython, arguments);
     if (!mock->waitForStarted(5000)) {
         return false;
     }
     m_mocks.push_back(std::move(mock));
-    const QDBusConnection probe = connect(QStringLiteral("probe-") + templateName);
+    const QDBusConnection probe = connect(QStringLiteral("probe-") + service);
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         if (probe.interface()->isServiceRegistered(service)) {

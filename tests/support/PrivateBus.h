@@ -21,8 +21,10 @@ public:
     const QString& address() const { return m_address; }
     // A new connection to the bus under the given name.
     QDBusConnection connect(const QString& name);
-    // Starts `python3 -m dbusmock --template <name>` and waits until it owns `service`.
-    bool startTemplate(const QString& templateName, const QString& service);
+    // Starts `python3 -m dbusmock --template <name>` and waits until it owns `service`. The name
+    // may be the path of a template file; `parameters` is the template's JSON object, if any.
+    bool startTemplate(const QString& templateName, const QString& service,
+                       const QString& parameters = {});
     // Calls org.freedesktop.DBus.Mock.EmitSignal on a mocked object.
     bool emitSignal(const QString& service, const QString& path, const QString& interface,
                     const QString& name, const QString& signature, const QVariantList& args);

@@ -55,6 +55,10 @@ AlertSettings AppSettings::alertSettings() const {
     return alerts;
 }
 
+bool AppSettings::keepAwakeOnPower() const {
+    return m_store.boolValue("keepAwakeOnPower");
+}
+
 nlohmann::json AppSettings::snapshot() const {
     nlohmann::json map = nlohmann::json::object();
     for (const auto key : SettingsKey::all) {

@@ -38,6 +38,7 @@ public:
     double monitorInterval() const;
     std::optional<UKNation> ukNation() const;
     AlertSettings alertSettings() const;
+    bool keepAwakeOnPower() const;
 
     // Every setting as stored (else registered), not normalised, plus "hotkey".
     nlohmann::json snapshot() const;

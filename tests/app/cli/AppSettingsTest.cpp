@@ -99,5 +99,14 @@ TEST_F(AppSettingsTest, AlertSettingsFromTheNotificationKeys) {
     EXPECT_EQ(settings.alertSettings(), expected);
 }
 
+TEST_F(AppSettingsTest, KeepAwakeIsOffUntilTurnedOn) {
+    auto settings = make("GB");
+    EXPECT_FALSE(settings.keepAwakeOnPower());
+    ASSERT_EQ(settings.apply("keepAwakeOnPower", "true"), std::nullopt);
+    EXPECT_TRUE(settings.keepAwakeOnPower());
+    store.set("keepAwakeOnPower", "yes"); // an outside edit of the wrong type reads as off
+    EXPECT_FALSE(settings.keepAwakeOnPower());
+}
+
 } // namespace
 } // namespace skelvane

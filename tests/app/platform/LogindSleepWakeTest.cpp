@@ -1,10 +1,8 @@
 #include "LogindSleepWake.h"
+#include "LogindInhibitors.h"
 #include "PrivateBus.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -24,40 +22,12 @@ protected:
         }
     }
 
-    // Inhibitors the mock logind holds, as "what:mode".
     QStringList inhibitors() {
-        const QDBusMessage reply =
-            bus.connect(QStringLiteral("lister"))
-                .call(QDBusMessage::createMethodCall(login1, login1Path, manager,
-                                                     QStringLiteral("ListInhibitors")));
-        QStringList found;
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            return found;
-        }
-        const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QString what, who, why, mode;
-            uint uid = 0, pid = 0;
-            arg.beginStructure();
-            arg >> what >> who >> why >> mode >> uid >> pid;
-            arg.endStructure();
-            found << what + ":" + mode;
-        }
-        arg.endArray();
-        return found;
+        return test::logindInhibitors(bus.connect(QStringLiteral("lister")));
     }
 
-    // The mock drops an inhibitor when it sees the descriptor close, a moment later.
     bool waitForInhibitors(const QStringList& expected) {
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (inhibitors() == expected) {
-                return true;
-            }
-            QEventLoop().processEvents(QEventLoop::AllEvents, 50);
-        }
-        return false;
+        return test::waitForLogindInhibitors(bus.connect(QStringLiteral("lister")), expected);
     }
 
     void prepareForSleep(bool start) {

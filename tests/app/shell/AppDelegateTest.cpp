@@ -8,10 +8,12 @@
 #include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +119,35 @@ TEST_F(AppDelegateTest, MonitorsPausesResumesAndQuits) {
     delegate.reset();
     const LogStore reopened(home + "/XDG_DATA_HOME/Skelvane/log.sqlite");
     EXPECT_EQ(eventKinds(reopened), kinds);
+}
+
+TEST_F(AppDelegateTest, RollsUpOldSamplesAndFollowsSettingChanges) {
+    // A minute of samples 40 days ago, in the log the program will open.
+    const Instant old = std::floor((QDateTime::currentSecsSinceEpoch() - 40 * 86'400) / 60.0) * 60;
+    {
+        LogStore seeded(LogStore::defaultURL());
+        for (int i = 0; i < 6; ++i) {
+            CycleSample sample{old + i * 10, true,         std::nullopt, {},
+                               true,         std::nullopt, std::nullopt};
+            seeded.record(sample, CycleState::ok);
+        }
+    }
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings);
+    delegate->applicationDidFinishLaunching();
+    const TimeSpan oldMinute{old, old + 60};
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate->store()->samples(oldMinute).size() == 1; }, 10'000))
+        << "rolled up at launch";
+    EXPECT_EQ(delegate->store()->samples(oldMinute)[0].cycles, 6);
+
+    // Another process (the command line's --set) changes the settings file.
+    SettingsStore other(home + "/XDG_CONFIG_HOME/Skelvane", [](const std::string&) {});
+    AppSettings(other).apply("monitorInterval", "30");
+    AppSettings(other).apply("latencyThresholdMs", "80");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate->monitor()->timing().interval == 30; }, 10'000));
+    EXPECT_EQ(delegate->monitor()->thresholds().latencyMs, 80);
+    delegate->applicationWillTerminate();
 }
 
 TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {

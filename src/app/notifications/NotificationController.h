@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AlertPolicy.h"
+#include "AlertSettings.h"
+#include "EnumText.h"
+#include "Incident.h"
+#include "Instant.h"
+#include "NotificationCenter.h"
+#include "OutageAlert.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skelvane {
+
+// Announces outages and their end: asks the alert policy after every cycle and for every closed
+// incident, and posts what it returns. Linux asks no permission for notifications: `access` is
+// `allowed` while a notification server answers and `notAsked` while none does.
+class NotificationController final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Access { notAsked, allowed, denied };
+
+    using Clock = std::function<Instant()>;
+    using AlertSettingsSource = std::function<AlertSettings()>;
+
+    // `settings` is read anew on every decision (AppSettings::alertSettings); `timeZone` is the
+    // IANA zone of the quiet hours, taken once.
+    NotificationController(AlertSettingsSource settings,
+                           QDBusConnection bus = QDBusConnection::sessionBus(),
+                           Clock clock = systemClock, std::string timeZone = {},
+                           QObject* parent = nullptr);
+
+    static Instant systemClock();
+
+    Access access() const { return m_access; }
+    const AlertPolicy& policy() const { return m_policy; }
+
+    // Asks whether a notification server answers and sets `access` from the answer.
+    void refresh();
+    // There is nothing to grant on Linux: asks the server as refresh() does and writes the
+    // outcome to the debug log.
+    void request();
+
+    // After every monitoring cycle, with the open incident or none.
+    void update(const std::optional<Incident>& open);
+    // With every incident the engine closes, before that cycle's update().
+    void closed(const Incident& incident);
+
+signals:
+    void accessChanged();
+    // The server answered a post, whether it took the notification or not.
+    void postAnswered();
+
+private:
+    void post(const std::vector<OutageAlert>& alerts);
+    void askServer(bool announce);
+    void setAccess(Access access);
+
+    AlertSettingsSource m_settings;
+    Clock m_clock;
+    std::string m_timeZone;
+    NotificationCenter m_center;
+    AlertPolicy m_policy;
+    Access m_access = Access::notAsked;
+};
+
+template <> struct EnumNames<NotificationController::Access> {
+    static constexpr std::array<std::string_view, 3> names{"notAsked", "allowed", "denied"};
+};
+
+} // namespace skelvane

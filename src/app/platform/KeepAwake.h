@@ -1,0 +1,46 @@
+#pragma once
+
+#include "IdleInhibitor.h"
+#include "PowerSupply.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+namespace skelvane {
+
+// Keeps the machine from suspending while idle, so that logging goes on, but only while the user
+// asks for it (keepAwakeOnPower) and the machine runs on mains power. The display may still
+// sleep. Follows power changes by itself; the settings window calls update() after the switch
+// is flipped.
+class KeepAwake final : public QObject {
+    Q_OBJECT
+
+public:
+    // Read anew on every update().
+    using Setting = std::function<bool()>;
+
+    explicit KeepAwake(Setting keepAwakeOnPower,
+                       QDBusConnection sessionBus = QDBusConnection::sessionBus(),
+                       QDBusConnection systemBus = QDBusConnection::systemBus(),
+                       std::string powerSupplyFolder = PowerSupply::defaultFolder,
+                       QObject* parent = nullptr);
+
+    // Follows power changes and brings the block in line with the current state; does nothing
+    // once it follows them.
+    void start();
+    // Takes the block with the setting on and on mains power, releases it otherwise.
+    void update();
+
+    bool holding() const { return m_inhibitor.held(); }
+    bool onACPower() const { return m_power.onACPower(); }
+
+private:
+    Setting m_setting;
+    PowerSupply m_power;
+    IdleInhibitor m_inhibitor;
+    bool m_watching = false;
+};
+
+} // namespace skelvane

@@ -1,0 +1,233 @@
+#include "KeepAwake.h"
+#include "DebugLines.h"
+#include "LogindInhibitors.h"
+#include "PowerSupply.h"
+#include "PrivateBus.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+const QString login1 = QStringLiteral("org.freedesktop.login1");
+const QString upower = QStringLiteral("org.freedesktop.UPower");
+const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
+const std::string noFolder = "/nonexistent/power_supply";
+
+class KeepAwakeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!bus.ok() || !bus.startTemplate(QStringLiteral("logind"), login1) ||
+            !bus.startTemplate(QStringLiteral("upower"), upower,
+                               QStringLiteral(R"({"OnBattery": false})"))) {
+            GTEST_SKIP() << "dbus-daemon or python3-dbusmock is not available";
+        }
+    }
+
+    std::unique_ptr<KeepAwake> make(std::string folder = noFolder) {
+        return std::make_unique<KeepAwake>([this] { return setting; },
+                                           bus.connect(QStringLiteral("app-session")),
+                                           bus.connect(QStringLiteral("app-system")), folder);
+    }
+
+    QStringList inhibitors() {
+        return test::logindInhibitors(bus.connect(QStringLiteral("lister")));
+    }
+    bool waitForInhibitors(const QStringList& expected) {
+        return test::waitForLogindInhibitors(bus.connect(QStringLiteral("lister")), expected);
+    }
+
+    // Sets UPower's OnBattery; the mock announces it with PropertiesChanged.
+    void setOnBattery(bool onBattery) {
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            upower, QStringLiteral("/org/freedesktop/UPower"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << upower << QStringLiteral("OnBattery")
+            << QVariant::fromValue(QDBusVariant(onBattery));
+        ASSERT_EQ(bus.connect(QStringLiteral("power")).call(set).type(),
+                  QDBusMessage::ReplyMessage);
+    }
+
+    // The change reaches the keep-awake through the event loop.
+    static bool waitForHolding(const KeepAwake& keepAwake, bool holding) {
+        return QTest::qWaitFor([&] { return keepAwake.holding() == holding; }, 5000);
+    }
+
+    test::PrivateBus bus;
+    bool setting = true;
+};
+
+TEST_F(KeepAwakeTest, HoldsAnIdleBlockOnMainsAndLetsGoOnBattery) {
+    test::DebugLines lines;
+    auto keepAwake = make();
+    keepAwake->start();
+    EXPECT_TRUE(keepAwake->holding());
+    EXPECT_EQ(inhibitors(), QStringList{"idle:block"}) << "never a sleep block";
+
+    setOnBattery(true);
+    EXPECT_TRUE(waitForHolding(*keepAwake, false));
+    EXPECT_TRUE(waitForInhibitors({}));
+
+    setOnBattery(false);
+    EXPECT_TRUE(waitForHolding(*keepAwake, true));
+    EXPECT_TRUE(waitForInhibitors({"idle:block"}));
+
+    // Another power notification while held changes nothing.
+    keepAwake->update();
+    keepAwake->start();
+    EXPECT_EQ(inhibitors(), QStringList{"idle:block"});
+    EXPECT_EQ(lines.finish(),
+              (std::vector<std::string>{"keep awake: holding the assertion", "keep awake: released",
+                                        "keep awake: holding the assertion"}));
+}
+
+TEST_F(KeepAwakeTest, FollowsTheSetting) {
+    setting = false;
+    auto keepAwake = make();
+    keepAwake->start();
+    EXPECT_FALSE(keepAwake->holding());
+    EXPECT_EQ(inhibitors(), QStringList{});
+
+    setting = true;
+    keepAwake->update();
+    EXPECT_TRUE(keepAwake->holding());
+    EXPECT_EQ(inhibitors(), QStringList{"idle:block"});
+
+    setting = false;
+    keepAwake->update();
+    EXPECT_FALSE(keepAwake->holding());
+    EXPECT_TRUE(waitForInhibitors({}));
+
+    // Turned on while on battery: nothing is taken.
+    setOnBattery(true);
+    setting = true;
+    keepAwake->update();
+    EXPECT_FALSE(keepAwake->holding());
+    EXPECT_EQ(inhibitors(), QStringList{});
+}
+
+TEST_F(KeepAwakeTest, PrefersThePortalsSuspendBlock) {
+    ASSERT_TRUE(bus.startTemplate(QStringLiteral(INHIBIT_PORTAL_TEMPLATE), portal));
+    auto inhibitions = [this] {
+        const QDBusMessage reply =
+            bus.connect(QStringLiteral("lister"))
+                .call(QDBusMessage::createMethodCall(
+                    portal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                    QStringLiteral("org.freedesktop.DBus.Mock"),
+                    QStringLiteral("ListInhibitions")));
+        std::vector<std::pair<uint, QString>> found;
+        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            uint flags = 0;
+            QString reason;
+            arg.beginStructure();
+            arg >> flags >> reason;
+            arg.endStructure();
+            found.emplace_back(flags, reason);
+        }
+        arg.endArray();
+        return found;
+    };
+    auto keepAwake = make();
+    keepAwake->start();
+    EXPECT_TRUE(keepAwake->holding());
+    EXPECT_EQ(inhibitions(),
+              (std::vector<std::pair<uint, QString>>{
+                  {4u, QStringLiteral("Skelvane is logging your internet connection")}}))
+        << "suspend only, so the screen may still blank";
+    EXPECT_EQ(inhibitors(), QStringList{}) << "no logind block beside the portal's";
+
+    setOnBattery(true);
+    EXPECT_TRUE(waitForHolding(*keepAwake, false));
+    EXPECT_TRUE(inhibitions().empty());
+}
+
+TEST_F(KeepAwakeTest, WithoutAnyInhibitorServiceItTriesAgainLater) {
+    test::PrivateBus bare;
+    ASSERT_TRUE(bare.ok());
+    test::DebugLines lines;
+    KeepAwake keepAwake([] { return true; }, bare.connect(QStringLiteral("session")),
+                        bare.connect(QStringLiteral("system")), noFolder);
+    keepAwake.start();
+    EXPECT_FALSE(keepAwake.holding()) << "no UPower and no battery count as mains";
+
+    ASSERT_TRUE(bare.startTemplate(QStringLiteral("logind"), login1));
+    keepAwake.update();
+    EXPECT_TRUE(keepAwake.holding());
+    EXPECT_EQ(lines.finish(), (std::vector<std::string>{"keep awake: could not take the assertion",
+                                                        "keep awake: holding the assertion"}));
+}
+
+// Writes a power-supply folder of the kernel's layout: one subfolder per supply.
+class PowerFolder {
+public:
+    void add(const QString& name, const std::map<QString, QString>& attributes) {
+        QDir(m_dir.path()).mkdir(name);
+        for (const auto& [key, value] : attributes) {
+            QFile file(m_dir.path() + "/" + name + "/" + key);
+            file.open(QIODevice::WriteOnly);
+            file.write((value + "\n").toUtf8());
+        }
+    }
+    std::string path() const { return m_dir.path().toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST(PowerSupplyFolderTest, ReadsMainsOrBatteryFromTheKernel) {
+    using Supplies = std::map<QString, std::map<QString, QString>>;
+    struct Case {
+        const char* name;
+        Supplies supplies;
+        bool onMains;
+    };
+    const std::vector<Case> cases{
+        {"no supplies at all", {}, true},
+        {"mains online", {{"AC", {{"type", "Mains"}, {"online", "1"}}}}, true},
+        {"unplugged laptop",
+         {{"AC", {{"type", "Mains"}, {"online", "0"}}},
+          {"BAT0", {{"type", "Battery"}, {"status", "Discharging"}}}},
+         false},
+        {"battery charging without a mains entry",
+         {{"BAT0", {{"type", "Battery"}, {"status", "Charging"}}}},
+         true},
+        {"full battery", {{"BAT0", {{"type", "Battery"}, {"status", "Full"}}}}, true},
+        {"mains online beside a discharging battery",
+         {{"AC", {{"type", "Mains"}, {"online", "1"}}},
+          {"BAT0", {{"type", "Battery"}, {"status", "Discharging"}}}},
+         true},
+        {"only a wireless mouse discharging",
+         {{"hid-mouse", {{"type", "Battery"}, {"scope", "Device"}, {"status", "Discharging"}}}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PowerFolder folder;
+        for (const auto& [name, attributes] : c.supplies) {
+            folder.add(name, attributes);
+        }
+        EXPECT_EQ(PowerSupply::onACPowerFromFolder(folder.path()), c.onMains);
+    }
+    EXPECT_TRUE(PowerSupply::onACPowerFromFolder(noFolder));
+}
+
+TEST(PowerSupplyFolderTest, UsedWhenUPowerIsAbsent) {
+    test::PrivateBus bare;
+    ASSERT_TRUE(bare.ok());
+    PowerFolder folder;
+    folder.add("BAT0", {{"type", "Battery"}, {"status", "Discharging"}});
+    EXPECT_FALSE(PowerSupply(bare.connect(QStringLiteral("system")), folder.path()).onACPower());
+}
+
+} // namespace
+} // namespace skelvane
