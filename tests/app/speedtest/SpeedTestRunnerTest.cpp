@@ -1,7 +1,7 @@
 #include "SpeedTestRunner.h"
 
+#include "DebugLines.h"
 #include "EngineFakes.h"
-#include "Log.h"
 #include "LogStore.h"
 #include "MonitorEngine.h"
 #include "SpeedTestSkip.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -38,6 +39,10 @@ CycleSample slow(Instant t) {
     return sample;
 }
 
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 bool processGone(pid_t pid) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) {
         return true;
@@ -56,8 +61,6 @@ protected:
         settings.registerDefaults();
         prober->make = [this](Instant t) { return sample(t); };
         fresh();
-        wasLogging = Log::enabled();
-        Log::setEnabled(true);
     }
 
     // A new, empty log and an engine on it that has not started.
@@ -82,10 +85,7 @@ protected:
                                                  std::move(services));
     }
 
-    void TearDown() override {
-        runner.reset();
-        Log::setEnabled(wasLogging);
-    }
+    void TearDown() override { runner.reset(); }
 
     // Writes the fake tool, a shell script, and makes a runner that starts it.
     void makeRunner(const std::string& script, SpeedTestTool::Limits limits = quick()) {
@@ -147,7 +147,6 @@ protected:
     FakeScheduler* scheduler = nullptr;
     std::unique_ptr<MonitorEngine> engine;
     std::unique_ptr<SpeedTestRunner> runner;
-    bool wasLogging = false;
 };
 
 TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppressed) {
@@ -158,7 +157,7 @@ TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppress
     QObject::connect(runner.get(), &SpeedTestRunner::runningChanged,
                      [&](bool running) { published.push_back(running); });
 
-    testing::internal::CaptureStderr();
+    test::DebugLines debug;
     const Instant started = now;
     runner->run(false);
     EXPECT_TRUE(runner->running());
@@ -167,7 +166,7 @@ TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppress
     EXPECT_EQ(engine->lastSample()->suppression, Suppression::speedTest);
 
     ASSERT_TRUE(waitUntilIdle());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> log = debug.finish();
     EXPECT_FALSE(engine->speedTestRunning);
     turn();
     EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "monitoring is back";
@@ -178,8 +177,8 @@ TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppress
     EXPECT_EQ(store->speedTests(all), std::vector<StoredSpeedTest>{expected});
     EXPECT_EQ(speedTestEvents(), (std::vector<MonitorEvent>{{started, Kind::speedTest, "manual"}}));
     EXPECT_EQ(runner->message(), std::nullopt);
-    EXPECT_NE(log.find("] speed test started\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("] speed test: down 250 Mbps, up 20 Mbps\n"), std::string::npos) << log;
+    EXPECT_TRUE(has(log, "speed test started"));
+    EXPECT_TRUE(has(log, "speed test: down 250 Mbps, up 20 Mbps"));
 }
 
 TEST_F(SpeedTestRunnerTest, ToolsThatFailLeaveTheMessageAndResumeMonitoring) {
@@ -201,15 +200,15 @@ TEST_F(SpeedTestRunnerTest, ToolsThatFailLeaveTheMessageAndResumeMonitoring) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeRunner(c.script, {1, 0.5, 1024});
-        testing::internal::CaptureStderr();
+        test::DebugLines debug;
         runner->run(true);
         EXPECT_TRUE(engine->speedTestRunning);
         ASSERT_TRUE(waitUntilIdle());
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> log = debug.finish();
         EXPECT_FALSE(engine->speedTestRunning);
         EXPECT_EQ(runner->message(), "The speed test did not finish. Try again later.");
         EXPECT_EQ(runner->latest(), std::nullopt);
-        EXPECT_NE(log.find("] speed test failed\n"), std::string::npos) << log;
+        EXPECT_TRUE(has(log, "speed test failed"));
     }
     EXPECT_TRUE(store->speedTests(all).empty());
     EXPECT_EQ(speedTestEvents().size(), std::size(cases));
@@ -295,9 +294,9 @@ TEST_F(SpeedTestRunnerTest, SkipReasons) {
         engine->start();
         turn();
         c.arrange();
-        testing::internal::CaptureStderr();
+        test::DebugLines debug;
         runner->run(c.scheduled);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> log = debug.finish();
         if (!c.reason) {
             EXPECT_TRUE(runner->running());
             ASSERT_TRUE(waitUntilIdle());
@@ -308,10 +307,9 @@ TEST_F(SpeedTestRunnerTest, SkipReasons) {
         EXPECT_FALSE(engine->speedTestRunning);
         EXPECT_EQ(runner->message(), std::string(message(*c.reason)));
         EXPECT_TRUE(speedTestEvents().empty());
-        const std::string line = std::string("] speed test ") +
-                                 (c.scheduled ? "(scheduled) " : "") +
-                                 "not run: " + std::string(toText(*c.reason)) + "\n";
-        EXPECT_NE(log.find(line), std::string::npos) << log;
+        const std::string line = std::string("speed test ") + (c.scheduled ? "(scheduled) " : "") +
+                                 "not run: " + std::string(toText(*c.reason));
+        EXPECT_TRUE(has(log, line));
     }
 }
 
@@ -322,12 +320,12 @@ TEST_F(SpeedTestRunnerTest, RequestWhileRunningIsSkippedAndTheTestCarriesOn) {
     int messages = 0;
     QObject::connect(runner.get(), &SpeedTestRunner::messageChanged, [&] { ++messages; });
 
-    testing::internal::CaptureStderr();
+    test::DebugLines debug;
     runner->run(false);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> log = debug.finish();
     EXPECT_EQ(messages, 1);
     EXPECT_EQ(runner->message(), "A speed test is already running.");
-    EXPECT_NE(log.find("] speed test not run: alreadyRunning\n"), std::string::npos) << log;
+    EXPECT_TRUE(has(log, "speed test not run: alreadyRunning"));
     EXPECT_TRUE(runner->running());
     EXPECT_TRUE(engine->speedTestRunning);
 
