@@ -87,6 +87,8 @@ public:
     const std::optional<Incident>& openIncident() const { return m_openIncident; }
     bool isPaused() const { return m_isPaused; }
     const RoutingInfo& routing() const { return m_routing; }
+    // The network path as last reported (the fallback link before the first report).
+    const LinkInfo& link() const { return m_services.path->link(); }
     const Thresholds& thresholds() const { return m_thresholds; }
     const Timing& timing() const { return m_timing; }
     bool isRunning() const { return m_running; }

@@ -1,0 +1,165 @@
+#include "SpeedTestRunner.h"
+
+#include "BootClockScheduler.h"
+#include "Log.h"
+#include "LogStore.h"
+#include "MonitorEngine.h"
+#include "SpeedTestSchedule.h"
+#include "SpeedText.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <exception>
+
+namespace skelvane {
+
+SpeedTestRunner::Services SpeedTestRunner::Services::live() {
+    Services services;
+    services.clock = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    // The tool is built and installed beside the program.
+    services.toolPath =
+        QCoreApplication::applicationDirPath().toStdString() + "/skelvane-speedtest";
+    services.scheduler = std::make_unique<BootClockScheduler>();
+    return services;
+}
+
+SpeedTestRunner::SpeedTestRunner(LogStore& store, MonitorEngine* monitor, AppSettings& settings,
+                                 Services services, QObject* parent)
+    : QObject(parent), m_store(store), m_monitor(monitor), m_settings(settings),
+      m_services(std::move(services)) {
+    m_latest = latestStored(m_store, m_services.clock());
+}
+
+SpeedTestRunner::~SpeedTestRunner() {
+    if (m_tool) {
+        m_tool->cancel();
+    }
+    joinWorker();
+}
+
+void SpeedTestRunner::startSchedule() {
+    m_services.scheduler->cancel();
+    m_services.scheduler->schedule(checkInterval, [this] { checkSchedule(); });
+}
+
+void SpeedTestRunner::checkSchedule() {
+    m_services.scheduler->schedule(checkInterval, [this] { checkSchedule(); });
+    runIfDue(m_services.clock());
+}
+
+void SpeedTestRunner::runIfDue(Instant now) {
+    const std::int64_t everyHours = m_settings.defaults().integerValue("speedTestEveryHours");
+    const std::optional<Instant> last =
+        m_latest ? std::optional<Instant>(m_latest->time) : std::nullopt;
+    if (SpeedTestSchedule::isDue(everyHours, last, now)) {
+        run(true);
+    }
+}
+
+void SpeedTestRunner::run(bool scheduled) {
+    bool expensive = false;
+    bool constrained = false;
+    bool outageOpen = false;
+    if (m_monitor) {
+        expensive = m_monitor->link().isExpensive;
+        constrained = m_monitor->link().isConstrained;
+        const auto& open = m_monitor->openIncident();
+        outageOpen = open && open->kind == IncidentKind::outage;
+    }
+    if (const auto reason =
+            SpeedTestSchedule::skipReason(expensive, constrained, outageOpen, m_running)) {
+        setMessage(std::string(skelvane::message(*reason)));
+        Log::debug([&] {
+            return std::string("speed test ") + (scheduled ? "(scheduled) " : "") +
+                   "not run: " + std::string(toText(*reason));
+        });
+        return;
+    }
+
+    setRunning(true);
+    setMessage(std::nullopt);
+    const Instant started = m_services.clock();
+    if (m_monitor) {
+        m_monitor->speedTestRunning = true;
+    }
+    try {
+        m_store.insert(MonitorEvent{started, MonitorEvent::Kind::speedTest,
+                                    scheduled ? "scheduled" : "manual"});
+    } catch (const std::exception&) {
+        // The event only annotates the log; the test runs without it.
+    }
+    Log::debug([] { return "speed test started"; });
+
+    joinWorker();
+    m_tool = std::make_unique<SpeedTestTool>(m_services.toolPath, m_services.limits);
+    m_worker = std::thread([this, tool = m_tool.get(), started] {
+        std::optional<std::string> output = tool->run();
+        QMetaObject::invokeMethod(
+            this, [this, started, output = std::move(output)] { finish(started, output); },
+            Qt::QueuedConnection);
+    });
+}
+
+void SpeedTestRunner::finish(Instant started, std::optional<std::string> output) {
+    joinWorker();
+    m_tool.reset();
+    setRunning(false);
+    if (m_monitor) {
+        m_monitor->speedTestRunning = false;
+    }
+
+    const std::optional<SpeedTestResult> result =
+        output ? SpeedTestResult::parse(*output) : std::nullopt;
+    if (!result) {
+        setMessage(failedMessage);
+        Log::debug([] { return "speed test failed"; });
+        return;
+    }
+    const StoredSpeedTest test{started, *result};
+    try {
+        m_store.insert(test);
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("speed test not stored: ") + error.what(); });
+    }
+    m_latest = test;
+    emit latestChanged();
+    Log::debug([&] {
+        return "speed test: down " + SpeedText::mbps(result->downloadMbps()) + ", up " +
+               SpeedText::mbps(result->uploadMbps());
+    });
+}
+
+std::optional<StoredSpeedTest> SpeedTestRunner::latestStored(const LogStore& store, Instant now) {
+    try {
+        const std::vector<StoredSpeedTest> tests = store.speedTests(TimeSpan(0, now + 60));
+        if (!tests.empty()) {
+            return tests.back();
+        }
+    } catch (const std::exception&) {
+        // No latest test is shown; nothing else depends on it.
+    }
+    return std::nullopt;
+}
+
+void SpeedTestRunner::setRunning(bool running) {
+    m_running = running;
+    emit runningChanged(running);
+}
+
+void SpeedTestRunner::setMessage(std::optional<std::string> message) {
+    m_message = std::move(message);
+    emit messageChanged();
+}
+
+void SpeedTestRunner::joinWorker() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+} // namespace skelvane

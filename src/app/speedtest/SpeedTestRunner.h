@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Instant.h"
+#include "Scheduler.h"
+#include "SpeedTestTool.h"
+#include "StoredSpeedTest.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace skelvane {
+
+class AppSettings;
+class LogStore;
+class MonitorEngine;
+
+// The one object that starts speed tests: on request and, when the `speedTestEveryHours` setting
+// asks for it, on a schedule checked every 300 s. While a test runs the engine's cycles are
+// suppressed; the result is stored in the log with a "speedTest" event. Lives on the main
+// thread; only the tool runs on a worker thread of its own.
+class SpeedTestRunner final : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<Instant()>;
+
+    // Seconds between checks of the schedule.
+    static constexpr double checkInterval = 300;
+    // The message after a test that did not finish.
+    static constexpr const char* failedMessage = "The speed test did not finish. Try again later.";
+
+    // What the runner reads from and waits on. `live()` gives the real ones; tests pass fakes.
+    struct Services {
+        Clock clock;
+        std::string toolPath;
+        SpeedTestTool::Limits limits;
+        std::unique_ptr<Scheduler> scheduler; // the schedule checks
+
+        // The system clock, skelvane-speedtest beside the running program, the boot clock.
+        static Services live();
+    };
+
+    // Reads the latest stored test at once. The engine is held weakly: once it is gone, tests
+    // still run and nothing is suspended.
+    SpeedTestRunner(LogStore& store, MonitorEngine* monitor, AppSettings& settings,
+                    Services services, QObject* parent = nullptr);
+    // Ends a tool still running, without waiting for its watchdog.
+    ~SpeedTestRunner() override;
+
+    bool running() const { return m_running; }
+    const std::optional<StoredSpeedTest>& latest() const { return m_latest; }
+    // Why the last attempt did not run or did not finish; cleared when a test starts.
+    const std::optional<std::string>& message() const { return m_message; }
+
+    // Starts, or restarts, the schedule: the first check comes 300 s from now.
+    void startSchedule();
+    // Starts a scheduled test when one is due.
+    void runIfDue(Instant now);
+    // Starts a test now unless a skip reason applies; `scheduled` is false for every request
+    // by the user.
+    void run(bool scheduled);
+
+    // The newest stored test up to 60 s after `now`; absent when there is none or the store
+    // fails.
+    static std::optional<StoredSpeedTest> latestStored(const LogStore& store, Instant now);
+
+signals:
+    // Each fires on every assignment.
+    void runningChanged(bool running);
+    void latestChanged();
+    void messageChanged();
+
+private:
+    void finish(Instant started, std::optional<std::string> output);
+    void setRunning(bool running);
+    void setMessage(std::optional<std::string> message);
+    void checkSchedule();
+    void joinWorker();
+
+    LogStore& m_store;
+    QPointer<MonitorEngine> m_monitor;
+    AppSettings& m_settings;
+    Services m_services;
+
+    bool m_running = false;
+    std::optional<StoredSpeedTest> m_latest;
+    std::optional<std::string> m_message;
+
+    std::unique_ptr<SpeedTestTool> m_tool;
+    std::thread m_worker;
+};
+
+} // namespace skelvane

@@ -1,0 +1,393 @@
+#include "SpeedTestRunner.h"
+
+#include "DebugLines.h"
+#include "EngineFakes.h"
+#include "LogStore.h"
+#include "MonitorEngine.h"
+#include "SpeedTestSkip.h"
+#include "settings/AppSettings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace skelvane {
+namespace {
+
+using Kind = MonitorEvent::Kind;
+
+constexpr const char* goodJSON = R"({"dl_throughput": 250000000, "ul_throughput": "20000000",)"
+                                 R"( "base_rtt": 14.5, "responsiveness": 900,)"
+                                 R"( "interface_name": "eth0", "other": [1]})";
+
+const SpeedTestResult goodResult{250e6, 20e6, 14.5, 900, "eth0"};
+
+// A cycle whose internet round trip is far above the latency limit.
+CycleSample slow(Instant t) {
+    CycleSample sample = good(t);
+    sample.targets = {{"1.1.1.1", {1, 1, {900}}}};
+    return sample;
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool processGone(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) {
+        return true;
+    }
+    // Reparented orphans may linger as zombies until their new parent reaps them.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close == std::string::npos || text.substr(close + 2, 1) == "Z";
+}
+
+class SpeedTestRunnerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        settings.registerDefaults();
+        prober->make = [this](Instant t) { return sample(t); };
+        fresh();
+    }
+
+    // A new, empty log and an engine on it that has not started.
+    void fresh() {
+        runner.reset();
+        engine.reset();
+        store = LogStore::inMemory();
+        sample = good;
+        MonitorEngine::Services services;
+        services.clock = [this] { return now; };
+        services.routingNow = [] { return RoutingInfo{"192.168.1.1", "eth0", {"192.168.1.1"}}; };
+        auto fakePath = std::make_unique<FakePath>();
+        path = fakePath.get();
+        services.path = std::move(fakePath);
+        auto fakeScheduler = std::make_unique<FakeScheduler>();
+        engineScheduler = fakeScheduler.get();
+        services.scheduler = std::move(fakeScheduler);
+        services.sleepWake = std::make_unique<FakeSleepWake>();
+        services.wifiName = [](const std::string&) { return std::nullopt; };
+        engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
+                                                 IncidentRules::standard(), MonitorEngine::Timing{},
+                                                 std::move(services));
+    }
+
+    void TearDown() override { runner.reset(); }
+
+    // Writes the fake tool, a shell script, and makes a runner that starts it.
+    void makeRunner(const std::string& script, SpeedTestTool::Limits limits = quick()) {
+        const std::string tool = folder() + "/tool";
+        std::ofstream(tool) << "#!/bin/sh\ncd '" << folder() << "'\n" << script << "\n";
+        ::chmod(tool.c_str(), 0700);
+        makeRunnerFor(tool, limits);
+    }
+
+    void makeRunnerFor(const std::string& tool, SpeedTestTool::Limits limits = quick()) {
+        SpeedTestRunner::Services services;
+        services.clock = [this] { return now; };
+        services.toolPath = tool;
+        services.limits = limits;
+        auto fakeScheduler = std::make_unique<FakeScheduler>();
+        scheduler = fakeScheduler.get();
+        services.scheduler = std::move(fakeScheduler);
+        runner =
+            std::make_unique<SpeedTestRunner>(*store, engine.get(), settings, std::move(services));
+    }
+
+    static SpeedTestTool::Limits quick() { return {1, 0.5, 64 * 1024}; }
+
+    bool waitUntilIdle() {
+        return QTest::qWaitFor([this] { return !runner->running(); }, 15000);
+    }
+
+    // Runs the engine's next turn after its interval.
+    void turn() {
+        ASSERT_TRUE(engineScheduler->pending);
+        now += *engineScheduler->delay;
+        auto fire = std::move(engineScheduler->pending);
+        engineScheduler->pending = nullptr;
+        fire();
+    }
+
+    std::vector<MonitorEvent> speedTestEvents() const {
+        std::vector<MonitorEvent> found;
+        for (const MonitorEvent& e : store->events(all)) {
+            if (e.kind == Kind::speedTest) {
+                found.push_back(e);
+            }
+        }
+        return found;
+    }
+
+    std::string folder() const { return dir.path().toStdString(); }
+
+    const TimeSpan all{0, 4e9};
+    QTemporaryDir dir;
+    SettingsStore settingsStore{dir.path().toStdString() + "/settings", nullptr};
+    AppSettings settings{settingsStore, [] { return std::optional<std::string>("GB"); }};
+    std::unique_ptr<LogStore> store = LogStore::inMemory();
+    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
+    std::function<CycleSample(Instant)> sample = good;
+    Instant now = 1'700'000'000;
+    FakePath* path = nullptr;
+    FakeScheduler* engineScheduler = nullptr;
+    FakeScheduler* scheduler = nullptr;
+    std::unique_ptr<MonitorEngine> engine;
+    std::unique_ptr<SpeedTestRunner> runner;
+};
+
+TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppressed) {
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    EXPECT_FALSE(runner->latest());
+    engine->start();
+    std::vector<bool> published;
+    QObject::connect(runner.get(), &SpeedTestRunner::runningChanged,
+                     [&](bool running) { published.push_back(running); });
+
+    test::DebugLines debug;
+    const Instant started = now;
+    runner->run(false);
+    EXPECT_TRUE(runner->running());
+    EXPECT_TRUE(engine->speedTestRunning);
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::speedTest);
+
+    ASSERT_TRUE(waitUntilIdle());
+    const std::vector<std::string> log = debug.finish();
+    EXPECT_FALSE(engine->speedTestRunning);
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "monitoring is back";
+
+    EXPECT_EQ(published, (std::vector<bool>{true, false}));
+    const StoredSpeedTest expected{started, goodResult};
+    EXPECT_EQ(runner->latest(), expected) << "stamped with the start, not the end";
+    EXPECT_EQ(store->speedTests(all), std::vector<StoredSpeedTest>{expected});
+    EXPECT_EQ(speedTestEvents(), (std::vector<MonitorEvent>{{started, Kind::speedTest, "manual"}}));
+    EXPECT_EQ(runner->message(), std::nullopt);
+    EXPECT_TRUE(has(log, "speed test started"));
+    EXPECT_TRUE(has(log, "speed test: down 250 Mbps, up 20 Mbps"));
+}
+
+TEST_F(SpeedTestRunnerTest, ToolsThatFailLeaveTheMessageAndResumeMonitoring) {
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    const std::string padding = "head -c 2000 /dev/zero | tr '\\0' ' '; ";
+    const Case cases[] = {
+        {"exit 1", std::string("echo '") + goodJSON + "'; exit 1"},
+        {"empty output", "exit 0"},
+        {"garbage", "echo 'not json at all'"},
+        {"no throughputs", R"(echo '{"base_rtt": 12, "interface_name": "eth0"}')"},
+        {"a hang", "exec sleep 30"},
+        {"a hang that ignores SIGTERM", "trap '' TERM; sleep 30; sleep 30"},
+        {"more output than the cap", padding + "echo '" + goodJSON + "'"},
+        {"killed by a signal", "kill -KILL $$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRunner(c.script, {1, 0.5, 1024});
+        test::DebugLines debug;
+        runner->run(true);
+        EXPECT_TRUE(engine->speedTestRunning);
+        ASSERT_TRUE(waitUntilIdle());
+        const std::vector<std::string> log = debug.finish();
+        EXPECT_FALSE(engine->speedTestRunning);
+        EXPECT_EQ(runner->message(), "The speed test did not finish. Try again later.");
+        EXPECT_EQ(runner->latest(), std::nullopt);
+        EXPECT_TRUE(has(log, "speed test failed"));
+    }
+    EXPECT_TRUE(store->speedTests(all).empty());
+    EXPECT_EQ(speedTestEvents().size(), std::size(cases));
+    EXPECT_EQ(speedTestEvents().front().detail, "scheduled");
+}
+
+TEST_F(SpeedTestRunnerTest, MissingToolFails) {
+    makeRunnerFor(folder() + "/no-such-tool");
+    runner->run(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(runner->message(), SpeedTestRunner::failedMessage);
+    EXPECT_FALSE(engine->speedTestRunning);
+}
+
+// The tool prints a good result and exits, but leaves a child holding its standard output: the
+// read would never end. The watchdog ends the whole group and monitoring resumes.
+TEST_F(SpeedTestRunnerTest, ToolThatForksAHangingChildIsEndedWithItsGroup) {
+    makeRunner(std::string("echo '") + goodJSON + "'; sleep 30 & echo $! > child; exit 0");
+    runner->run(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(engine->speedTestRunning);
+    EXPECT_EQ(runner->message(), SpeedTestRunner::failedMessage);
+
+    pid_t child = 0;
+    std::ifstream(folder() + "/child") >> child;
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(child); }, 5000))
+        << "the child went with the group";
+}
+
+TEST_F(SpeedTestRunnerTest, DestroyingTheRunnerEndsARunningTool) {
+    makeRunner("echo $$ > tool.pid; exec sleep 30", {30, 5, 1024});
+    runner->run(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath("tool.pid")); }, 5000));
+    pid_t tool = 0;
+    std::ifstream(folder() + "/tool.pid") >> tool;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    runner.reset();
+    EXPECT_LT(elapsed.elapsed(), 10000) << "not held up by the watchdog or the grace time";
+    EXPECT_TRUE(processGone(tool));
+}
+
+TEST_F(SpeedTestRunnerTest, SkipReasons) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool scheduled;
+        std::optional<SpeedTestSkip> reason;
+    };
+    const auto failFor = [this](int cycles) {
+        sample = providerDown;
+        for (int i = 0; i < cycles; ++i) {
+            turn();
+        }
+    };
+    const auto slowFor = [this](int cycles) {
+        sample = slow;
+        for (int i = 0; i < cycles; ++i) {
+            turn();
+        }
+    };
+    const Case cases[] = {
+        {"open outage, scheduled", [&] { failFor(2); }, true, SpeedTestSkip::outage},
+        {"open outage, manual", [&] { failFor(2); }, false, SpeedTestSkip::outage},
+        {"open slowdown", [&] { slowFor(6); }, false, std::nullopt},
+        {"metered link",
+         [&] {
+             path->report({true, LinkInfo::Kind::wifi, true, false, "wlan0"});
+         },
+         true, SpeedTestSkip::expensivePath},
+        {"constrained link",
+         [&] {
+             path->report({true, LinkInfo::Kind::wifi, false, true, "wlan0"});
+         },
+         false, SpeedTestSkip::constrainedPath},
+        {"a healthy line", [] {}, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        makeRunner(std::string("echo '") + goodJSON + "'");
+        engine->start();
+        turn();
+        c.arrange();
+        test::DebugLines debug;
+        runner->run(c.scheduled);
+        const std::vector<std::string> log = debug.finish();
+        if (!c.reason) {
+            EXPECT_TRUE(runner->running());
+            ASSERT_TRUE(waitUntilIdle());
+            EXPECT_TRUE(runner->latest());
+            continue;
+        }
+        EXPECT_FALSE(runner->running());
+        EXPECT_FALSE(engine->speedTestRunning);
+        EXPECT_EQ(runner->message(), std::string(message(*c.reason)));
+        EXPECT_TRUE(speedTestEvents().empty());
+        const std::string line = std::string("speed test ") + (c.scheduled ? "(scheduled) " : "") +
+                                 "not run: " + std::string(toText(*c.reason));
+        EXPECT_TRUE(has(log, line));
+    }
+}
+
+TEST_F(SpeedTestRunnerTest, RequestWhileRunningIsSkippedAndTheTestCarriesOn) {
+    makeRunner(std::string("while [ ! -e go ]; do sleep 0.02; done; echo '") + goodJSON + "'",
+               {10, 0.5, 1024});
+    runner->run(true);
+    int messages = 0;
+    QObject::connect(runner.get(), &SpeedTestRunner::messageChanged, [&] { ++messages; });
+
+    test::DebugLines debug;
+    runner->run(false);
+    const std::vector<std::string> log = debug.finish();
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(runner->message(), "A speed test is already running.");
+    EXPECT_TRUE(has(log, "speed test not run: alreadyRunning"));
+    EXPECT_TRUE(runner->running());
+    EXPECT_TRUE(engine->speedTestRunning);
+
+    std::ofstream(folder() + "/go") << "";
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(runner->latest()) << "the running test finished";
+    EXPECT_EQ(runner->message(), "A speed test is already running.")
+        << "a finished test does not clear a skip message";
+    EXPECT_EQ(speedTestEvents().size(), 1u);
+}
+
+TEST_F(SpeedTestRunnerTest, ScheduleFollowsTheSettingEveryFiveMinutes) {
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    runner->startSchedule();
+    ASSERT_EQ(scheduler->delay, 300.0) << "the first check comes after 300 s, none at once";
+    const auto fire = [this] {
+        now += *scheduler->delay;
+        auto pending = scheduler->pending;
+        pending();
+    };
+
+    fire();
+    EXPECT_FALSE(runner->running()) << "0 hours: only on request";
+    EXPECT_EQ(scheduler->delay, 300.0) << "checks repeat";
+    settingsStore.set("speedTestEveryHours", -3);
+    fire();
+    EXPECT_FALSE(runner->running());
+
+    settingsStore.set("speedTestEveryHours", 6);
+    fire();
+    EXPECT_TRUE(runner->running()) << "never tested: due";
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(speedTestEvents().back().detail, "scheduled");
+    const Instant last = runner->latest()->time;
+
+    runner->runIfDue(last + 6 * 3600 - 60);
+    EXPECT_FALSE(runner->running()) << "5 h 59 min after the last test";
+    runner->runIfDue(last + 6 * 3600);
+    EXPECT_TRUE(runner->running()) << "6 h after it";
+    ASSERT_TRUE(waitUntilIdle());
+
+    runner->startSchedule();
+    EXPECT_EQ(scheduler->delay, 300.0) << "a restart schedules afresh";
+}
+
+TEST_F(SpeedTestRunnerTest, LatestStoredIsTheNewestUpToAMinuteAhead) {
+    store->insert(StoredSpeedTest{now - 100, goodResult});
+    store->insert(StoredSpeedTest{now + 30, {1e6, std::nullopt, {}, {}, {}}});
+    store->insert(StoredSpeedTest{now + 90, goodResult});
+    EXPECT_EQ(SpeedTestRunner::latestStored(*store, now)->time, now + 30);
+    EXPECT_EQ(SpeedTestRunner::latestStored(*store, now - 200), std::nullopt);
+    makeRunner("exit 1");
+    EXPECT_EQ(runner->latest()->time, now + 30) << "read at construction";
+}
+
+TEST_F(SpeedTestRunnerTest, RunsWithoutAnEngine) {
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    engine.reset();
+    runner->run(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(runner->latest()->result, goodResult);
+}
+
+} // namespace
+} // namespace skelvane
