@@ -12,6 +12,7 @@
 #include "NotificationController.h"
 #include "RoutingInfo.h"
 #include "SimulatedProber.h"
+#include "SpeedTestRunner.h"
 #include "StatusItemController.h"
 #include "SystemClock.h"
 #include "ToastController.h"
@@ -62,6 +63,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     m_store = openStore();
     startMonitor(*m_store);
+    m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
+                                                SpeedTestRunner::Services::live());
+    m_speed->startSchedule();
 
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
@@ -193,6 +197,9 @@ void AppDelegate::scheduleRollUp(LogStore& store) {
 }
 
 void AppDelegate::scheduleDebugRunWork() {
+    if (DebugEnvironment::speedTestAtLaunch()) {
+        QTimer::singleShot(4000, this, [this] { m_speed->run(false); });
+    }
     if (DebugEnvironment::simulationFile()) {
         QTimer::singleShot(1000, this, [this] {
             if (m_notifications->access() == NotificationController::Access::notAsked) {

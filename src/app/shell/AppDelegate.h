@@ -21,6 +21,7 @@ class LocationAccess;
 class LogStore;
 class MonitorEngine;
 class NotificationController;
+class SpeedTestRunner;
 class StatusItemController;
 class ToastController;
 
@@ -45,6 +46,7 @@ public:
     ToastController* toast() const { return m_toast.get(); }
     NotificationController* notifications() const { return m_notifications.get(); }
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
+    SpeedTestRunner* speed() const { return m_speed.get(); }
 
     // The pause toggle the status-item menu calls.
     void togglePause();
@@ -68,6 +70,8 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<LogStore> m_store;
     std::unique_ptr<MonitorEngine> m_monitor;
+    // After the store and the engine: it writes to the one and suppresses the other's cycles.
+    std::unique_ptr<SpeedTestRunner> m_speed;
     QTimer m_rollUpTimer;
     // Declared after the store so that its destructor, which waits for running roll-up passes
     // and router checks, runs before the store goes away.

@@ -33,6 +33,11 @@ std::optional<std::string> simulationFile() {
     return debugValue("SKELVANE_SIMULATE");
 }
 
+bool speedTestAtLaunch() {
+    const char* value = std::getenv("SKELVANE_SPEEDTEST");
+    return isDebugRun() && value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 std::string logDescription() {
     std::string text = "default";
     if (const auto path = databasePath()) {

@@ -11,6 +11,8 @@ bool isDebugRun();
 std::optional<std::string> databasePath();
 // SKELVANE_SIMULATE in a debug run, when not empty: the simulated prober's control file.
 std::optional<std::string> simulationFile();
+// SKELVANE_SPEEDTEST is exactly "1" in a debug run: a speed test 4 s after launch.
+bool speedTestAtLaunch();
 // "default" or "scratch <path>", then ", SIMULATION control file <path>" when simulating.
 std::string logDescription();
 
