@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Starts the real tray program under Xvfb with a tray host and a private session bus, inside a
 # network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
-# Checks that it logs, that a second copy leaves the log alone, and that SIGTERM writes "quit"
-# and leaves no incident open. Exit 77 means skipped.
+# Checks that it logs, that the tray menu pauses and resumes, that a second copy leaves the log
+# alone, and that SIGTERM writes "quit" and leaves no incident open. Exit 77 means skipped.
 set -euo pipefail
 
 skelvane=$1
 pictures=${2:-}
 if [[ $(id -u) -ne 0 ]] || ! command -v ip >/dev/null || ! command -v Xvfb >/dev/null ||
-    ! command -v trayer >/dev/null || ! command -v sqlite3 >/dev/null; then
-    echo "skipped: needs root, ip, Xvfb, trayer and sqlite3"
+    ! command -v trayer >/dev/null || ! command -v sqlite3 >/dev/null ||
+    ! command -v xdotool >/dev/null; then
+    echo "skipped: needs root, ip, Xvfb, trayer, xdotool and sqlite3"
     exit 77
 fi
 
@@ -82,11 +83,42 @@ wait_for 30 sh -c "[ \"\$(sqlite3 -readonly '$log' 'select count(*) from samples
 grep -q "no system tray is available" "$work/first.err" && fail "the tray icon did not appear"
 DISPLAY=$display xwininfo -root -tree | grep -qi skelvane || fail "no tray icon window"
 
-if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
-    mkdir -p "$pictures"
-    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left 600 -top 0 \
-        -width 200 -height 40 | pnmtopng >"$pictures/tray-end-to-end.png"
-fi
+# A picture of the top right corner of the screen: the tray, and the menu when it is open.
+picture() {
+    if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
+        mkdir -p "$pictures"
+        DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null |
+            pnmcut -left 550 -top 0 -width 250 -height 200 | pnmtopng >"$pictures/$1.png"
+    fi
+}
+picture tray-end-to-end
+
+# Pause and resume through the tray menu itself: right click on the icon, then the second item.
+icon=$(DISPLAY=$display xwininfo -root -tree | grep '"Skelvane": ("skelvane"' | awk '{print $NF}')
+[[ -n $icon ]] || fail "the tray icon window has no place"
+x=$(cut -d+ -f2 <<<"$icon")
+y=$(cut -d+ -f3 <<<"$icon")
+menu_item() {
+    DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 3
+    sleep 0.7
+    picture "$1"
+    DISPLAY=$display xdotool key Down Down Return
+}
+last_event() { query "select kind from events order by id desc limit 1"; }
+# Chooses the second menu item until the expected event is the last one (a slow machine may not
+# have opened the menu before the keys arrived).
+choose_until() {
+    local picture=$1 expected=$2
+    for attempt in 1 2 3; do
+        menu_item "$picture"
+        if wait_for 5 sh -c "[ \"\$(sqlite3 -readonly '$log' 'select kind from events order by id desc limit 1')\" = $expected ]"; then
+            return 0
+        fi
+    done
+    return 1
+}
+choose_until tray-menu-running pause || fail "Pause Monitoring did not pause (last event: $(last_event))"
+choose_until tray-menu-paused resume || fail "Resume Monitoring did not resume (last event: $(last_event))"
 
 launches=$(query "select count(*) from events where kind = 'launch'")
 (run) 2>"$work/second.err" && second=0 || second=$?
