@@ -1,10 +1,10 @@
 #include "cli/LaunchOptions.h"
 
+#include "Log.h"
 #include "TextCase.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <cstring>
 
 namespace skelvane {
 
@@ -46,8 +46,7 @@ ParsedCommandLine endEarly(std::string output, std::string error) {
 
 LaunchOptions LaunchOptions::fromEnvironment() {
     LaunchOptions options;
-    const char* log = std::getenv("SKELVANE_LOG");
-    options.debugLogging = log != nullptr && std::strcmp(log, "debug") == 0;
+    options.debugLogging = Log::requestedInEnvironment();
     return options;
 }
 
