@@ -1,5 +1,6 @@
 #include "cli/LaunchOptions.h"
 
+#include "JoinedText.h"
 #include "Log.h"
 #include "TextCase.h"
 
@@ -150,11 +151,7 @@ const std::string& LaunchOptions::usage() {
             optionLine("--hide-after <sec>", "close the panel that many seconds after it opened"),
             optionLine("--log-level debug", "log debug messages to stderr"),
         };
-        std::string joined;
-        for (const auto& line : lines) {
-            joined += (joined.empty() ? "" : "\n") + line;
-        }
-        return joined;
+        return joinedText(lines, "\n");
     }();
     return text;
 }

@@ -3,6 +3,7 @@
 #include "CycleRunner.h"
 #include "DebugEnvironment.h"
 #include "ICMPPinger.h"
+#include "JoinedText.h"
 #include "KeepAwake.h"
 #include "LocationAccess.h"
 #include "Log.h"
@@ -31,14 +32,6 @@ namespace {
 
 constexpr double rollUpEvery = 21'600;        // seconds
 constexpr double keepFullSamples = 2'592'000; // 30 days
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string text;
-    for (const std::string& part : parts) {
-        text += (text.empty() ? "" : separator) + part;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -154,7 +147,7 @@ void AppDelegate::applyMonitorSettings() {
                std::to_string(static_cast<long long>(current.interval)) + " s, over " +
                std::to_string(static_cast<long long>(current.thresholds.latencyMs)) + " ms or " +
                std::to_string(static_cast<long long>(current.thresholds.internetLoss * 100)) +
-               "% loss, targets " + joined(current.targets, ",");
+               "% loss, targets " + joinedText(current.targets, ",");
     });
 }
 
@@ -234,7 +227,7 @@ void AppDelegate::checkRouterAccess() {
                         paths.push_back(copy.path);
                     }
                     return "other copies that can take the Local Network grant: " +
-                           joined(paths, ", ");
+                           joinedText(paths, ", ");
                 });
             }
         });
