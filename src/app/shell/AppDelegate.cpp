@@ -157,8 +157,8 @@ void AppDelegate::applyNetworkLookup(MonitorEngine& engine) {
         engine.networkLookup = nullptr;
         Log::debug([] { return std::string("public network lookup off"); });
     } else if (!engine.networkLookup && wanted) {
-        auto client = std::make_shared<NetworkLookupClient>(
-            NetworkLookupClient::lookupURL(NetworkLookupClient::configuredBaseURL()));
+        auto client =
+            std::make_shared<NetworkLookupClient>(NetworkLookupClient::configuredBaseURL());
         engine.networkLookup = [client](MonitorEngine::LookupCompletion done) {
             client->lookup(std::move(done));
         };
