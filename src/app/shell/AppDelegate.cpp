@@ -210,8 +210,14 @@ void AppDelegate::checkRouterAccess() {
     const std::string router = *routing.gateway;
     m_workers.start([this, router] {
         const PingStats stats = ICMPPinger::pingBlocking(router, 1, 1.0, 0.05);
+        // The scan reads every registered program file, and only the debug log shows it: it runs
+        // here, off the main thread, and only while the log is on.
+        std::vector<AppCopy> copies;
+        if (Log::enabled()) {
+            copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment()).conflicting();
+        }
         // Back on the main thread; the call is dropped when the delegate is gone by then.
-        QMetaObject::invokeMethod(this, [router, stats] {
+        QMetaObject::invokeMethod(this, [router, stats, copies = std::move(copies)] {
             Log::debug([&] {
                 const std::string result = stats.sent > 0
                                                ? std::to_string(stats.received) + "/" +
@@ -219,7 +225,6 @@ void AppDelegate::checkRouterAccess() {
                                                : "not reachable (Local Network access?)";
                 return "router " + router + ": " + result;
             });
-            const auto copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment()).conflicting();
             if (!copies.empty()) {
                 Log::debug([&] {
                     std::vector<std::string> paths;
