@@ -233,7 +233,6 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     if (m_tracker.open() && m_openIncidentID) {
         writeVoid([&] { m_store.update(*m_openIncidentID, *m_tracker.open()); });
     }
-    publishOpenIncident();
     publishGlyph(glyph(state, m_tracker.open()));
 
     if (networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
