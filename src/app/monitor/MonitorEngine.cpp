@@ -288,7 +288,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
         }
         }
     }
-    publishOpenIncident();
+    emit openIncidentChanged();
 }
 
 void MonitorEngine::extendSpan(Instant time) {
@@ -377,11 +377,6 @@ void MonitorEngine::didWake() {
 void MonitorEngine::publishGlyph(StatusGlyph glyph) {
     m_glyph = glyph;
     emit glyphChanged(glyph);
-}
-
-void MonitorEngine::publishOpenIncident() {
-    m_openIncident = m_tracker.open();
-    emit openIncidentChanged();
 }
 
 } // namespace skelvane

@@ -84,7 +84,7 @@ public:
     StatusGlyph glyph() const { return m_glyph; }
     const std::optional<CycleState>& lastState() const { return m_lastState; }
     const std::optional<CycleSample>& lastSample() const { return m_lastSample; }
-    const std::optional<Incident>& openIncident() const { return m_openIncident; }
+    const std::optional<Incident>& openIncident() const { return m_tracker.open(); }
     bool isPaused() const { return m_isPaused; }
     const RoutingInfo& routing() const { return m_routing; }
     // The network path as last reported (the fallback link before the first report).
@@ -129,7 +129,6 @@ private:
     template <typename Op> void writeVoid(Op&& op);
 
     void publishGlyph(StatusGlyph glyph);
-    void publishOpenIncident();
 
     LogStore& m_store;
     std::shared_ptr<CycleProbing> m_runner;
@@ -142,7 +141,6 @@ private:
     StatusGlyph m_glyph = StatusGlyph::notMonitoring;
     std::optional<CycleState> m_lastState;
     std::optional<CycleSample> m_lastSample;
-    std::optional<Incident> m_openIncident;
     bool m_isPaused = false;
     RoutingInfo m_routing;
 
