@@ -107,8 +107,7 @@ void MonitorEngine::stop() {
     // A cycle still waiting for its prober must not write after "quit": its answer is dropped.
     ++m_cycleToken;
     m_services.path->stop();
-    apply(m_tracker.stopMonitoring());
-    m_spanID.reset();
+    stopTracking();
     log(MonitorEvent::Kind::quit);
     if (m_services.sleepWake) {
         m_services.sleepWake->disconnect(this);
@@ -123,8 +122,7 @@ void MonitorEngine::setPaused(bool paused) {
     emit isPausedChanged(paused);
     log(paused ? MonitorEvent::Kind::pause : MonitorEvent::Kind::resume);
     if (paused) {
-        apply(m_tracker.stopMonitoring());
-        m_spanID.reset();
+        stopTracking();
         publishGlyph(StatusGlyph::notMonitoring);
     }
 }
@@ -291,6 +289,11 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
     emit openIncidentChanged();
 }
 
+void MonitorEngine::stopTracking() {
+    apply(m_tracker.stopMonitoring());
+    m_spanID.reset();
+}
+
 void MonitorEngine::extendSpan(Instant time) {
     if (!m_spanID) {
         m_spanID = write([&] { return m_store.beginSpan(time); });
@@ -363,8 +366,7 @@ void MonitorEngine::refreshNetworkLookup() {
 void MonitorEngine::willSleep() {
     m_asleep = true;
     log(MonitorEvent::Kind::sleep);
-    apply(m_tracker.stopMonitoring());
-    m_spanID.reset();
+    stopTracking();
     publishGlyph(StatusGlyph::notMonitoring);
 }
 

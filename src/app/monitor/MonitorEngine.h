@@ -118,6 +118,8 @@ private:
     void finishCycle(CycleSample sample);
     std::optional<Suppression> suppression(Instant now) const;
     void apply(const std::vector<TrackerEvent>& events);
+    // Closes the open incident and the monitored span: from now on nothing is watched.
+    void stopTracking();
     void extendSpan(Instant time);
     void recordContext();
     void refreshNetworkLookup();
