@@ -91,7 +91,6 @@ public:
     const LinkInfo& link() const { return m_services.path->link(); }
     const Thresholds& thresholds() const { return m_thresholds; }
     const Timing& timing() const { return m_timing; }
-    bool isRunning() const { return m_running; }
 
     // Written by the speed-test runner while a test runs; cycles are suppressed meanwhile.
     bool speedTestRunning = false;

@@ -27,7 +27,6 @@ public:
     void stop() override;
 
     const LinkInfo& link() const override { return m_link; }
-    bool hasReported() const { return m_hasReported; }
 
 private:
     void report(const LinkInfo& link);
