@@ -13,14 +13,16 @@ namespace skelvane {
 namespace {
 
 std::atomic<bool>& flag() {
-    static std::atomic<bool> on = [] {
-        const char* value = std::getenv("SKELVANE_LOG");
-        return value != nullptr && std::strcmp(value, "debug") == 0;
-    }();
+    static std::atomic<bool> on = Log::requestedInEnvironment();
     return on;
 }
 
 } // namespace
+
+bool Log::requestedInEnvironment() {
+    const char* value = std::getenv("SKELVANE_LOG");
+    return value != nullptr && std::strcmp(value, "debug") == 0;
+}
 
 bool Log::enabled() {
     return flag().load(std::memory_order_relaxed);

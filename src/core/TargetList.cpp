@@ -1,5 +1,7 @@
 #include "TargetList.h"
 
+#include "JoinedText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -98,14 +100,7 @@ std::vector<std::string> parse(std::string_view text) {
 }
 
 std::string join(const std::vector<std::string>& targets, std::string_view separator) {
-    std::string text;
-    for (const auto& target : targets) {
-        if (!text.empty()) {
-            text += separator;
-        }
-        text += target;
-    }
-    return text;
+    return joinedText(targets, separator);
 }
 
 } // namespace skelvane::TargetList

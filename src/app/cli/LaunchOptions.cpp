@@ -1,10 +1,11 @@
 #include "cli/LaunchOptions.h"
 
+#include "JoinedText.h"
+#include "Log.h"
 #include "TextCase.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <cstring>
 
 namespace skelvane {
 
@@ -46,8 +47,7 @@ ParsedCommandLine endEarly(std::string output, std::string error) {
 
 LaunchOptions LaunchOptions::fromEnvironment() {
     LaunchOptions options;
-    const char* log = std::getenv("SKELVANE_LOG");
-    options.debugLogging = log != nullptr && std::strcmp(log, "debug") == 0;
+    options.debugLogging = Log::requestedInEnvironment();
     return options;
 }
 
@@ -151,11 +151,7 @@ const std::string& LaunchOptions::usage() {
             optionLine("--hide-after <sec>", "close the panel that many seconds after it opened"),
             optionLine("--log-level debug", "log debug messages to stderr"),
         };
-        std::string joined;
-        for (const auto& line : lines) {
-            joined += (joined.empty() ? "" : "\n") + line;
-        }
-        return joined;
+        return joinedText(lines, "\n");
     }();
     return text;
 }

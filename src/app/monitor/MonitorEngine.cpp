@@ -107,8 +107,7 @@ void MonitorEngine::stop() {
     // A cycle still waiting for its prober must not write after "quit": its answer is dropped.
     ++m_cycleToken;
     m_services.path->stop();
-    apply(m_tracker.stopMonitoring());
-    m_spanID.reset();
+    stopTracking();
     log(MonitorEvent::Kind::quit);
     if (m_services.sleepWake) {
         m_services.sleepWake->disconnect(this);
@@ -123,8 +122,7 @@ void MonitorEngine::setPaused(bool paused) {
     emit isPausedChanged(paused);
     log(paused ? MonitorEvent::Kind::pause : MonitorEvent::Kind::resume);
     if (paused) {
-        apply(m_tracker.stopMonitoring());
-        m_spanID.reset();
+        stopTracking();
         publishGlyph(StatusGlyph::notMonitoring);
     }
 }
@@ -233,7 +231,6 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     if (m_tracker.open() && m_openIncidentID) {
         writeVoid([&] { m_store.update(*m_openIncidentID, *m_tracker.open()); });
     }
-    publishOpenIncident();
     publishGlyph(glyph(state, m_tracker.open()));
 
     if (networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
@@ -289,7 +286,12 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
         }
         }
     }
-    publishOpenIncident();
+    emit openIncidentChanged();
+}
+
+void MonitorEngine::stopTracking() {
+    apply(m_tracker.stopMonitoring());
+    m_spanID.reset();
 }
 
 void MonitorEngine::extendSpan(Instant time) {
@@ -364,8 +366,7 @@ void MonitorEngine::refreshNetworkLookup() {
 void MonitorEngine::willSleep() {
     m_asleep = true;
     log(MonitorEvent::Kind::sleep);
-    apply(m_tracker.stopMonitoring());
-    m_spanID.reset();
+    stopTracking();
     publishGlyph(StatusGlyph::notMonitoring);
 }
 
@@ -378,11 +379,6 @@ void MonitorEngine::didWake() {
 void MonitorEngine::publishGlyph(StatusGlyph glyph) {
     m_glyph = glyph;
     emit glyphChanged(glyph);
-}
-
-void MonitorEngine::publishOpenIncident() {
-    m_openIncident = m_tracker.open();
-    emit openIncidentChanged();
 }
 
 } // namespace skelvane

@@ -84,14 +84,13 @@ public:
     StatusGlyph glyph() const { return m_glyph; }
     const std::optional<CycleState>& lastState() const { return m_lastState; }
     const std::optional<CycleSample>& lastSample() const { return m_lastSample; }
-    const std::optional<Incident>& openIncident() const { return m_openIncident; }
+    const std::optional<Incident>& openIncident() const { return m_tracker.open(); }
     bool isPaused() const { return m_isPaused; }
     const RoutingInfo& routing() const { return m_routing; }
     // The network path as last reported (the fallback link before the first report).
     const LinkInfo& link() const { return m_services.path->link(); }
     const Thresholds& thresholds() const { return m_thresholds; }
     const Timing& timing() const { return m_timing; }
-    bool isRunning() const { return m_running; }
 
     // Written by the speed-test runner while a test runs; cycles are suppressed meanwhile.
     bool speedTestRunning = false;
@@ -118,6 +117,8 @@ private:
     void finishCycle(CycleSample sample);
     std::optional<Suppression> suppression(Instant now) const;
     void apply(const std::vector<TrackerEvent>& events);
+    // Closes the open incident and the monitored span: from now on nothing is watched.
+    void stopTracking();
     void extendSpan(Instant time);
     void recordContext();
     void refreshNetworkLookup();
@@ -129,7 +130,6 @@ private:
     template <typename Op> void writeVoid(Op&& op);
 
     void publishGlyph(StatusGlyph glyph);
-    void publishOpenIncident();
 
     LogStore& m_store;
     std::shared_ptr<CycleProbing> m_runner;
@@ -142,7 +142,6 @@ private:
     StatusGlyph m_glyph = StatusGlyph::notMonitoring;
     std::optional<CycleState> m_lastState;
     std::optional<CycleSample> m_lastSample;
-    std::optional<Incident> m_openIncident;
     bool m_isPaused = false;
     RoutingInfo m_routing;
 

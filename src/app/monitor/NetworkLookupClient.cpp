@@ -1,5 +1,7 @@
 #include "NetworkLookupClient.h"
 
+#include "WebRequest.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -13,9 +15,6 @@ constexpr std::size_t maxBodyBytes = 1 << 20;
 
 struct CurlUrlFree {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlFree {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -87,8 +86,7 @@ NetworkLookupClient::NetworkLookupClient(std::string_view baseURL)
 NetworkLookupClient::NetworkLookupClient(std::string_view baseURL, Timeouts timeouts)
     : m_url(lookupURL(baseURL)), m_timeouts(timeouts) {
     // Process-wide set-up, done on the creating thread before any worker uses libcurl.
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)initialised;
+    initialiseCurl();
 }
 
 NetworkLookupClient::~NetworkLookupClient() {
@@ -138,7 +136,7 @@ void NetworkLookupClient::work() {
 }
 
 std::optional<NetworkLookupResult> NetworkLookupClient::fetch() {
-    std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+    const CurlEasy curl = newWebRequest();
     std::unique_ptr<curl_slist, SlistFree> headers(
         curl_slist_append(nullptr, "Accept: application/json"));
     if (!curl || !headers) {
@@ -150,10 +148,6 @@ std::optional<NetworkLookupResult> NetworkLookupClient::fetch() {
     curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // worker thread: no SIGALRM for name look-ups
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_timeouts.idleSeconds);
     // Idle time-out: below one byte a second for that long ends the request.

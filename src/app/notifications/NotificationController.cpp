@@ -1,23 +1,12 @@
 #include "NotificationController.h"
 
+#include "JoinedText.h"
 #include "Log.h"
 #include "UserTimeZone.h"
 
 #include <chrono>
 
 namespace skelvane {
-
-namespace {
-
-std::string joined(const std::vector<std::string>& titles) {
-    std::string text;
-    for (const auto& title : titles) {
-        text += (text.empty() ? "" : " | ") + title;
-    }
-    return text;
-}
-
-} // namespace
 
 NotificationController::NotificationController(AlertSettingsSource settings, QDBusConnection bus,
                                                Clock clock, std::string timeZone, QObject* parent)
@@ -87,7 +76,7 @@ void NotificationController::post(const std::vector<OutageAlert>& alerts) {
                 Log::debug([&] {
                     const auto titles = m_center.deliveredTitles();
                     return "notification centre holds " + std::to_string(titles.size()) + ": " +
-                           joined(titles);
+                           joinedText(titles, " | ");
                 });
             }
             emit postAnswered();

@@ -35,7 +35,6 @@ public:
     // Chooses the pause item's title: "Resume Monitoring" when paused.
     void setPaused(bool paused) { m_isPaused = paused; }
 
-    const std::optional<QString>& updateVersion() const { return m_updateVersion; }
     // The menu then offers "Update to <version>…" instead of "Check for Updates…".
     void setUpdateVersion(const QString& version) { m_updateVersion = version; }
 

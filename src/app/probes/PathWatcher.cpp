@@ -66,18 +66,6 @@ void PathWatcher::stop() {
     m_receiver = std::make_unique<QObject>();
 }
 
-void PathWatcher::report(const LinkInfo& link) {
-    const bool first = !m_hasReported;
-    const bool changed = m_hasReported && link != m_link;
-    m_hasReported = true;
-    m_link = link;
-    if (first && onFirstReport) {
-        onFirstReport(link);
-    } else if (changed && onChange) {
-        onChange(link);
-    }
-}
-
 // Runs on the worker thread: reads the link after start and after every batch of events, and
 // hands each link to the owner's thread.
 void PathWatcher::watch(int stopFd) {

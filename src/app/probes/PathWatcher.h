@@ -26,15 +26,9 @@ public:
     // No report arrives after this returns; the watcher can be started again.
     void stop() override;
 
-    const LinkInfo& link() const override { return m_link; }
-    bool hasReported() const { return m_hasReported; }
-
 private:
-    void report(const LinkInfo& link);
     void watch(int stopFd);
 
-    LinkInfo m_link;
-    bool m_hasReported = false;
     std::unique_ptr<QObject> m_receiver; // queued reports die with it
     std::thread m_worker;
     int m_stopFd = -1;

@@ -22,7 +22,26 @@ public:
     // No report arrives after this returns.
     virtual void stop() = 0;
     // The link of the last report; the fallback link before the first.
-    virtual const LinkInfo& link() const = 0;
+    const LinkInfo& link() const { return m_link; }
+
+protected:
+    // Keeps the link and calls onFirstReport for the first report, onChange for a later one
+    // that differs; an equal one calls nothing.
+    void report(const LinkInfo& link) {
+        const bool first = !m_hasReported;
+        const bool changed = m_hasReported && link != m_link;
+        m_hasReported = true;
+        m_link = link;
+        if (first && onFirstReport) {
+            onFirstReport(link);
+        } else if (changed && onChange) {
+            onChange(link);
+        }
+    }
+
+private:
+    LinkInfo m_link;
+    bool m_hasReported = false;
 };
 
 } // namespace skelvane

@@ -3,6 +3,7 @@
 #include "CycleRunner.h"
 #include "DebugEnvironment.h"
 #include "ICMPPinger.h"
+#include "JoinedText.h"
 #include "KeepAwake.h"
 #include "LocationAccess.h"
 #include "Log.h"
@@ -31,14 +32,6 @@ namespace {
 
 constexpr double rollUpEvery = 21'600;        // seconds
 constexpr double keepFullSamples = 2'592'000; // 30 days
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string text;
-    for (const std::string& part : parts) {
-        text += (text.empty() ? "" : separator) + part;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -154,7 +147,7 @@ void AppDelegate::applyMonitorSettings() {
                std::to_string(static_cast<long long>(current.interval)) + " s, over " +
                std::to_string(static_cast<long long>(current.thresholds.latencyMs)) + " ms or " +
                std::to_string(static_cast<long long>(current.thresholds.internetLoss * 100)) +
-               "% loss, targets " + joined(current.targets, ",");
+               "% loss, targets " + joinedText(current.targets, ",");
     });
 }
 
@@ -164,8 +157,8 @@ void AppDelegate::applyNetworkLookup(MonitorEngine& engine) {
         engine.networkLookup = nullptr;
         Log::debug([] { return std::string("public network lookup off"); });
     } else if (!engine.networkLookup && wanted) {
-        auto client = std::make_shared<NetworkLookupClient>(
-            NetworkLookupClient::lookupURL(NetworkLookupClient::configuredBaseURL()));
+        auto client =
+            std::make_shared<NetworkLookupClient>(NetworkLookupClient::configuredBaseURL());
         engine.networkLookup = [client](MonitorEngine::LookupCompletion done) {
             client->lookup(std::move(done));
         };
@@ -217,8 +210,14 @@ void AppDelegate::checkRouterAccess() {
     const std::string router = *routing.gateway;
     m_workers.start([this, router] {
         const PingStats stats = ICMPPinger::pingBlocking(router, 1, 1.0, 0.05);
+        // The scan reads every registered program file, and only the debug log shows it: it runs
+        // here, off the main thread, and only while the log is on.
+        std::vector<AppCopy> copies;
+        if (Log::enabled()) {
+            copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment()).conflicting();
+        }
         // Back on the main thread; the call is dropped when the delegate is gone by then.
-        QMetaObject::invokeMethod(this, [router, stats] {
+        QMetaObject::invokeMethod(this, [router, stats, copies = std::move(copies)] {
             Log::debug([&] {
                 const std::string result = stats.sent > 0
                                                ? std::to_string(stats.received) + "/" +
@@ -226,7 +225,6 @@ void AppDelegate::checkRouterAccess() {
                                                : "not reachable (Local Network access?)";
                 return "router " + router + ": " + result;
             });
-            const auto copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment()).conflicting();
             if (!copies.empty()) {
                 Log::debug([&] {
                     std::vector<std::string> paths;
@@ -234,7 +232,7 @@ void AppDelegate::checkRouterAccess() {
                         paths.push_back(copy.path);
                     }
                     return "other copies that can take the Local Network grant: " +
-                           joined(paths, ", ");
+                           joinedText(paths, ", ");
                 });
             }
         });

@@ -6,21 +6,18 @@
 #include "MonitorEngine.h"
 #include "SpeedTestSchedule.h"
 #include "SpeedText.h"
+#include "SystemClock.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <exception>
 
 namespace skelvane {
 
 SpeedTestRunner::Services SpeedTestRunner::Services::live() {
     Services services;
-    services.clock = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    };
+    services.clock = systemNow;
     // The tool is built and installed beside the program.
     services.toolPath =
         QCoreApplication::applicationDirPath().toStdString() + "/skelvane-speedtest";

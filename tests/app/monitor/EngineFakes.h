@@ -34,25 +34,9 @@ class FakePath final : public PathWatching {
 public:
     void start() override { started = true; }
     void stop() override { started = false; }
-    const LinkInfo& link() const override { return m_link; }
-
-    void report(const LinkInfo& link) {
-        const bool first = !m_reported;
-        const bool changed = m_reported && link != m_link;
-        m_reported = true;
-        m_link = link;
-        if (first && onFirstReport) {
-            onFirstReport(link);
-        } else if (changed && onChange) {
-            onChange(link);
-        }
-    }
+    using PathWatching::report;
 
     bool started = false;
-
-private:
-    LinkInfo m_link;
-    bool m_reported = false;
 };
 
 class FakeSleepWake final : public SleepWakeSource {

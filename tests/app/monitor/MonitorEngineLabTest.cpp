@@ -5,6 +5,7 @@
 #include "LogStore.h"
 #include "MonitorEngine.h"
 #include "PathWatcher.h"
+#include "SystemClock.h"
 
 #include <chrono>
 
@@ -23,16 +24,12 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
 
     lab->inClient([&] {
         MonitorEngine::Services services;
-        services.clock = [] {
-            return std::chrono::duration<double>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
+        services.clock = systemNow;
         services.routingNow = [] { return RoutingInfo{"198.51.100.2", "c0", {"203.0.113.1"}}; };
         services.path = std::make_unique<PathWatcher>();
         services.scheduler = std::make_unique<BootClockScheduler>();
-        auto runner = std::make_shared<CycleRunner>(
-            std::vector<std::string>{"203.0.113.1", "203.0.113.2"});
+        auto runner =
+            std::make_shared<CycleRunner>(std::vector<std::string>{"203.0.113.1", "203.0.113.2"});
         // Nobody listens there: the page check fails at once.
         runner->httpURL = "http://203.0.113.2:81/";
         const MonitorEngine::Timing quick{1, 0.5, 60, 15, 20};
@@ -49,8 +46,8 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
         };
         ASSERT_TRUE(waitFor([&] { return count(CycleState::ok) >= 2; }, std::chrono::seconds(30)));
         lab->exec(lab->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=1");
-        ASSERT_TRUE(waitFor([&] { return engine.openIncident().has_value(); },
-                            std::chrono::seconds(30)));
+        ASSERT_TRUE(
+            waitFor([&] { return engine.openIncident().has_value(); }, std::chrono::seconds(30)));
         EXPECT_EQ(engine.glyph(), StatusGlyph::down);
         lab->exec(lab->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=0");
         ASSERT_TRUE(waitFor([&] { return !closed.empty(); }, std::chrono::seconds(30)));
