@@ -1,5 +1,7 @@
 #include "IdleInhibitor.h"
 
+#include "Logind.h"
+
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QVariantMap>
@@ -10,9 +12,6 @@ namespace {
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
-const QString login1 = QStringLiteral("org.freedesktop.login1");
-const QString login1Path = QStringLiteral("/org/freedesktop/login1");
 
 // The portal's flag for suspend; logout (1), user switch (2) and idle (8) are left alone, so the
 // screen may still blank and lock.
@@ -57,13 +56,9 @@ bool IdleInhibitor::takeFromLogind(const QString& reason) {
     if (!m_system.isConnected()) {
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        login1, login1Path, QStringLiteral("org.freedesktop.login1.Manager"),
-        QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle") << QStringLiteral("Skelvane") << reason
-         << QStringLiteral("block");
     const QDBusReply<QDBusUnixFileDescriptor> reply =
-        m_system.call(call, QDBus::Block, callTimeoutMs);
+        m_system.call(Logind::inhibit(QStringLiteral("idle"), reason, QStringLiteral("block")),
+                      QDBus::Block, callTimeoutMs);
     if (!reply.isValid() || !reply.value().isValid()) {
         return false;
     }

@@ -1,25 +1,18 @@
 #include "LogindSleepWake.h"
 
 #include "Log.h"
+#include "Logind.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>
 
 namespace skelvane {
 
-namespace {
-
-const QString service = QStringLiteral("org.freedesktop.login1");
-const QString path = QStringLiteral("/org/freedesktop/login1");
-const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
-
-} // namespace
-
 LogindSleepWake::LogindSleepWake(QDBusConnection bus, QObject* parent)
     : SleepWakeSource(parent), m_bus(std::move(bus)) {
     // Only logind itself may announce sleep: the service name pins the sender.
-    m_bus.connect(service, path, manager, QStringLiteral("PrepareForSleep"), this,
-                  SLOT(prepareForSleep(bool)));
+    m_bus.connect(Logind::service, Logind::path, Logind::manager, QStringLiteral("PrepareForSleep"),
+                  this, SLOT(prepareForSleep(bool)));
     takeDelay();
 }
 
@@ -27,12 +20,9 @@ void LogindSleepWake::takeDelay() {
     if (m_inhibitor.isValid()) {
         return;
     }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, path, manager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Skelvane")
-         << QStringLiteral("Recording the end of monitoring before sleep")
-         << QStringLiteral("delay");
-    const QDBusReply<QDBusUnixFileDescriptor> reply = m_bus.call(call);
+    const QDBusReply<QDBusUnixFileDescriptor> reply = m_bus.call(Logind::inhibit(
+        QStringLiteral("sleep"), QStringLiteral("Recording the end of monitoring before sleep"),
+        QStringLiteral("delay")));
     if (reply.isValid()) {
         m_inhibitor = reply.value();
     } else {
