@@ -3,8 +3,8 @@
 // and contexts. Usage: store_bench [folder] (default: a new folder under the temporary folder,
 // removed at the end).
 
-#include "LogStore.h"
-#include "SqliteDatabase.h"
+#include "store/LogStore.h"
+#include "store/SqliteDatabase.h"
 
 #include <algorithm>
 #include <atomic>

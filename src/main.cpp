@@ -1,6 +1,6 @@
-#include "Log.h"
 #include "cli/CommandLineActions.h"
 #include "cli/LaunchOptions.h"
+#include "debug/Log.h"
 #include "settings/AppSettings.h"
 
 #include "platform/SingleInstance.h"

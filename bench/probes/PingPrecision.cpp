@@ -3,8 +3,8 @@
 // 20 ms. Prints the medians and their difference (goal: within 0.2 ms). Needs root.
 
 #include "EchoResponder.h"
-#include "ICMPPinger.h"
 #include "NetLab.h"
+#include "probes/ICMPPinger.h"
 
 #include <algorithm>
 #include <charconv>

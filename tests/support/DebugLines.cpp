@@ -1,6 +1,6 @@
 #include "DebugLines.h"
 
-#include "Log.h"
+#include "debug/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpeedTestResult.h"
+#include "speedtest/SpeedTestResult.h"
 
 #include <optional>
 #include <string>

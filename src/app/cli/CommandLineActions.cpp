@@ -1,10 +1,10 @@
 #include "cli/CommandLineActions.h"
 
-#include "SystemClock.h"
 #include "cli/LiveStatusAction.h"
 #include "cli/OtherCopiesAction.h"
 #include "cli/ReportAction.h"
 #include "cli/SeedDemoAction.h"
+#include "platform/SystemClock.h"
 #include "settings/AppSettings.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "cli/CommandOutput.h"
 
-#include "JsonText.h"
+#include "texts/JsonText.h"
 
 namespace skelvane {
 

@@ -1,8 +1,8 @@
 #include "cli/LaunchOptions.h"
 
-#include "JoinedText.h"
-#include "Log.h"
-#include "TextCase.h"
+#include "debug/Log.h"
+#include "texts/JoinedText.h"
+#include "texts/TextCase.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
 #include "cli/LiveStatusAction.h"
 
-#include "CycleClassifier.h"
-#include "CycleRunner.h"
-#include "SystemClock.h"
-#include "Thresholds.h"
-#include "WifiName.h"
+#include "model/CycleClassifier.h"
+#include "model/Thresholds.h"
+#include "platform/SystemClock.h"
+#include "probes/CycleRunner.h"
+#include "probes/WifiName.h"
 
 #include <cmath>
 

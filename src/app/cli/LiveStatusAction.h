@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CycleSample.h"
-#include "CycleState.h"
-#include "LinkInfo.h"
-#include "RoutingInfo.h"
 #include "cli/CommandOutput.h"
+#include "model/CycleSample.h"
+#include "model/CycleState.h"
+#include "probes/LinkInfo.h"
+#include "probes/RoutingInfo.h"
 
 #include <nlohmann/json.hpp>
 

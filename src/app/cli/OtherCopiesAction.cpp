@@ -1,14 +1,11 @@
 #include "cli/OtherCopiesAction.h"
 
-#include "OtherCopies.h"
+#include "BuildConfig.h"
 #include "copies/AppCopiesScanner.h"
+#include "copies/OtherCopies.h"
 #include "settings/UserRegion.h"
 
 #include <cstdlib>
-
-#ifndef SKELVANE_VERSION
-#error "SKELVANE_VERSION must be defined by the build"
-#endif
 
 namespace skelvane {
 
@@ -55,7 +52,7 @@ int otherCopies(CommandOutput& output) {
         {"bundleIdentifier", entryId},
         {"path", scanner.runningPath()},
         {"runningUUID", running ? buildIdText(*running) : std::string()},
-        {"version", SKELVANE_VERSION},
+        {"version", BuildConfig::version},
         {"registered", registeredList},
         {"conflicting", conflictingList},
     };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Instant.h"
 #include "cli/CommandOutput.h"
+#include "model/Instant.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "cli/SeedDemoAction.h"
 
-#include "DemoData.h"
-#include "LogStore.h"
-#include "LogStoreError.h"
+#include "store/DemoData.h"
+#include "store/LogStore.h"
+#include "store/LogStoreError.h"
 
 #include <unicode/calendar.h>
 

@@ -1,8 +1,8 @@
-#include "AppCopiesScanner.h"
+#include "copies/AppCopiesScanner.h"
 
-#include "BuildIdFile.h"
-#include "DesktopEntry.h"
-#include "OtherCopies.h"
+#include "copies/BuildIdFile.h"
+#include "copies/DesktopEntry.h"
+#include "copies/OtherCopies.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppCopy.h"
+#include "copies/AppCopy.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "BuildIdFile.h"
+#include "copies/BuildIdFile.h"
 
-#include "ElfBuildId.h"
-#include "MachOUUID.h"
+#include "copies/ElfBuildId.h"
+#include "copies/MachOUUID.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BuildId.h"
+#include "copies/BuildId.h"
 
 #include <string>
 #include <vector>

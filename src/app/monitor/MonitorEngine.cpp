@@ -1,10 +1,10 @@
-#include "MonitorEngine.h"
+#include "monitor/MonitorEngine.h"
 
-#include "CycleClassifier.h"
-#include "Log.h"
-#include "LogStore.h"
-#include "NetworkLookupSchedule.h"
-#include "TunnelDetector.h"
+#include "debug/Log.h"
+#include "model/CycleClassifier.h"
+#include "model/NetworkLookupSchedule.h"
+#include "model/TunnelDetector.h"
+#include "store/LogStore.h"
 
 #include <QMetaObject>
 

@@ -1,9 +1,9 @@
-#include "BootClockScheduler.h"
-#include "LogindSleepWake.h"
-#include "MonitorEngine.h"
-#include "PathWatcher.h"
-#include "SystemClock.h"
-#include "WifiName.h"
+#include "monitor/MonitorEngine.h"
+#include "platform/BootClockScheduler.h"
+#include "platform/LogindSleepWake.h"
+#include "platform/SystemClock.h"
+#include "probes/PathWatcher.h"
+#include "probes/WifiName.h"
 
 namespace skelvane {
 

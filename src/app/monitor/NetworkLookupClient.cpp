@@ -1,6 +1,7 @@
-#include "NetworkLookupClient.h"
+#include "monitor/NetworkLookupClient.h"
 
-#include "WebRequest.h"
+#include "BuildConfig.h"
+#include "probes/WebRequest.h"
 
 #include <curl/curl.h>
 
@@ -53,7 +54,7 @@ int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 } // namespace
 
 std::string NetworkLookupClient::configuredBaseURL() {
-    return SKELVANE_NETWORK_LOOKUP_URL;
+    return BuildConfig::networkLookupURL;
 }
 
 std::string NetworkLookupClient::lookupURL(std::string_view baseURL) {

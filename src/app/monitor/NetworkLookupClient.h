@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkLookupResult.h"
+#include "records/NetworkLookupResult.h"
 
 #include <QObject>
 

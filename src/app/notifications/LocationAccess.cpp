@@ -1,6 +1,6 @@
-#include "LocationAccess.h"
+#include "notifications/LocationAccess.h"
 
-#include "Log.h"
+#include "debug/Log.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "NotificationController.h"
+#include "notifications/NotificationController.h"
 
-#include "JoinedText.h"
-#include "Log.h"
-#include "UserTimeZone.h"
+#include "debug/Log.h"
+#include "platform/UserTimeZone.h"
+#include "texts/JoinedText.h"
 
 #include <chrono>
 

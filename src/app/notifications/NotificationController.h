@@ -1,14 +1,14 @@
 #pragma once
 
-#include "SystemClock.h"
+#include "platform/SystemClock.h"
 
-#include "AlertPolicy.h"
-#include "AlertSettings.h"
-#include "EnumText.h"
-#include "Incident.h"
-#include "Instant.h"
-#include "NotificationCenter.h"
-#include "OutageAlert.h"
+#include "alerts/AlertPolicy.h"
+#include "alerts/AlertSettings.h"
+#include "alerts/OutageAlert.h"
+#include "model/Incident.h"
+#include "model/Instant.h"
+#include "platform/NotificationCenter.h"
+#include "texts/EnumText.h"
 
 #include <QObject>
 

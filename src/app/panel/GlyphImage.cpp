@@ -1,6 +1,6 @@
-#include "GlyphImage.h"
+#include "panel/GlyphImage.h"
 
-#include "SymbolImage.h"
+#include "panel/SymbolImage.h"
 
 namespace skelvane {
 

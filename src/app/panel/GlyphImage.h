@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusGlyph.h"
+#include "model/StatusGlyph.h"
 
 #include <QIcon>
 

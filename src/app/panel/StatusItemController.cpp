@@ -1,6 +1,6 @@
-#include "StatusItemController.h"
+#include "panel/StatusItemController.h"
 
-#include "GlyphImage.h"
+#include "panel/GlyphImage.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "SymbolIconEngine.h"
+#include "panel/SymbolIconEngine.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "SymbolImage.h"
+#include "panel/SymbolImage.h"
 
-#include "SymbolCodepoint.h"
-#include "SymbolIconEngine.h"
+#include "panel/SymbolIconEngine.h"
+#include "texts/SymbolCodepoint.h"
 
 #include <QFontDatabase>
 #include <QRawFont>

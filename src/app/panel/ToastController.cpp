@@ -1,8 +1,8 @@
-#include "ToastController.h"
+#include "panel/ToastController.h"
 
-#include "SymbolImage.h"
-#include "ToastPlacement.h"
-#include "ToastView.h"
+#include "panel/SymbolImage.h"
+#include "panel/ToastPlacement.h"
+#include "panel/ToastView.h"
 
 #include <QGuiApplication>
 #include <QPalette>

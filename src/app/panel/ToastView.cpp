@@ -1,4 +1,4 @@
-#include "ToastView.h"
+#include "panel/ToastView.h"
 
 #include <QFontMetrics>
 #include <QPainter>

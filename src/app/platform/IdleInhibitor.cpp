@@ -1,6 +1,6 @@
-#include "IdleInhibitor.h"
+#include "platform/IdleInhibitor.h"
 
-#include "Logind.h"
+#include "platform/Logind.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>

@@ -1,6 +1,6 @@
-#include "KeepAwake.h"
+#include "platform/KeepAwake.h"
 
-#include "Log.h"
+#include "debug/Log.h"
 
 namespace skelvane {
 

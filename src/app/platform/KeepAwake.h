@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IdleInhibitor.h"
-#include "PowerSupply.h"
+#include "platform/IdleInhibitor.h"
+#include "platform/PowerSupply.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "LogindSleepWake.h"
+#include "platform/LogindSleepWake.h"
 
-#include "Log.h"
-#include "Logind.h"
+#include "debug/Log.h"
+#include "platform/Logind.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SleepWakeSource.h"
+#include "platform/SleepWakeSource.h"
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>

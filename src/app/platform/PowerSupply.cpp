@@ -1,4 +1,4 @@
-#include "PowerSupply.h"
+#include "platform/PowerSupply.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>

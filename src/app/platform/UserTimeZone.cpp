@@ -1,6 +1,6 @@
-#include "UserTimeZone.h"
+#include "platform/UserTimeZone.h"
 
-#include "ZonedCalendar.h"
+#include "texts/ZonedCalendar.h"
 
 #include <QTimeZone>
 

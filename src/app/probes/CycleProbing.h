@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CycleSample.h"
-#include "Instant.h"
-#include "LinkInfo.h"
-#include "RoutingInfo.h"
+#include "model/CycleSample.h"
+#include "model/Instant.h"
+#include "probes/LinkInfo.h"
+#include "probes/RoutingInfo.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "CycleRunner.h"
+#include "probes/CycleRunner.h"
 
-#include "DNSProber.h"
-#include "ICMPPinger.h"
+#include "probes/DNSProber.h"
+#include "probes/ICMPPinger.h"
 
 #include <algorithm>
 #include <future>

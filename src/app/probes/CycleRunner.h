@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CycleProbing.h"
-#include "HTTPProber.h"
-#include "ProbeWorker.h"
-#include "TargetList.h"
+#include "probes/CycleProbing.h"
+#include "probes/HTTPProber.h"
+#include "probes/ProbeWorker.h"
+#include "settings/TargetList.h"
 
 #include <cstdint>
 #include <string>

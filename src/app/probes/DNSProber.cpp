@@ -1,7 +1,7 @@
-#include "DNSProber.h"
+#include "probes/DNSProber.h"
 
-#include "DNSMessage.h"
-#include "ProbeSocket.h"
+#include "probes/DNSMessage.h"
+#include "probes/ProbeSocket.h"
 
 #include <arpa/inet.h>
 #include <random>

@@ -1,6 +1,6 @@
-#include "HTTPProber.h"
+#include "probes/HTTPProber.h"
 
-#include "WebRequest.h"
+#include "probes/WebRequest.h"
 
 namespace skelvane::HTTPProber {
 

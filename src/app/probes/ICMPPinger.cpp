@@ -1,8 +1,8 @@
-#include "ICMPPinger.h"
+#include "probes/ICMPPinger.h"
 
-#include "ICMPPacket.h"
-#include "Log.h"
-#include "ProbeSocket.h"
+#include "debug/Log.h"
+#include "probes/ICMPPacket.h"
+#include "probes/ProbeSocket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PingStats.h"
+#include "model/PingStats.h"
 
 #include <cstdint>
 #include <future>

@@ -1,4 +1,4 @@
-#include "InterfaceKind.h"
+#include "probes/InterfaceKind.h"
 
 #include <fstream>
 #include <net/if_arp.h>

@@ -1,7 +1,7 @@
-#include "LinkInfo.h"
+#include "probes/LinkInfo.h"
 
-#include "MeteredState.h"
-#include "NetworkPath.h"
+#include "probes/MeteredState.h"
+#include "probes/NetworkPath.h"
 
 #include <algorithm>
 

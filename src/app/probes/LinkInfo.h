@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EnumText.h"
+#include "texts/EnumText.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "MeteredState.h"
+#include "probes/MeteredState.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "NetlinkState.h"
+#include "probes/NetlinkState.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,7 +1,7 @@
-#include "NetworkPath.h"
+#include "probes/NetworkPath.h"
 
-#include "InterfaceKind.h"
-#include "NetlinkState.h"
+#include "probes/InterfaceKind.h"
+#include "probes/NetlinkState.h"
 
 #include <net/if.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "PathWatcher.h"
+#include "probes/PathWatcher.h"
 
 #include <linux/rtnetlink.h>
 #include <netlink/netlink.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LinkInfo.h"
-#include "PathWatching.h"
+#include "probes/LinkInfo.h"
+#include "probes/PathWatching.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinkInfo.h"
+#include "probes/LinkInfo.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "ProbeSocket.h"
+#include "probes/ProbeSocket.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "ProbeWorker.h"
+#include "probes/ProbeWorker.h"
 
 namespace skelvane {
 

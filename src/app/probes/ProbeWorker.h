@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CycleProbing.h"
+#include "probes/CycleProbing.h"
 
 #include <QObject>
 #include <atomic>

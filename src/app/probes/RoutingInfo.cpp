@@ -1,7 +1,7 @@
-#include "RoutingInfo.h"
+#include "probes/RoutingInfo.h"
 
-#include "NetlinkState.h"
-#include "ResolvConf.h"
+#include "probes/NetlinkState.h"
+#include "probes/ResolvConf.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "SimulatedProber.h"
+#include "probes/SimulatedProber.h"
 
-#include "Log.h"
+#include "debug/Log.h"
 
 #include <algorithm>
 #include <cctype>

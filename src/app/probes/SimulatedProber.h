@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CycleRunner.h"
-#include "EnumText.h"
+#include "probes/CycleRunner.h"
+#include "texts/EnumText.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "WebRequest.h"
+#include "probes/WebRequest.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
-#include "WifiName.h"
+#include "probes/WifiName.h"
 
-#include "InterfaceKind.h"
-#include "ValidUTF8.h"
+#include "probes/InterfaceKind.h"
+#include "texts/ValidUTF8.h"
 
 #include <algorithm>
 #include <linux/nl80211.h>

@@ -1,8 +1,8 @@
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 
-#include "SettingsKey.h"
-#include "SettingsRules.h"
-#include "UserRegion.h"
+#include "settings/SettingsKey.h"
+#include "settings/SettingsRules.h"
+#include "settings/UserRegion.h"
 
 namespace skelvane {
 

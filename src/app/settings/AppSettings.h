@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AlertSettings.h"
-#include "SettingsStore.h"
-#include "Thresholds.h"
-#include "UKNation.h"
+#include "alerts/AlertSettings.h"
+#include "model/Thresholds.h"
+#include "settings/SettingsStore.h"
+#include "settings/UKNation.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "JsonText.h"
+#include "texts/JsonText.h"
 
 #include <QCoreApplication>
 #include <QFileSystemWatcher>

@@ -1,4 +1,4 @@
-#include "UserRegion.h"
+#include "settings/UserRegion.h"
 
 #include <unicode/locid.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Thresholds.h"
 #include "cli/LaunchOptions.h"
+#include "model/Thresholds.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -1,13 +1,13 @@
-#include "SpeedTestRunner.h"
+#include "speedtest/SpeedTestRunner.h"
 
-#include "BootClockScheduler.h"
-#include "Log.h"
-#include "LogStore.h"
-#include "MonitorEngine.h"
-#include "SpeedTestSchedule.h"
-#include "SpeedText.h"
-#include "SystemClock.h"
+#include "debug/Log.h"
+#include "monitor/MonitorEngine.h"
+#include "platform/BootClockScheduler.h"
+#include "platform/SystemClock.h"
 #include "settings/AppSettings.h"
+#include "speedtest/SpeedTestSchedule.h"
+#include "speedtest/SpeedText.h"
+#include "store/LogStore.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Instant.h"
-#include "Scheduler.h"
-#include "SpeedTestTool.h"
-#include "StoredSpeedTest.h"
+#include "model/Instant.h"
+#include "platform/Scheduler.h"
+#include "records/StoredSpeedTest.h"
+#include "speedtest/SpeedTestTool.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "SpeedTestTool.h"
+#include "speedtest/SpeedTestTool.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "DemoData.h"
+#include "store/DemoData.h"
 
-#include "CycleClassifier.h"
-#include "CycleSample.h"
-#include "MonitorEvent.h"
-#include "StoredSpeedTest.h"
-#include "Thresholds.h"
-#include "TimeSpan.h"
+#include "model/CycleClassifier.h"
+#include "model/CycleSample.h"
+#include "model/MonitorEvent.h"
+#include "model/Thresholds.h"
+#include "model/TimeSpan.h"
+#include "records/StoredSpeedTest.h"
 
 #include <algorithm>
 #include <array>

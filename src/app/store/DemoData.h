@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CycleState.h"
-#include "Instant.h"
-#include "LogStore.h"
+#include "model/CycleState.h"
+#include "model/Instant.h"
+#include "store/LogStore.h"
 
 #include <unicode/calendar.h>
 

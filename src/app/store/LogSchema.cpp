@@ -1,4 +1,4 @@
-#include "LogSchema.h"
+#include "store/LogSchema.h"
 
 namespace skelvane::LogSchema {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Migrator.h"
+#include "store/Migrator.h"
 
 namespace skelvane::LogSchema {
 

@@ -1,10 +1,10 @@
-#include "LogStore.h"
+#include "store/LogStore.h"
 
-#include "LatencyStats.h"
-#include "Log.h"
-#include "LogSchema.h"
-#include "LogStoreError.h"
-#include "StateCountsText.h"
+#include "debug/Log.h"
+#include "model/LatencyStats.h"
+#include "store/LogSchema.h"
+#include "store/LogStoreError.h"
+#include "store/StateCountsText.h"
 
 #include <cerrno>
 #include <cstdlib>

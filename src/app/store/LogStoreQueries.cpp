@@ -1,8 +1,8 @@
-#include "LogStore.h"
+#include "store/LogStore.h"
 
-#include "DNSProbe.h"
-#include "EnumText.h"
-#include "StateCountsText.h"
+#include "model/DNSProbe.h"
+#include "store/StateCountsText.h"
+#include "texts/EnumText.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "LogStore.h"
+#include "store/LogStore.h"
 
-#include "EnumText.h"
-#include "SampleRollup.h"
+#include "records/SampleRollup.h"
+#include "texts/EnumText.h"
 
 #include <algorithm>
 

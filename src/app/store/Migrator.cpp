@@ -1,6 +1,6 @@
-#include "Migrator.h"
+#include "store/Migrator.h"
 
-#include "SqliteTransaction.h"
+#include "store/SqliteTransaction.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "SqliteDatabase.h"
+#include "store/SqliteDatabase.h"
 
-#include "LogStoreError.h"
+#include "store/LogStoreError.h"
 
 #include <sqlite3.h>
 

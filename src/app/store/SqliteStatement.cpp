@@ -1,6 +1,6 @@
-#include "SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
-#include "LogStoreError.h"
+#include "store/LogStoreError.h"
 
 #include <sqlite3.h>
 

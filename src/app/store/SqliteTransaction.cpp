@@ -1,4 +1,4 @@
-#include "SqliteTransaction.h"
+#include "store/SqliteTransaction.h"
 
 namespace skelvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqliteDatabase.h"
+#include "store/SqliteDatabase.h"
 
 namespace skelvane {
 

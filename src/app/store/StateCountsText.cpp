@@ -1,6 +1,6 @@
-#include "StateCountsText.h"
+#include "store/StateCountsText.h"
 
-#include "EnumText.h"
+#include "texts/EnumText.h"
 
 #include <nlohmann/json.hpp>
 

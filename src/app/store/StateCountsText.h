@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Incident.h"
+#include "model/Incident.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "settings/AppSettings.h"
 
-#include "SettingsKey.h"
-#include "TargetList.h"
+#include "settings/SettingsKey.h"
+#include "settings/TargetList.h"
 
 #include <QTemporaryDir>
 

@@ -2,11 +2,11 @@
 // peer stands in for the router, the built-in internet targets and the DNS servers.
 #include "cli/LiveStatusAction.h"
 
-#include "CycleRunner.h"
 #include "DNSResponder.h"
-#include "HTTPProber.h"
-#include "JsonText.h"
 #include "LabTest.h"
+#include "probes/CycleRunner.h"
+#include "probes/HTTPProber.h"
+#include "texts/JsonText.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

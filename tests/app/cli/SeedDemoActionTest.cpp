@@ -1,6 +1,6 @@
 #include "cli/SeedDemoAction.h"
 
-#include "LogStore.h"
+#include "store/LogStore.h"
 
 #include <QTemporaryDir>
 

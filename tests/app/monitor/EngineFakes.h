@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CycleProbing.h"
-#include "CycleSample.h"
-#include "PathWatching.h"
-#include "Scheduler.h"
-#include "SleepWakeSource.h"
+#include "model/CycleSample.h"
+#include "platform/Scheduler.h"
+#include "platform/SleepWakeSource.h"
+#include "probes/CycleProbing.h"
+#include "probes/PathWatching.h"
 
 #include <functional>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "BootClockScheduler.h"
-#include "CycleRunner.h"
 #include "DNSResponder.h"
 #include "LabTest.h"
-#include "LogStore.h"
-#include "MonitorEngine.h"
-#include "PathWatcher.h"
-#include "SystemClock.h"
+#include "monitor/MonitorEngine.h"
+#include "platform/BootClockScheduler.h"
+#include "platform/SystemClock.h"
+#include "probes/CycleRunner.h"
+#include "probes/PathWatcher.h"
+#include "store/LogStore.h"
 
 #include <chrono>
 

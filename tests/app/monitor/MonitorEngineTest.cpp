@@ -1,6 +1,6 @@
-#include "MonitorEngine.h"
+#include "monitor/MonitorEngine.h"
 #include "EngineFakes.h"
-#include "LogStore.h"
+#include "store/LogStore.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "LocationAccess.h"
+#include "notifications/LocationAccess.h"
 #include "DebugLines.h"
 
 #include <gtest/gtest.h>

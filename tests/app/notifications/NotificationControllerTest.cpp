@@ -1,7 +1,7 @@
-#include "NotificationController.h"
+#include "notifications/NotificationController.h"
 #include "DebugLines.h"
-#include "OutageAlert.h"
 #include "PrivateBus.h"
+#include "alerts/OutageAlert.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

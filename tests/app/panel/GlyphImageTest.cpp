@@ -1,4 +1,4 @@
-#include "GlyphImage.h"
+#include "panel/GlyphImage.h"
 
 #include <QApplication>
 #include <QImage>

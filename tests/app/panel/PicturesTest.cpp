@@ -1,7 +1,7 @@
-#include "GlyphImage.h"
-#include "StatusItemController.h"
-#include "ToastController.h"
-#include "ToastView.h"
+#include "panel/GlyphImage.h"
+#include "panel/StatusItemController.h"
+#include "panel/ToastController.h"
+#include "panel/ToastView.h"
 
 #include <QApplication>
 #include <QDir>

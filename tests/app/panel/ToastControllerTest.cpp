@@ -1,6 +1,6 @@
-#include "ToastController.h"
+#include "panel/ToastController.h"
 
-#include "ToastView.h"
+#include "panel/ToastView.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "BootClockScheduler.h"
+#include "platform/BootClockScheduler.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "KeepAwake.h"
+#include "platform/KeepAwake.h"
 #include "DebugLines.h"
 #include "LogindInhibitors.h"
-#include "PowerSupply.h"
 #include "PrivateBus.h"
+#include "platform/PowerSupply.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

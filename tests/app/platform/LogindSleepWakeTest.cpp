@@ -1,4 +1,4 @@
-#include "LogindSleepWake.h"
+#include "platform/LogindSleepWake.h"
 #include "LogindInhibitors.h"
 #include "PrivateBus.h"
 

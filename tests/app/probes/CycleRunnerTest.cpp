@@ -1,4 +1,4 @@
-#include "CycleRunner.h"
+#include "probes/CycleRunner.h"
 
 #include "DNSResponder.h"
 #include "HTTPResponder.h"

@@ -1,4 +1,4 @@
-#include "DNSProber.h"
+#include "probes/DNSProber.h"
 
 #include "DNSResponder.h"
 #include "LabTest.h"

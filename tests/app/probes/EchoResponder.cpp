@@ -1,6 +1,6 @@
 #include "EchoResponder.h"
 
-#include "ICMPPacket.h"
+#include "probes/ICMPPacket.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

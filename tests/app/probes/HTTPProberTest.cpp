@@ -1,4 +1,4 @@
-#include "HTTPProber.h"
+#include "probes/HTTPProber.h"
 
 #include "HTTPResponder.h"
 #include "LabTest.h"

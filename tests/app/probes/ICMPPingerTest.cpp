@@ -1,8 +1,8 @@
-#include "ICMPPinger.h"
+#include "probes/ICMPPinger.h"
 
 #include "EchoResponder.h"
 #include "LabTest.h"
-#include "Log.h"
+#include "debug/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "InterfaceKind.h"
 #include "LabTest.h"
-#include "LinkInfo.h"
-#include "NetworkPath.h"
-#include "PathWatcher.h"
-#include "RoutingInfo.h"
-#include "WifiName.h"
+#include "probes/InterfaceKind.h"
+#include "probes/LinkInfo.h"
+#include "probes/NetworkPath.h"
+#include "probes/PathWatcher.h"
+#include "probes/RoutingInfo.h"
+#include "probes/WifiName.h"
 
 #include <filesystem>
 #include <fstream>

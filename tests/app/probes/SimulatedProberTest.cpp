@@ -1,8 +1,8 @@
-#include "SimulatedProber.h"
+#include "probes/SimulatedProber.h"
 
 #include "HTTPResponder.h"
 #include "LabTest.h"
-#include "Log.h"
+#include "debug/Log.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
-#include "AppDelegate.h"
-#include "LogStore.h"
-#include "MonitorEngine.h"
+#include "shell/AppDelegate.h"
 #include "NetLab.h"
-#include "StatusItemController.h"
-#include "ToastController.h"
-#include "ToastView.h"
+#include "monitor/MonitorEngine.h"
+#include "panel/StatusItemController.h"
+#include "panel/ToastController.h"
+#include "panel/ToastView.h"
 #include "settings/AppSettings.h"
+#include "store/LogStore.h"
 
 #include <QAction>
 #include <QDateTime>

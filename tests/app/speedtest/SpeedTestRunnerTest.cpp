@@ -1,11 +1,11 @@
-#include "SpeedTestRunner.h"
+#include "speedtest/SpeedTestRunner.h"
 
 #include "DebugLines.h"
 #include "EngineFakes.h"
-#include "LogStore.h"
-#include "MonitorEngine.h"
-#include "SpeedTestSkip.h"
+#include "monitor/MonitorEngine.h"
 #include "settings/AppSettings.h"
+#include "speedtest/SpeedTestSkip.h"
+#include "store/LogStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "LogSchema.h"
-#include "LogStore.h"
-#include "LogStoreError.h"
-#include "Migrator.h"
-#include "SqliteDatabase.h"
+#include "store/LogSchema.h"
 #include "TempFolder.h"
+#include "store/LogStore.h"
+#include "store/LogStoreError.h"
+#include "store/Migrator.h"
+#include "store/SqliteDatabase.h"
 
 #include <gtest/gtest.h>
 

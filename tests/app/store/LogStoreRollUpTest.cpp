@@ -1,7 +1,7 @@
-#include "LogStore.h"
-#include "LogStoreError.h"
-#include "SqliteDatabase.h"
 #include "TempFolder.h"
+#include "store/LogStore.h"
+#include "store/LogStoreError.h"
+#include "store/SqliteDatabase.h"
 
 #include <gtest/gtest.h>
 

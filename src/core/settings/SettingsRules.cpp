@@ -1,0 +1,193 @@
+#include "settings/SettingsRules.h"
+
+#include "settings/SettingsKey.h"
+#include "settings/TargetList.h"
+#include "texts/TextCase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace skelvane::SettingsRules {
+
+namespace {
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& list, std::string_view key) {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+template <std::size_t N> std::string joined(const std::array<std::string_view, N>& list) {
+    std::string text;
+    for (const auto item : list) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += item;
+    }
+    return text;
+}
+
+std::optional<bool> readFlag(std::string_view value) {
+    const auto lower = lowerCased(value);
+    if (lower == "true" || lower == "1" || lower == "yes") {
+        return true;
+    }
+    if (lower == "false" || lower == "0" || lower == "no") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// The whole text as a decimal 64-bit integer with an optional sign; no blanks, no overflow.
+std::optional<std::int64_t> readInteger(std::string_view value) {
+    bool negative = false;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    if (value.empty() || value.front() < '0' || value.front() > '9') {
+        return std::nullopt;
+    }
+    // Read the magnitude unsigned so that the most negative number still fits.
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), magnitude);
+    if (error != std::errc() || end != value.data() + value.size()) {
+        return std::nullopt;
+    }
+    constexpr std::uint64_t maxPositive = INT64_MAX;
+    if (magnitude > maxPositive + (negative ? 1 : 0)) {
+        return std::nullopt;
+    }
+    if (negative) {
+        return magnitude == maxPositive + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+    }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+// The whole text as a finite decimal or exponent number, optionally signed.
+std::optional<double> readFloat(std::string_view value) {
+    if (!value.empty() && value.front() == '+') {
+        value.remove_prefix(1);
+        if (!value.empty() && value.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+        !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+SettingValidation accept(nlohmann::json value) {
+    return {std::move(value), {}};
+}
+
+SettingValidation refuse(std::string_view key, std::string_view needs) {
+    return {std::nullopt, std::string(key) + std::string(needs)};
+}
+
+} // namespace
+
+std::string defaultUKNation(const std::optional<std::string>& region) {
+    return region == "GB" ? "englandAndWales" : "none";
+}
+
+nlohmann::json registeredDefaults(std::string_view ukNationDefault) {
+    return nlohmann::json::object({
+        {"allowURLCommands", false},
+        {"appearanceTheme", "system"},
+        {"hasSeenWelcome", false},
+        {"keepAwakeOnPower", false},
+        {"monitorInterval", 10},
+        {"latencyThresholdMs", 150},
+        {"lossThresholdPercent", 50},
+        {"sustainedLossPercent", 3},
+        {"internetTargets", TargetList::join(TargetList::defaultTargets())},
+        {"publicNetworkLookup", true},
+        {"speedTestEveryHours", 0},
+        {"minimumDownloadMbps", 0.0},
+        {"planName", ""},
+        {"ukNation", ukNationDefault},
+        {"notificationsEnabled", true},
+        {"notifyMinimumMinutes", 0},
+        {"quietHoursEnabled", false},
+        {"quietHoursStart", 1320},
+        {"quietHoursEnd", 420},
+    });
+}
+
+double monitorInterval(std::int64_t stored) {
+    const bool allowed =
+        std::find(intervalChoices.begin(), intervalChoices.end(), stored) != intervalChoices.end();
+    return static_cast<double>(allowed ? stored : 10);
+}
+
+Thresholds thresholds(std::int64_t latencyMs, std::int64_t lossPercent,
+                      std::int64_t sustainedLossPercent) {
+    Thresholds t;
+    t.latencyMs = static_cast<double>(latencyMs < 1 ? 150 : latencyMs);
+    t.internetLoss =
+        static_cast<double>(lossPercent < 1 ? 50 : std::min<std::int64_t>(lossPercent, 100)) / 100;
+    t.routerLoss = 0.6;
+    if (sustainedLossPercent > 0) {
+        t.sustainedLoss =
+            static_cast<double>(std::min<std::int64_t>(sustainedLossPercent, 100)) / 100;
+    }
+    t.lossWindowPings = 90;
+    return t;
+}
+
+std::optional<UKNation> ukNation(std::string_view stored) {
+    return fromText<UKNation>(stored);
+}
+
+std::vector<std::string> internetTargets(std::string_view stored) {
+    auto targets = TargetList::parse(stored);
+    return targets.empty() ? TargetList::defaultTargets() : targets;
+}
+
+SettingValidation validate(std::string_view key, std::string_view value) {
+    if (contains(SettingsKey::flags, key)) {
+        const auto flag = readFlag(value);
+        return flag ? accept(*flag) : refuse(key, " needs true or false");
+    }
+    if (contains(SettingsKey::integers, key)) {
+        const auto number = readInteger(value);
+        return number && *number >= 0 ? accept(*number) : refuse(key, " needs a whole number");
+    }
+    if (key == "minimumDownloadMbps") {
+        const auto number = readFloat(value);
+        // Adding 0.0 stores "-0" as 0.0 rather than -0.0.
+        return number && *number >= 0 ? accept(*number + 0.0)
+                                      : refuse(key, " needs a number of Mbps");
+    }
+    if (key == "internetTargets") {
+        const auto targets = TargetList::parse(value);
+        return targets.empty() ? refuse(key, " needs IPv4 addresses, comma separated")
+                               : accept(TargetList::join(targets));
+    }
+    if (key == "ukNation") {
+        if (value == "none" || ukNation(value)) {
+            return accept(std::string(value));
+        }
+        return refuse(key, " needs none, " + joined(EnumNames<UKNation>::names));
+    }
+    if (key == "planName") {
+        return accept(std::string(value));
+    }
+    if (key == "appearanceTheme") {
+        const auto lower = lowerCased(value);
+        if (lower == "system" || lower == "light" || lower == "dark") {
+            return accept(lower);
+        }
+        return refuse(key, " needs system, light or dark");
+    }
+    return {std::nullopt,
+            "unknown setting " + std::string(key) + "; known: " + joined(SettingsKey::all)};
+}
+
+} // namespace skelvane::SettingsRules

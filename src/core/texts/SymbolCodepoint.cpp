@@ -1,0 +1,39 @@
+#include "texts/SymbolCodepoint.h"
+
+#include <array>
+
+namespace skelvane {
+
+namespace {
+
+struct Row {
+    std::string_view name;
+    std::optional<double> variableValue;
+    char32_t codepoint;
+};
+
+// The Wi-Fi glyphs all come from the font's wedge-shaped status-bar family, so the four states
+// of the tray glyph share one outline.
+constexpr std::array rows{
+    Row{"wifi", std::nullopt, 0xe1d8},                          // signal_wifi_4_bar
+    Row{"wifi", 0.0, 0xf067},                                   // signal_wifi_statusbar_null
+    Row{"wifi.exclamationmark", std::nullopt, 0xf066},          // ..._connected_no_internet_4
+    Row{"wifi.slash", std::nullopt, 0xe1da},                    // signal_wifi_off
+    Row{"exclamationmark.triangle.fill", std::nullopt, 0xe002}, // warning
+    Row{"arrow.down.circle.fill", std::nullopt, 0xf000},        // download_for_offline
+    Row{"doc.richtext", std::nullopt, 0xef42},                  // article
+};
+
+} // namespace
+
+std::optional<char32_t> symbolCodepoint(std::string_view name,
+                                        std::optional<double> variableValue) {
+    for (const Row& row : rows) {
+        if (row.name == name && row.variableValue == variableValue) {
+            return row.codepoint;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace skelvane

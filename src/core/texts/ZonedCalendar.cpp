@@ -1,0 +1,106 @@
+#include "texts/ZonedCalendar.h"
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <stdexcept>
+
+namespace skelvane {
+
+struct ZonedCalendar::Icu {
+    std::unique_ptr<icu::Calendar> calendar;
+    icu::Locale locale;
+};
+
+namespace {
+
+UDate toUDate(Instant instant) {
+    return instant * 1000.0;
+}
+
+icu::UnicodeString unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+}
+
+} // namespace
+
+ZonedCalendar::ZonedCalendar(std::string_view timeZone, std::string_view locale)
+    : m_icu(std::make_unique<Icu>()) {
+    m_icu->locale = icu::Locale(std::string(locale).c_str());
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+    icu::UnicodeString id;
+    if (!zone || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) {
+        throw std::invalid_argument("unknown time zone: " + std::string(timeZone));
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    m_icu->calendar.reset(icu::Calendar::createInstance(zone.release(), m_icu->locale, status));
+    if (U_FAILURE(status) || !m_icu->calendar) {
+        throw std::invalid_argument("no calendar for time zone " + std::string(timeZone) + ": " +
+                                    u_errorName(status));
+    }
+}
+
+ZonedCalendar::~ZonedCalendar() = default;
+ZonedCalendar::ZonedCalendar(ZonedCalendar&&) noexcept = default;
+ZonedCalendar& ZonedCalendar::operator=(ZonedCalendar&&) noexcept = default;
+
+int ZonedCalendar::minuteOfDay(Instant instant) const {
+    UErrorCode status = U_ZERO_ERROR;
+    m_icu->calendar->setTime(toUDate(instant), status);
+    const int hour = m_icu->calendar->get(UCAL_HOUR_OF_DAY, status);
+    const int minute = m_icu->calendar->get(UCAL_MINUTE, status);
+    // A component the calendar cannot give counts as 0.
+    return U_FAILURE(status) ? 0 : hour * 60 + minute;
+}
+
+bool ZonedCalendar::sameDay(Instant a, Instant b) const {
+    UErrorCode status = U_ZERO_ERROR;
+    m_icu->calendar->setTime(toUDate(a), status);
+    const int era = m_icu->calendar->get(UCAL_ERA, status);
+    const int year = m_icu->calendar->get(UCAL_YEAR, status);
+    const int day = m_icu->calendar->get(UCAL_DAY_OF_YEAR, status);
+    m_icu->calendar->setTime(toUDate(b), status);
+    return U_SUCCESS(status) && era == m_icu->calendar->get(UCAL_ERA, status) &&
+           year == m_icu->calendar->get(UCAL_YEAR, status) &&
+           day == m_icu->calendar->get(UCAL_DAY_OF_YEAR, status) && U_SUCCESS(status);
+}
+
+bool ZonedCalendar::sameYear(Instant a, Instant b) const {
+    UErrorCode status = U_ZERO_ERROR;
+    m_icu->calendar->setTime(toUDate(a), status);
+    const int era = m_icu->calendar->get(UCAL_ERA, status);
+    const int year = m_icu->calendar->get(UCAL_YEAR, status);
+    m_icu->calendar->setTime(toUDate(b), status);
+    return U_SUCCESS(status) && era == m_icu->calendar->get(UCAL_ERA, status) &&
+           year == m_icu->calendar->get(UCAL_YEAR, status) && U_SUCCESS(status);
+}
+
+std::optional<Instant> ZonedCalendar::addingDays(Instant instant, int days) const {
+    UErrorCode status = U_ZERO_ERROR;
+    m_icu->calendar->setTime(toUDate(instant), status);
+    m_icu->calendar->add(UCAL_DATE, days, status);
+    const UDate moved = m_icu->calendar->getTime(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return moved / 1000.0;
+}
+
+std::string ZonedCalendar::format(Instant instant, std::string_view pattern) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(unicode(pattern), m_icu->locale, status);
+    if (U_FAILURE(status)) {
+        throw std::invalid_argument("bad date pattern: " + std::string(pattern));
+    }
+    formatter.setCalendar(*m_icu->calendar); // copies the calendar with its zone
+    icu::UnicodeString text;
+    formatter.format(toUDate(instant), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+} // namespace skelvane

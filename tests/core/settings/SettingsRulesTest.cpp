@@ -1,0 +1,173 @@
+#include "settings/SettingsRules.h"
+
+#include "settings/SettingsKey.h"
+#include "settings/TargetList.h"
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+using nlohmann::json;
+
+TEST(SettingsRulesTest, ValidateEveryGroup) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+        std::optional<json> stored; // absent: refused with `message`
+        const char* message;
+    };
+    const std::string known =
+        "allowURLCommands, appearanceTheme, hasSeenWelcome, keepAwakeOnPower, monitorInterval, "
+        "latencyThresholdMs, lossThresholdPercent, sustainedLossPercent, internetTargets, "
+        "publicNetworkLookup, speedTestEveryHours, minimumDownloadMbps, planName, ukNation, "
+        "notificationsEnabled, notifyMinimumMinutes, quietHoursEnabled, quietHoursStart, "
+        "quietHoursEnd";
+    const Case cases[] = {
+        {"flag true mixed case", "hasSeenWelcome", "TrUe", json(true), ""},
+        {"flag false", "allowURLCommands", "false", json(false), ""},
+        {"flag 1", "keepAwakeOnPower", "1", json(true), ""},
+        {"flag YES", "publicNetworkLookup", "YES", json(true), ""},
+        {"flag 0", "notificationsEnabled", "0", json(false), ""},
+        {"flag No", "quietHoursEnabled", "No", json(false), ""},
+        {"flag other word", "hasSeenWelcome", "on", std::nullopt,
+         "hasSeenWelcome needs true or false"},
+        {"flag empty", "hasSeenWelcome", "", std::nullopt, "hasSeenWelcome needs true or false"},
+        {"integer", "monitorInterval", "30", json(30), ""},
+        {"integer out of choices is stored", "monitorInterval", "15", json(15), ""},
+        {"integer plus sign", "quietHoursStart", "+5000", json(5000), ""},
+        {"integer minus zero", "speedTestEveryHours", "-0", json(0), ""},
+        {"integer max", "notifyMinimumMinutes", "9223372036854775807", json(INT64_MAX), ""},
+        {"integer overflow", "notifyMinimumMinutes", "9223372036854775808", std::nullopt,
+         "notifyMinimumMinutes needs a whole number"},
+        {"integer negative", "latencyThresholdMs", "-1", std::nullopt,
+         "latencyThresholdMs needs a whole number"},
+        {"integer leading blank", "quietHoursEnd", " 5", std::nullopt,
+         "quietHoursEnd needs a whole number"},
+        {"integer decimal point", "lossThresholdPercent", "5.0", std::nullopt,
+         "lossThresholdPercent needs a whole number"},
+        {"integer letter", "monitorInterval", "x", std::nullopt,
+         "monitorInterval needs a whole number"},
+        {"integer empty", "sustainedLossPercent", "", std::nullopt,
+         "sustainedLossPercent needs a whole number"},
+        {"float", "minimumDownloadMbps", "30", json(30.0), ""},
+        {"float fraction", "minimumDownloadMbps", "12.5", json(12.5), ""},
+        {"float exponent", "minimumDownloadMbps", "1e2", json(100.0), ""},
+        {"float negative", "minimumDownloadMbps", "-1", std::nullopt,
+         "minimumDownloadMbps needs a number of Mbps"},
+        {"float nan", "minimumDownloadMbps", "nan", std::nullopt,
+         "minimumDownloadMbps needs a number of Mbps"},
+        {"float infinite", "minimumDownloadMbps", "inf", std::nullopt,
+         "minimumDownloadMbps needs a number of Mbps"},
+        {"float trailing text", "minimumDownloadMbps", "30 Mbps", std::nullopt,
+         "minimumDownloadMbps needs a number of Mbps"},
+        {"targets normalised", "internetTargets", "1.1.1.1 1.1.1.1\n8.8.8.8,x",
+         json("1.1.1.1, 8.8.8.8"), ""},
+        {"targets nothing valid", "internetTargets", "example.com", std::nullopt,
+         "internetTargets needs IPv4 addresses, comma separated"},
+        {"nation", "ukNation", "scotland", json("scotland"), ""},
+        {"nation none", "ukNation", "none", json("none"), ""},
+        {"nation capital letter", "ukNation", "Scotland", std::nullopt,
+         "ukNation needs none, englandAndWales, scotland, northernIreland"},
+        {"plan name empty", "planName", "", json(""), ""},
+        {"plan name not trimmed", "planName", " Fibre 500 ", json(" Fibre 500 "), ""},
+        {"theme lower-cased", "appearanceTheme", "DARK", json("dark"), ""},
+        {"theme other", "appearanceTheme", "blue", std::nullopt,
+         "appearanceTheme needs system, light or dark"},
+        {"update feed is outside the list", "updateFeedURL", "https://example.com", std::nullopt,
+         nullptr},
+        {"empty key", "", "x", std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = SettingsRules::validate(c.key, c.value);
+        EXPECT_EQ(result.value, c.stored);
+        if (c.stored) {
+            EXPECT_EQ(result.value->type(), c.stored->type());
+        }
+        const std::string message =
+            c.message ? c.message : "unknown setting " + std::string(c.key) + "; known: " + known;
+        EXPECT_EQ(result.message, c.stored ? "" : message);
+    }
+}
+
+TEST(SettingsRulesTest, RegisteredDefaultsCoverEveryKeyWithItsType) {
+    const json defaults = SettingsRules::registeredDefaults("none");
+    EXPECT_EQ(defaults.size(), SettingsKey::all.size());
+    for (const auto key : SettingsKey::all) {
+        EXPECT_TRUE(defaults.contains(key)) << key;
+    }
+    for (const auto key : SettingsKey::flags) {
+        EXPECT_TRUE(defaults.at(std::string(key)).is_boolean()) << key;
+    }
+    for (const auto key : SettingsKey::integers) {
+        EXPECT_TRUE(defaults.at(std::string(key)).is_number_integer()) << key;
+    }
+    EXPECT_TRUE(defaults.at("minimumDownloadMbps").is_number_float());
+    EXPECT_EQ(defaults.at("internetTargets"), "1.1.1.1, 8.8.8.8, 9.9.9.9");
+    EXPECT_EQ(defaults.at("quietHoursStart"), 1320);
+    EXPECT_EQ(defaults.at("ukNation"), "none");
+    EXPECT_FALSE(defaults.contains("updateFeedURL"));
+}
+
+TEST(SettingsRulesTest, DefaultNationFollowsRegion) {
+    EXPECT_EQ(SettingsRules::defaultUKNation("GB"), "englandAndWales");
+    EXPECT_EQ(SettingsRules::defaultUKNation("US"), "none");
+    EXPECT_EQ(SettingsRules::defaultUKNation("gb"), "none");
+    EXPECT_EQ(SettingsRules::defaultUKNation(std::nullopt), "none");
+}
+
+TEST(SettingsRulesTest, MonitorIntervalOnlyFromChoices) {
+    const std::pair<std::int64_t, double> cases[] = {{0, 10},  {15, 10}, {120, 10}, {-20, 10},
+                                                     {10, 10}, {20, 20}, {30, 30},  {60, 60}};
+    for (const auto& [stored, seconds] : cases) {
+        EXPECT_EQ(SettingsRules::monitorInterval(stored), seconds) << stored;
+    }
+}
+
+TEST(SettingsRulesTest, ThresholdsNormalised) {
+    struct Case {
+        const char* name;
+        std::int64_t latency, loss, sustained;
+        double latencyMs, internetLoss;
+        std::optional<double> sustainedLoss;
+    };
+    const Case cases[] = {
+        {"defaults", 150, 50, 3, 150, 0.5, 0.03},
+        {"latency 0 reads 150", 0, 50, 3, 150, 0.5, 0.03},
+        {"latency kept", 300, 50, 3, 300, 0.5, 0.03},
+        {"loss 0 reads 50", 150, 0, 3, 150, 0.5, 0.03},
+        {"loss over 100 reads 100", 150, 150, 3, 150, 1.0, 0.03},
+        {"sustained 0 is off", 150, 50, 0, 150, 0.5, std::nullopt},
+        {"sustained negative is off", 150, 50, -4, 150, 0.5, std::nullopt},
+        {"sustained over 100 reads 100", 150, 50, 250, 150, 0.5, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto t = SettingsRules::thresholds(c.latency, c.loss, c.sustained);
+        EXPECT_EQ(t.latencyMs, c.latencyMs);
+        EXPECT_DOUBLE_EQ(t.internetLoss, c.internetLoss);
+        EXPECT_EQ(t.sustainedLoss.has_value(), c.sustainedLoss.has_value());
+        if (c.sustainedLoss) {
+            EXPECT_DOUBLE_EQ(*t.sustainedLoss, *c.sustainedLoss);
+        }
+        EXPECT_EQ(t.routerLoss, 0.6);
+        EXPECT_EQ(t.lossWindowPings, 90);
+    }
+    EXPECT_EQ(SettingsRules::thresholds(150, 50, 3), Thresholds::standard());
+}
+
+TEST(SettingsRulesTest, NationAndTargets) {
+    EXPECT_EQ(SettingsRules::ukNation("northernIreland"), UKNation::northernIreland);
+    EXPECT_EQ(SettingsRules::ukNation("Scotland"), std::nullopt);
+    EXPECT_EQ(SettingsRules::ukNation("none"), std::nullopt);
+    EXPECT_EQ(SettingsRules::ukNation(""), std::nullopt);
+
+    EXPECT_EQ(SettingsRules::internetTargets("x, y"), TargetList::defaultTargets());
+    EXPECT_EQ(SettingsRules::internetTargets(""), TargetList::defaultTargets());
+    EXPECT_EQ(SettingsRules::internetTargets("4.4.4.4"), std::vector<std::string>{"4.4.4.4"});
+}
+
+} // namespace
+} // namespace skelvane
