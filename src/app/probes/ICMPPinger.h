@@ -13,6 +13,8 @@ namespace skelvane {
 // the socket is refused and the ping reports 0 sent.
 namespace ICMPPinger {
 
+// `target` is read as the internet targets setting reads it (TargetList::pingAddress), so a
+// target kept as typed ("+1.1.1.1", "010.8.8.8") reaches the host it names.
 // Sends `count` echoes `spacing` seconds apart (sooner when every echo so far was answered) and
 // waits up to `timeout` seconds after the last one. Blocks the calling thread for at most about
 // (count - 1) × spacing + timeout; never on the main thread. Never fails: an unusable address or

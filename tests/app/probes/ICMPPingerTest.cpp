@@ -57,6 +57,24 @@ TEST_F(ICMPPingerLabTest, CountsKernelRepliesAndReturnsOnceAllAreIn) {
     });
 }
 
+TEST_F(ICMPPingerLabTest, PingsTargetsWrittenWithLeadingZerosOrSigns) {
+    // Targets the settings accept as typed reach the host they name; a part of four
+    // characters is no target at all.
+    struct Case {
+        const char* target;
+        std::int64_t answered;
+    };
+    lab->inClient([] {
+        for (const Case c :
+             {Case{"198.051.100.002", 1}, Case{"198.51.100.+2", 1}, Case{"198.51.100.+002", 0}}) {
+            SCOPED_TRACE(c.target);
+            const auto stats = ICMPPinger::pingBlocking(c.target, 1, 1.0, 0.05);
+            EXPECT_EQ(stats.sent, c.answered);
+            EXPECT_EQ(stats.received, c.answered);
+        }
+    });
+}
+
 TEST_F(ICMPPingerLabTest, SilentHostAndConcurrentPingsKeepTheirOwnReplies) {
     lab->inClient([] {
         auto silent = ICMPPinger::ping(silentHost, 3, 1.0, 0.05);
