@@ -145,4 +145,11 @@ std::future<PingStats> ping(std::string target, std::int64_t count, double timeo
                       [=] { return pingBlocking(target, count, timeout, spacing); });
 }
 
+bool accessRefused() {
+    const ProbeSocket socket(SOCK_DGRAM, IPPROTO_ICMP);
+    // EACCES is the kernel's answer for a group outside the range; other failures (no IPv4,
+    // no descriptors left) are not this.
+    return !socket.valid() && errno == EACCES;
+}
+
 } // namespace skelvane::ICMPPinger

@@ -156,6 +156,14 @@ TEST_F(ICMPPingerLabTest, RouterAnsweringOneEchoOfThree) {
     });
 }
 
+TEST_F(ICMPPingerLabTest, AccessRefusedFollowsThePingGroupRange) {
+    lab->inClient([] { EXPECT_FALSE(ICMPPinger::accessRefused()); });
+    lab->exec(lab->client(), "sysctl -qw net.ipv4.ping_group_range='1 0'");
+    lab->inClient([] { EXPECT_TRUE(ICMPPinger::accessRefused()); });
+    EXPECT_NE(std::string(ICMPPinger::accessRefusedNotice).find("net.ipv4.ping_group_range"),
+              std::string::npos);
+}
+
 TEST_F(ICMPPingerLabTest, RefusedSocketAndRefusedSendsAreNotCounted) {
     lab->exec(lab->client(), "sysctl -qw net.ipv4.ping_group_range='1 0' && "
                              "ip route del default");
