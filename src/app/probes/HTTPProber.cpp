@@ -21,6 +21,10 @@ bool check(const std::string& address) {
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    // At the time-out libcurl would otherwise join its resolver thread, which waits out the
+    // system resolver's own retries (10 s and more while name servers are silent). Left alone,
+    // the thread ends when the resolver gives up and frees what it holds itself.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
     if (curl_easy_perform(h) != CURLE_OK) {
         return false;
     }

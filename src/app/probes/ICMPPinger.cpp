@@ -3,6 +3,7 @@
 #include "debug/Log.h"
 #include "probes/ICMPPacket.h"
 #include "probes/ProbeSocket.h"
+#include "settings/TargetList.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -92,7 +93,10 @@ void receiveUntil(ProbeSocket& socket, Echoes& echoes, Clock::time_point deadlin
 PingStats pingBlocking(const std::string& target, std::int64_t count, double timeout,
                        double spacing) {
     Echoes echoes;
-    if (::inet_pton(AF_INET, target.c_str(), &echoes.target) != 1) {
+    // Read as the targets setting reads it, so that every target it accepts is pinged
+    // ("010.8.8.8" is no address to inet_pton).
+    const auto address = TargetList::pingAddress(target);
+    if (!address || ::inet_pton(AF_INET, address->c_str(), &echoes.target) != 1) {
         Log::debug([&] { return "ping " + target + ": not an IPv4 address"; });
         return PingStats::none(0);
     }
@@ -139,6 +143,13 @@ std::future<PingStats> ping(std::string target, std::int64_t count, double timeo
                             double spacing) {
     return std::async(std::launch::async,
                       [=] { return pingBlocking(target, count, timeout, spacing); });
+}
+
+bool accessRefused() {
+    const ProbeSocket socket(SOCK_DGRAM, IPPROTO_ICMP);
+    // EACCES is the kernel's answer for a group outside the range; other failures (no IPv4,
+    // no descriptors left) are not this.
+    return !socket.valid() && errno == EACCES;
 }
 
 } // namespace skelvane::ICMPPinger

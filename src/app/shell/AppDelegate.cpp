@@ -54,6 +54,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::cerr << "skelvane: no system tray is available; monitoring goes on without the "
                      "tray icon\n";
     }
+    if (ICMPPinger::accessRefused()) {
+        std::cerr << ICMPPinger::accessRefusedNotice;
+    }
     m_store = openStore();
     startMonitor(*m_store);
     m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,

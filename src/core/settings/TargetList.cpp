@@ -37,26 +37,48 @@ std::string_view trim(std::string_view text) {
 }
 
 // Reads like an unsigned 8-bit integer: digits after an optional sign; a minus sign passes only
-// before zeros.
-bool isOctet(std::string_view part) {
+// before zeros. The number read, or absent.
+std::optional<int> octet(std::string_view part) {
     if (part.empty() || part.size() > 3) {
-        return false;
+        return std::nullopt;
     }
     const bool negative = part.front() == '-';
     if (part.front() == '+' || negative) {
         part.remove_prefix(1);
     }
     if (part.empty()) {
-        return false;
+        return std::nullopt;
     }
     int value = 0;
     for (const char c : part) {
         if (c < '0' || c > '9') {
-            return false;
+            return std::nullopt;
         }
         value = value * 10 + (c - '0');
     }
-    return negative ? value == 0 : value <= 255;
+    if (negative ? value != 0 : value > 255) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The four numbers of a piece the rule accepts.
+std::optional<std::array<int, 4>> octets(std::string_view piece) {
+    std::array<int, 4> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const auto dot = piece.find('.');
+        const bool last = i + 1 == numbers.size();
+        if ((dot == std::string_view::npos) != last) {
+            return std::nullopt; // fewer or more than four parts
+        }
+        const auto number = octet(piece.substr(0, dot));
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers[i] = *number;
+        piece.remove_prefix(last ? piece.size() : dot + 1);
+    }
+    return numbers;
 }
 
 } // namespace
@@ -67,18 +89,22 @@ const std::vector<std::string>& defaultTargets() {
 }
 
 bool isIPv4(std::string_view piece) {
-    int parts = 0;
-    while (true) {
-        const auto dot = piece.find('.');
-        if (!isOctet(piece.substr(0, dot))) {
-            return false;
-        }
-        ++parts;
-        if (dot == std::string_view::npos) {
-            return parts == 4;
-        }
-        piece.remove_prefix(dot + 1);
+    return octets(piece).has_value();
+}
+
+std::optional<std::string> pingAddress(std::string_view target) {
+    const auto numbers = octets(target);
+    if (!numbers) {
+        return std::nullopt;
     }
+    std::string address;
+    for (const int number : *numbers) {
+        if (!address.empty()) {
+            address += '.';
+        }
+        address += std::to_string(number);
+    }
+    return address;
 }
 
 std::vector<std::string> parse(std::string_view text) {

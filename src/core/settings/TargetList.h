@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ std::vector<std::string> parse(std::string_view text);
 
 // Four dot-separated parts, each one to three characters reading as an unsigned 8-bit number.
 bool isIPv4(std::string_view piece);
+
+// The address to send to for a target this rule accepts, each part as the decimal number the
+// rule reads: "+1.1.1.1" is 1.1.1.1 and "010.8.8.8" is 10.8.8.8. Targets stay stored as typed;
+// only the socket needs the plain dotted-decimal form. Absent for anything the rule refuses.
+std::optional<std::string> pingAddress(std::string_view target);
 
 // The targets as they are stored and shown: joined by ", ".
 std::string join(const std::vector<std::string>& targets, std::string_view separator = ", ");

@@ -3,6 +3,7 @@
 #include "EchoResponder.h"
 #include "LabTest.h"
 #include "debug/Log.h"
+#include "model/CycleClassifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,24 @@ TEST_F(ICMPPingerLabTest, CountsKernelRepliesAndReturnsOnceAllAreIn) {
     });
 }
 
+TEST_F(ICMPPingerLabTest, PingsTargetsWrittenWithLeadingZerosOrSigns) {
+    // Targets the settings accept as typed reach the host they name; a part of four
+    // characters is no target at all.
+    struct Case {
+        const char* target;
+        std::int64_t answered;
+    };
+    lab->inClient([] {
+        for (const Case c :
+             {Case{"198.051.100.002", 1}, Case{"198.51.100.+2", 1}, Case{"198.51.100.+002", 0}}) {
+            SCOPED_TRACE(c.target);
+            const auto stats = ICMPPinger::pingBlocking(c.target, 1, 1.0, 0.05);
+            EXPECT_EQ(stats.sent, c.answered);
+            EXPECT_EQ(stats.received, c.answered);
+        }
+    });
+}
+
 TEST_F(ICMPPingerLabTest, SilentHostAndConcurrentPingsKeepTheirOwnReplies) {
     lab->inClient([] {
         auto silent = ICMPPinger::ping(silentHost, 3, 1.0, 0.05);
@@ -105,6 +124,44 @@ TEST_F(ICMPPingerLabTest, CountsRepliesOutOfOrderInArrivalOrder) {
         EXPECT_LT(stats.rttsMs[0], 50.0);  // the second echo, answered at once
         EXPECT_GE(stats.rttsMs[1], 120.0); // the first echo, answered late
     });
+}
+
+TEST_F(ICMPPingerLabTest, RouterAnsweringOneEchoOfThree) {
+    // The router answers only its second echo; the internet host every echo.
+    const EchoResponder responder(*lab, [](const EchoResponder::Request& r) {
+        if (r.to == router && r.sequence != 1) {
+            return std::vector<EchoResponder::Reply>{};
+        }
+        return std::vector<EchoResponder::Reply>{{0, r.to, r.identifier, r.sequence}};
+    });
+    lab->inClient([] {
+        auto target = ICMPPinger::ping(host, 1, 1.0, 0.05);
+        auto silent = ICMPPinger::ping(silentHost, 1, 1.0, 0.05);
+        const auto stats = ICMPPinger::pingBlocking(router, 3, 1.0, 0.05);
+        EXPECT_EQ(stats.sent, 3);
+        EXPECT_EQ(stats.received, 1);
+        EXPECT_EQ(stats.rttsMs.size(), 1u);
+
+        // Two of three router echoes lost is over the standard 60 %: a slow cycle while the
+        // internet answers; with no internet answer the router still counts as up.
+        const DNSProbe dns{true, true, 10.0};
+        const CycleSample answered{1,   true,        stats, {{host, target.get()}}, std::nullopt,
+                                   dns, std::nullopt};
+        EXPECT_EQ(CycleClassifier::classify(answered, Thresholds::standard(), std::nullopt),
+                  CycleState::degraded);
+        const CycleSample unanswered{1,     true, stats,       {{silentHost, silent.get()}},
+                                     false, dns,  std::nullopt};
+        EXPECT_EQ(CycleClassifier::classify(unanswered, Thresholds::standard(), std::nullopt),
+                  CycleState::ispDown);
+    });
+}
+
+TEST_F(ICMPPingerLabTest, AccessRefusedFollowsThePingGroupRange) {
+    lab->inClient([] { EXPECT_FALSE(ICMPPinger::accessRefused()); });
+    lab->exec(lab->client(), "sysctl -qw net.ipv4.ping_group_range='1 0'");
+    lab->inClient([] { EXPECT_TRUE(ICMPPinger::accessRefused()); });
+    EXPECT_NE(std::string(ICMPPinger::accessRefusedNotice).find("net.ipv4.ping_group_range"),
+              std::string::npos);
 }
 
 TEST_F(ICMPPingerLabTest, RefusedSocketAndRefusedSendsAreNotCounted) {

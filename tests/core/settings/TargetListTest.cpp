@@ -40,6 +40,25 @@ TEST(TargetListTest, ParseKeepsValidDistinctAddressesInOrder) {
     }
 }
 
+TEST(TargetListTest, PingAddressReadsEachPartAsTheRuleDoes) {
+    struct Case {
+        const char* target;
+        std::optional<std::string> address;
+    };
+    const Case cases[] = {
+        {"1.1.1.1", "1.1.1.1"},      {"+1.1.1.1", "1.1.1.1"},     {"010.8.8.8", "10.8.8.8"},
+        {"010.001.1.1", "10.1.1.1"}, {"-0.1.1.1", "0.1.1.1"},     {"-00.+25.255.000", "0.25.255.0"},
+        {"1.2.3", std::nullopt},     {"1.1.1.1.1", std::nullopt}, {"1.1.1.256", std::nullopt},
+        {"-1.1.1.1", std::nullopt},  {"fe80::1", std::nullopt},   {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(TargetList::pingAddress(c.target), c.address);
+        // The rule and the reading agree on what is a target.
+        EXPECT_EQ(TargetList::parse(c.target).size(), c.address ? 1u : 0u);
+    }
+}
+
 TEST(TargetListTest, DefaultsAndJoin) {
     EXPECT_EQ(TargetList::defaultTargets(), (Targets{"1.1.1.1", "8.8.8.8", "9.9.9.9"}));
     EXPECT_EQ(TargetList::join(TargetList::defaultTargets()), "1.1.1.1, 8.8.8.8, 9.9.9.9");
