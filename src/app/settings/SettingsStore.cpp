@@ -154,7 +154,7 @@ void SettingsStore::refresh() const {
     if (!in.is_open() || in.bad()) {
         problem = "cannot be read";
     } else {
-        const auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+        const auto parsed = JsonText::parse(text.str());
         if (parsed.is_object()) {
             m_stored = parsed;
             return;

@@ -96,8 +96,14 @@ TEST_F(SettingsStoreTest, OwnWriteIsAnnounced) {
 TEST_F(SettingsStoreTest, DamagedFileGivesDefaultsAndIsKeptBesideTheNewOne) {
     const struct {
         const char* name;
-        const char* text;
-    } cases[] = {{"not JSON", "{\"monitorInterval\": 3"}, {"not an object", "[1, 2]"}};
+        std::string text;
+    } cases[] = {
+        {"not JSON", "{\"monitorInterval\": 3"},
+        {"not an object", "[1, 2]"},
+        // Deep enough to exhaust the stack if such a value were copied or written.
+        {"nested too deep",
+         "{\"planName\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder);
