@@ -3,11 +3,11 @@
 #include "copies/BuildIdFile.h"
 #include "copies/DesktopEntry.h"
 #include "copies/OtherCopies.h"
+#include "copies/RegularFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -44,13 +44,6 @@ std::optional<std::string> resolved(const std::string& path) {
         return std::nullopt;
     }
     return canonical.string();
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -110,7 +103,7 @@ std::vector<AppCopiesScanner::Registered> AppCopiesScanner::registered() const {
             if (!seenIds.insert(id).second) {
                 continue;
             }
-            const auto program = DesktopEntry::execProgram(readText(entry));
+            const auto program = DesktopEntry::execProgram(RegularFile(entry).readAll());
             if (!program || fs::path(*program).filename() != programName) {
                 continue;
             }

@@ -8,7 +8,8 @@
 namespace skelvane {
 
 // The build identifiers of an executable file: its GNU build-id when it is ELF, else the UUIDs
-// of a Mach-O file. Empty when the file cannot be read or carries none. Reads only the headers.
+// of a Mach-O file. Empty when it is no regular file, cannot be read or carries none. Reads only
+// the headers.
 std::vector<BuildId> buildIdsOfFile(const std::string& path);
 
 } // namespace skelvane

@@ -6,12 +6,14 @@
 #include <QFileSystemWatcher>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
@@ -36,6 +38,24 @@ struct Descriptor {
         }
     }
 };
+
+// The file a write replaces: the settings file itself, or the file its symbolic links lead to, so
+// that a settings file linked from elsewhere (a folder of dotfiles) stays a link. Absent when the
+// links go round or run longer than the kernel would follow.
+std::optional<std::string> linkTarget(const std::string& path) {
+    constexpr int maxLinks = 40; // the kernel's own limit
+    std::filesystem::path current = path;
+    for (int links = 0; links <= maxLinks; ++links) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(current, error);
+        if (error) {
+            // Not a link, or nothing there: this is the file to write.
+            return current.string();
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
 
 // Holds an exclusive lock on the folder's lock file, so that two processes that change settings
 // at once do not lose each other's change.
@@ -154,7 +174,7 @@ void SettingsStore::refresh() const {
     if (!in.is_open() || in.bad()) {
         problem = "cannot be read";
     } else {
-        const auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+        const auto parsed = JsonText::parse(text.str());
         if (parsed.is_object()) {
             m_stored = parsed;
             return;
@@ -164,7 +184,8 @@ void SettingsStore::refresh() const {
     m_damaged = true;
     if (m_warning) {
         m_warning("settings file " + m_file + " " + problem +
-                  "; using the defaults (the next change keeps it as " + m_file + ".damaged-…)");
+                  "; using the defaults (the next change keeps it as " +
+                  linkTarget(m_file).value_or(m_file) + ".damaged-…)");
     }
 }
 
@@ -176,8 +197,12 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
     }
     const FolderLock lock(m_folder);
     refresh();
+    const auto target = linkTarget(m_file);
+    if (!target) {
+        throw std::runtime_error("cannot write " + m_file + ": too many levels of symbolic links");
+    }
     if (m_damaged) {
-        keepDamagedFile();
+        keepDamagedFile(*target);
     }
     nlohmann::json next = m_stored;
     next[std::string(key)] = std::move(value);
@@ -185,25 +210,34 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
     if (!text) {
         throw std::runtime_error("cannot encode the settings as JSON");
     }
-    writeAtomically(*text);
+    writeAtomically(*target, *text);
     m_stored = std::move(next);
     m_read = identity();
     m_damaged = false;
     emit changed();
 }
 
-void SettingsStore::keepDamagedFile() {
-    const std::string kept = m_file + ".damaged-" + std::to_string(std::time(nullptr));
-    if (::rename(m_file.c_str(), kept.c_str()) != 0 && errno != ENOENT) {
-        throw systemError("cannot move aside the damaged", m_file);
+void SettingsStore::keepDamagedFile(const std::string& file) {
+    // Never over an earlier copy: a second damaged file in the same second takes "-2", and so on.
+    const std::string first = file + ".damaged-" + std::to_string(std::time(nullptr));
+    for (int copy = 1;; ++copy) {
+        const std::string kept = copy == 1 ? first : first + "-" + std::to_string(copy);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0 ||
+            errno == ENOENT) {
+            return;
+        }
+        if (errno != EEXIST) {
+            throw systemError("cannot move aside the damaged", file);
+        }
     }
 }
 
-void SettingsStore::writeAtomically(const std::string& text) {
-    std::string temporary = m_file + ".XXXXXX";
-    const Descriptor file{::mkstemp(temporary.data())};
-    if (file.fd < 0) {
-        throw systemError("cannot create a file beside", m_file);
+void SettingsStore::writeAtomically(const std::string& file, const std::string& text) {
+    // The new file is made in the target's folder, as a rename cannot cross file systems.
+    std::string temporary = file + ".XXXXXX";
+    const Descriptor out{::mkstemp(temporary.data())};
+    if (out.fd < 0) {
+        throw systemError("cannot create a file beside", file);
     }
     const auto discard = [&](const char* what) {
         const auto failure = systemError(what, temporary);
@@ -212,7 +246,7 @@ void SettingsStore::writeAtomically(const std::string& text) {
     };
     std::size_t written = 0;
     while (written < text.size()) {
-        const auto n = ::write(file.fd, text.data() + written, text.size() - written);
+        const auto n = ::write(out.fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -221,14 +255,15 @@ void SettingsStore::writeAtomically(const std::string& text) {
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(file.fd, 0644) != 0 || ::fsync(file.fd) != 0) {
+    if (::fchmod(out.fd, 0644) != 0 || ::fsync(out.fd) != 0) {
         throw discard("cannot write");
     }
-    if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
         throw discard("cannot replace the settings with");
     }
     // Make the rename itself durable.
-    const Descriptor folder{::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const std::string folderPath = std::filesystem::path(file).parent_path().string();
+    const Descriptor folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (folder.fd >= 0) {
         ::fsync(folder.fd);
     }

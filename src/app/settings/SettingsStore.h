@@ -18,9 +18,10 @@ namespace skelvane {
 // The user's settings: one JSON object in settings.json of a folder, under registered defaults
 // that are never written. Values keep their JSON types. Every read notices a change of the file
 // made by another process; every write replaces the whole file atomically, so a crash leaves
-// either the old or the new file. A file that cannot be read or parsed is not overwritten: reads
-// give the defaults, one warning is given, and the next write keeps the damaged file beside the
-// new one as settings.json.damaged-<seconds since 1970>.
+// either the old or the new file; a settings file that is a symbolic link stays one, and the file
+// it leads to is replaced. A file that cannot be read or parsed is not overwritten: reads give the
+// defaults, one warning is given, and the next write keeps the damaged file beside the new one as
+// settings.json.damaged-<seconds since 1970>, with "-2", "-3", ... added when that name is taken.
 class SettingsStore : public QObject {
     Q_OBJECT
 
@@ -72,8 +73,8 @@ private:
     // Re-reads the file when it is not the one last read, and then announces the change.
     void refresh() const;
     FileIdentity identity() const;
-    void writeAtomically(const std::string& text);
-    void keepDamagedFile();
+    void writeAtomically(const std::string& file, const std::string& text);
+    void keepDamagedFile(const std::string& file);
 
     std::string m_folder;
     std::string m_file;

@@ -1,6 +1,7 @@
 #include "store/StateCountsText.h"
 
 #include "texts/EnumText.h"
+#include "texts/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,7 @@ std::string encode(const StateCounts& counts) {
 }
 
 StateCounts decode(std::string_view text) {
-    const nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json object = JsonText::parse(text);
     if (!object.is_object()) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "records/NetworkLookupResult.h"
 
+#include "texts/JsonText.h"
+
 #include <nlohmann/json.hpp>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -87,8 +89,8 @@ std::optional<std::string> NetworkLookupResult::clean(std::string_view text, std
 }
 
 std::optional<NetworkLookupResult> NetworkLookupResult::parse(std::string_view body) {
-    // Rejects malformed JSON and strings that are not valid UTF-8.
-    const json object = json::parse(body, nullptr, false);
+    // Rejects malformed JSON, strings that are not valid UTF-8 and needless depth.
+    const json object = JsonText::parse(body);
     if (!object.is_object()) {
         return std::nullopt;
     }

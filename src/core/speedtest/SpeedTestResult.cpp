@@ -1,5 +1,7 @@
 #include "speedtest/SpeedTestResult.h"
 
+#include "texts/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -90,7 +92,7 @@ std::optional<double> inMegabits(std::optional<double> bps) {
 } // namespace
 
 std::optional<SpeedTestResult> SpeedTestResult::parse(std::string_view output) {
-    const auto json = nlohmann::json::parse(output, nullptr, /*allow_exceptions=*/false);
+    const auto json = JsonText::parse(output);
     if (!json.is_object()) {
         return std::nullopt;
     }

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -91,6 +96,37 @@ TEST_F(AppCopiesScannerTest, ExtraPathsFollowTheEntries) {
     EXPECT_EQ(found[0].entryId, "");
     EXPECT_EQ(found[1].copy.path, fs::canonical(root).string());
     EXPECT_TRUE(found[1].copy.uuids.empty());
+}
+
+TEST_F(AppCopiesScannerTest, FifoInPlaceOfTheProgramIsNotWaitedOn) {
+    const std::string fifo = root + "/bin/skelvane";
+    fs::create_directories(root + "/bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0700), 0);
+    const std::string apps = root + "/applications";
+    entry(apps, "skelvane.desktop", fifo);
+    AppCopiesScanner::Sources sources;
+    sources.applicationFolders = {apps};
+    sources.extraPaths = {fifo};
+
+    auto scan =
+        std::async(std::launch::async, [&] { return AppCopiesScanner(sources).registered(); });
+    const bool finished = scan.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // A scan stuck opening the FIFO waits for a writer: be one, so the test fails, not hangs.
+    for (int tries = 0; !finished && tries < 100 &&
+                        scan.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;
+         ++tries) {
+        if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            writer >= 0) {
+            ::close(writer);
+        }
+    }
+    EXPECT_TRUE(finished) << "the scan waited on the FIFO";
+    const auto found = scan.get();
+    ASSERT_EQ(found.size(), 2u);
+    for (const auto& r : found) {
+        EXPECT_EQ(r.copy.path, fifo);
+        EXPECT_TRUE(r.copy.uuids.empty());
+    }
 }
 
 TEST_F(AppCopiesScannerTest, EnvironmentNamesTheXdgFoldersAndDebugCopies) {

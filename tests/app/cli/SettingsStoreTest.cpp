@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,8 +98,14 @@ TEST_F(SettingsStoreTest, OwnWriteIsAnnounced) {
 TEST_F(SettingsStoreTest, DamagedFileGivesDefaultsAndIsKeptBesideTheNewOne) {
     const struct {
         const char* name;
-        const char* text;
-    } cases[] = {{"not JSON", "{\"monitorInterval\": 3"}, {"not an object", "[1, 2]"}};
+        std::string text;
+    } cases[] = {
+        {"not JSON", "{\"monitorInterval\": 3"},
+        {"not an object", "[1, 2]"},
+        // Deep enough to exhaust the stack if such a value were copied or written.
+        {"nested too deep",
+         "{\"planName\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder);
@@ -121,6 +129,72 @@ TEST_F(SettingsStoreTest, DamagedFileGivesDefaultsAndIsKeptBesideTheNewOne) {
         }
         EXPECT_EQ(kept, std::vector<std::string>{c.text});
     }
+}
+
+TEST_F(SettingsStoreTest, SymbolicLinksAreWrittenThrough) {
+    // settings.json -> (absolute) links/current.json -> (relative) ../dotfiles/settings.json
+    const std::string root = dir.path().toStdString();
+    const std::string target = root + "/dotfiles/settings.json";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(root + "/dotfiles");
+    std::filesystem::create_directories(root + "/links");
+    std::filesystem::create_symlink("../dotfiles/settings.json", root + "/links/current.json");
+    std::filesystem::create_symlink(root + "/links/current.json", store.filePath());
+    const auto namesIn = [](const std::string& path) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // Nothing at the end of the links yet: the first write makes the file there.
+    store.set("planName", "a");
+    writeFile(target, "{damaged");
+    store.set("monitorInterval", 30);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(store.filePath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/links/current.json"));
+    EXPECT_EQ(json::parse(readFile(target)), json({{"monitorInterval", 30}}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{".settings.lock", "settings.json"}));
+    EXPECT_EQ(namesIn(root + "/links"), std::vector<std::string>{"current.json"});
+    const auto kept = namesIn(root + "/dotfiles");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept[1].starts_with("settings.json.damaged-")) << kept[1];
+    EXPECT_EQ(readFile(root + "/dotfiles/" + kept[1]), "{damaged");
+}
+
+TEST_F(SettingsStoreTest, LinksThatGoRoundAreNotReplaced) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("settings.json", store.filePath());
+    EXPECT_THROW(store.set("planName", "x"), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_symlink(store.filePath()));
+}
+
+TEST_F(SettingsStoreTest, DamagedCopiesNeverOverwriteEachOther) {
+    std::filesystem::create_directories(folder);
+    // Copies already kept under the names of this second and the next ones.
+    const auto now = std::time(nullptr);
+    std::vector<std::string> expected;
+    for (int second = 0; second < 3; ++second) {
+        writeFile(store.filePath() + ".damaged-" + std::to_string(now + second), "earlier");
+        expected.push_back("earlier");
+    }
+    for (const std::string damaged : {"first", "second"}) {
+        writeFile(store.filePath(), damaged);
+        store.set("planName", damaged);
+        expected.push_back(damaged);
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("settings.json.damaged-")) {
+            kept.push_back(readFile(entry.path().string()));
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(SettingsStoreTest, WriteFailureThrows) {

@@ -111,6 +111,17 @@ TEST_F(SkelvaneExecutableTest, SetThenDumpThroughTheSettingsFile) {
     EXPECT_EQ(nlohmann::json::parse(r.out).at("ukNation"), "englandAndWales");
 }
 
+TEST_F(SkelvaneExecutableTest, DeeplyNestedSettingsFileReadsAsDamaged) {
+    const std::string folder = dir.path().toStdString() + "/config/Skelvane";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/settings.json")
+        << "{\"planName\": " << std::string(60'000, '[') << std::string(60'000, ']') << "}";
+    const auto r = run({"--settings-dump"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("planName"), "");
+    EXPECT_NE(r.err.find("is not valid JSON"), std::string::npos) << r.err;
+}
+
 TEST_F(SkelvaneExecutableTest, OtherCopiesListsTheRegisteredCopiesAndTheHint) {
     const std::string apps = dir.path().toStdString() + "/data/applications";
     fs::create_directories(apps);

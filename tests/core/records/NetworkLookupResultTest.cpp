@@ -46,6 +46,8 @@ TEST(NetworkLookupResultTest, Parse) {
         {"not JSON", "<html>busy</html>", std::nullopt},
         {"empty body", "", std::nullopt},
         {"bad UTF-8", "{\"isp\":\"Example \xff Net\"}", std::nullopt},
+        {"nested too deep",
+         R"({"ip":"203.0.113.7","v":)" + repeat("[", 100) + repeat("]", 100) + "}", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace skelvane {
 namespace {
 
@@ -61,7 +63,7 @@ TEST(SpeedTestResultTest, ResponsivenessFallsBack) {
 }
 
 TEST(SpeedTestResultTest, UnusableOutputIsAbsent) {
-    const char* outputs[] = {
+    const std::string outputs[] = {
         "",
         "not json",
         "[1, 2]",
@@ -71,8 +73,9 @@ TEST(SpeedTestResultTest, UnusableOutputIsAbsent) {
         R"({"dl_throughput": 1e400})",
         R"({"dl_throughput": 1)",
         "\xff\xfe{}",
+        R"({"dl_throughput": 1, "extra": )" + std::string(100, '[') + std::string(100, ']') + "}",
     };
-    for (const char* output : outputs) {
+    for (const auto& output : outputs) {
         SCOPED_TRACE(output);
         EXPECT_EQ(SpeedTestResult::parse(output), std::nullopt);
     }

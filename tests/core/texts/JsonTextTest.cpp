@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace skelvane {
 namespace {
@@ -41,6 +42,45 @@ TEST(JsonTextTest, RefusesWhatIsNotJson) {
               std::nullopt);
     EXPECT_EQ(JsonText::pretty(json{{"x", std::numeric_limits<double>::infinity()}}), std::nullopt);
     EXPECT_EQ(JsonText::pretty(json("\xff\xfe")), std::nullopt);
+}
+
+// `levels` arrays and objects, alternating, around `inside`.
+std::string nested(int levels, const std::string& inside = "1") {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += i % 2 == 0 ? "[" : "{\"k\":";
+        close.insert(0, i % 2 == 0 ? "]" : "}");
+    }
+    return open + inside + close;
+}
+
+TEST(JsonTextTest, ParsesJsonNestedUpToTheLimit) {
+    EXPECT_EQ(JsonText::parse(R"({"a": [1, {"b": "é"}], "c": null})"),
+              json({{"a", json::array({1, {{"b", "é"}}})}, {"c", nullptr}}));
+    const json deepest = JsonText::parse(nested(JsonText::maxDepth));
+    ASSERT_FALSE(deepest.is_discarded());
+    EXPECT_EQ(deepest.dump(), nested(JsonText::maxDepth));
+}
+
+TEST(JsonTextTest, ParseRefusesMalformedOrTooDeepText) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"unfinished", "[1,"},
+        {"not UTF-8", "\"\xff\""},
+        {"trailing text", "{} x"},
+        {"one level too deep", nested(JsonText::maxDepth + 1)},
+        {"too deep inside an object", "{\"a\": " + nested(JsonText::maxDepth) + "}"},
+        {"too deep after a valid member", "{\"a\": 1, \"b\": " + nested(100) + "}"},
+        // Deep enough to exhaust the stack when a value this deep is copied or written.
+        {"sixty thousand arrays",
+         "{\"a\": " + std::string(60'000, '[') + std::string(60'000, ']') + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(JsonText::parse(c.text).is_discarded());
+    }
 }
 
 } // namespace
