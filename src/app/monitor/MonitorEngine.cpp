@@ -44,7 +44,15 @@ MonitorEngine::MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runn
                              Services services, QObject* parent)
     : QObject(parent), m_store(store), m_runner(std::move(runner)), m_thresholds(thresholds),
       m_timing(timing), m_services(std::move(services)), m_tracker(rules),
-      m_lossWindow(thresholds.lossWindowPings) {}
+      m_lossWindow(thresholds.lossWindowPings) {
+    // For queued connections and property reads.
+    qRegisterMetaType<Incident>();
+    qRegisterMetaType<std::optional<Incident>>();
+    qRegisterMetaType<StatusGlyph>();
+    qRegisterMetaType<std::optional<CycleState>>();
+    qRegisterMetaType<std::optional<CycleSample>>();
+    qRegisterMetaType<RoutingInfo>();
+}
 
 MonitorEngine::~MonitorEngine() = default;
 
@@ -139,6 +147,13 @@ void MonitorEngine::apply(const Thresholds& thresholds, double interval,
     }
 }
 
+void MonitorEngine::setNetworkLookup(NetworkLookup lookup) {
+    m_networkLookup = std::move(lookup);
+    // A request of the old hook may never answer; the new one must not wait for it.
+    ++m_lookupToken;
+    m_lookupRunning = false;
+}
+
 double MonitorEngine::nextInterval() const {
     const bool failing = m_lastState && category(*m_lastState) == CycleCategory::down;
     return (m_tracker.open() || failing) ? m_timing.incidentInterval : m_timing.interval;
@@ -168,11 +183,11 @@ void MonitorEngine::cycle() {
     const std::optional<Suppression> reason = suppression(now);
     if (!reason) {
         const std::uint64_t token = ++m_cycleToken;
-        // The prober is kept alive until it answers, even when apply() replaces it meanwhile.
-        std::shared_ptr<CycleProbing> runner = m_runner;
-        runner->run(
+        m_measuringRunner = m_runner;
+        // Holds neither the engine nor the prober: an answer after either is gone is dropped.
+        m_measuringRunner->run(
             now, m_routing, m_services.path->link(),
-            [this, guard = QPointer<MonitorEngine>(this), token, runner](CycleSample sample) {
+            [this, guard = QPointer<MonitorEngine>(this), token](CycleSample sample) {
                 if (guard && m_running && token == m_cycleToken) {
                     finishCycle(std::move(sample));
                 }
@@ -200,7 +215,7 @@ std::optional<Suppression> MonitorEngine::suppression(Instant now) const {
     if (m_networkChangedAt && now - *m_networkChangedAt < m_timing.settleAfterNetworkChange) {
         return Suppression::switchingNetwork;
     }
-    if (speedTestRunning) {
+    if (m_speedTestRunning) {
         return Suppression::speedTest;
     }
     if (m_lastCycleAt && now - *m_lastCycleAt > m_nextIntervalBefore + m_timing.gapAllowance) {
@@ -213,8 +228,6 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     m_lossWindow.observe(sample);
     const CycleState state = CycleClassifier::classify(sample, m_thresholds, m_lossWindow.share());
     m_lastCycleAt = m_services.clock();
-    // The gap test of the next cycle allows for the interval as it stood before this verdict.
-    m_nextIntervalBefore = nextInterval();
 
     m_lastSample = sample;
     emit lastSampleChanged();
@@ -233,16 +246,17 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     }
     publishGlyph(glyph(state, m_tracker.open()));
 
-    if (networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
+    if (m_networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
         QMetaObject::invokeMethod(this, &MonitorEngine::refreshNetworkLookup, Qt::QueuedConnection);
     }
-    if (onCycle) {
-        onCycle(m_tracker.open());
-    }
+    emit cycleFinished(m_tracker.open());
     Log::debug([&] { return cycleLine(state, sample); });
 
     if (m_running) {
-        m_services.scheduler->schedule(nextInterval(), [this] { turn(); });
+        // The next cycle's gap test allows for the sleep that really comes before it: a longer
+        // interval after a failing verdict is no clock gap.
+        m_nextIntervalBefore = nextInterval();
+        m_services.scheduler->schedule(m_nextIntervalBefore, [this] { turn(); });
     }
 }
 
@@ -256,9 +270,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                 return "incident opened: " + std::string(toText(incident.kind)) + " " +
                        std::string(toText(incident.fault()));
             });
-            if (onIncidentOpened) {
-                onIncidentOpened(incident);
-            }
+            emit incidentOpened(incident);
             break;
         }
         case TrackerEvent::Kind::closed: {
@@ -274,9 +286,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                        std::to_string(static_cast<long long>(incident.duration())) + " s (" +
                        reason + ")";
             });
-            if (onIncidentClosed) {
-                onIncidentClosed(incident);
-            }
+            emit incidentClosed(incident);
             break;
         }
         case TrackerEvent::Kind::blip: {
@@ -322,7 +332,7 @@ void MonitorEngine::recordContext() {
 }
 
 void MonitorEngine::refreshNetworkLookup() {
-    if (!networkLookup || m_lookupRunning || !m_lastContext) {
+    if (!m_networkLookup || m_lookupRunning || !m_lastContext) {
         return;
     }
     const Instant now = m_services.clock();
@@ -333,9 +343,9 @@ void MonitorEngine::refreshNetworkLookup() {
     }
     m_lookupRunning = true;
     m_lastLookupAt = now;
-    networkLookup([this, guard = QPointer<MonitorEngine>(this),
-                   contextTime = context.time](std::optional<NetworkLookupResult> answer) {
-        if (!guard) {
+    m_networkLookup([this, guard = QPointer<MonitorEngine>(this), token = m_lookupToken,
+                     contextTime = context.time](std::optional<NetworkLookupResult> answer) {
+        if (!guard || token != m_lookupToken) {
             return;
         }
         m_lookupRunning = false;

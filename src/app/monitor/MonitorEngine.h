@@ -30,9 +30,17 @@ class LogStore;
 
 // Keeps the connection under watch: runs one cycle, sleeps for the next interval on a clock that
 // counts through suspend, and publishes the live state. Lives on the main thread; every call
-// comes from there.
+// comes from there. Its signals may be connected across threads (queued).
 class MonitorEngine final : public QObject {
     Q_OBJECT
+    Q_PROPERTY(skelvane::StatusGlyph glyph READ glyph NOTIFY glyphChanged)
+    Q_PROPERTY(std::optional<skelvane::CycleState> lastState READ lastState NOTIFY lastStateChanged)
+    Q_PROPERTY(
+        std::optional<skelvane::CycleSample> lastSample READ lastSample NOTIFY lastSampleChanged)
+    Q_PROPERTY(
+        std::optional<skelvane::Incident> openIncident READ openIncident NOTIFY openIncidentChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(skelvane::RoutingInfo routing READ routing NOTIFY routingChanged)
 
 public:
     // Intervals and settle times, in seconds.
@@ -49,7 +57,8 @@ public:
     // Name of the Wi-Fi network on an interface, or absent.
     using WifiNameReader = std::function<std::optional<std::string>(const std::string&)>;
     using LookupCompletion = std::function<void(std::optional<NetworkLookupResult>)>;
-    // Starts a public-network lookup; the completion runs once, on the main thread.
+    // Starts a public-network lookup; the completion runs at most once, on the main thread (a
+    // hook dropped while its request runs may never call it).
     using NetworkLookup = std::function<void(LookupCompletion)>;
 
     // What the engine reads from and waits on. `live()` gives the real ones; tests pass fakes.
@@ -74,6 +83,13 @@ public:
     void setPaused(bool paused);
     // New thresholds and interval from the next cycle on; a given runner replaces the prober.
     void apply(const Thresholds& thresholds, double interval, std::shared_ptr<CycleProbing> runner);
+    // Set by the speed-test runner while a test runs; cycles are suppressed meanwhile.
+    void setSpeedTestRunning(bool running) { m_speedTestRunning = running; }
+    bool speedTestRunning() const { return m_speedTestRunning; }
+    // Installs the public-network lookup, or removes it (null: no lookup is made). An answer
+    // still due from the hook it replaces is dropped.
+    void setNetworkLookup(NetworkLookup lookup);
+    bool hasNetworkLookup() const { return static_cast<bool>(m_networkLookup); }
 
     // The sleep that follows the current state.
     double nextInterval() const;
@@ -92,17 +108,14 @@ public:
     const Thresholds& thresholds() const { return m_thresholds; }
     const Timing& timing() const { return m_timing; }
 
-    // Written by the speed-test runner while a test runs; cycles are suppressed meanwhile.
-    bool speedTestRunning = false;
-
-    std::function<void(const Incident&)> onIncidentOpened;
-    std::function<void(const Incident&)> onIncidentClosed;
-    // After every cycle, with the open incident or none.
-    std::function<void(const std::optional<Incident>&)> onCycle;
-    // The public-network lookup; absent: no lookup is made.
-    NetworkLookup networkLookup;
-
 signals:
+    // When an incident opens.
+    void incidentOpened(const skelvane::Incident& incident);
+    // When an incident closes: it recovered, escalated, or monitoring stopped.
+    void incidentClosed(const skelvane::Incident& incident);
+    // After every cycle, with the open incident or none.
+    void cycleFinished(const std::optional<skelvane::Incident>& open);
+
     // Each fires on every assignment, also of an equal value.
     void glyphChanged(skelvane::StatusGlyph glyph);
     void lastStateChanged();
@@ -133,6 +146,9 @@ private:
 
     LogStore& m_store;
     std::shared_ptr<CycleProbing> m_runner;
+    // The prober of the last measured cycle, kept until the next one starts so that apply()
+    // never drops an answer still due; never kept past the engine (its answer is then dropped).
+    std::shared_ptr<CycleProbing> m_measuringRunner;
     Thresholds m_thresholds;
     Timing m_timing;
     Services m_services;
@@ -146,6 +162,7 @@ private:
     RoutingInfo m_routing;
 
     bool m_running = false;
+    bool m_speedTestRunning = false;
     // Counts started cycles, so that a prober's late answer for a stopped engine is dropped.
     std::uint64_t m_cycleToken = 0;
     std::optional<std::int64_t> m_openIncidentID;
@@ -157,7 +174,11 @@ private:
     std::optional<NetworkContext> m_lastContext;
     std::optional<std::int64_t> m_lastContextID;
     std::optional<Instant> m_lastLookupAt;
+    NetworkLookup m_networkLookup;
     bool m_lookupRunning = false;
+    // Counts installed hooks, so that an answer of a replaced hook is dropped.
+    std::uint64_t m_lookupToken = 0;
+    // The sleep scheduled before the next cycle, which its clock-gap test allows for.
     double m_nextIntervalBefore = 10;
 };
 

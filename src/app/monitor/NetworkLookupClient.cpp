@@ -91,49 +91,16 @@ NetworkLookupClient::NetworkLookupClient(std::string_view baseURL, Timeouts time
 }
 
 NetworkLookupClient::~NetworkLookupClient() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
+    // Ends a request in flight; the worker is joined next.
     m_cancel = true;
-    m_wake.notify_all();
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
 }
 
 void NetworkLookupClient::lookup(Completion done) {
     if (m_url.empty()) {
-        QMetaObject::invokeMethod(
-            &m_receiver, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        m_worker.deliver([done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back(std::move(done));
-    if (!m_worker.joinable()) {
-        m_worker = std::thread([this] { work(); });
-    }
-    m_wake.notify_one();
-}
-
-void NetworkLookupClient::work() {
-    for (;;) {
-        Completion done;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping) {
-                return;
-            }
-            done = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        auto result = fetch();
-        // Dropped by Qt if the receiver is gone before the event loop gets to it.
-        QMetaObject::invokeMethod(
-            &m_receiver, [done = std::move(done), result = std::move(result)] { done(result); },
-            Qt::QueuedConnection);
-    }
+    m_worker.run([this] { return fetch(); }, std::move(done));
 }
 
 std::optional<NetworkLookupResult> NetworkLookupClient::fetch() {

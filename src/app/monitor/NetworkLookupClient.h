@@ -1,18 +1,13 @@
 #pragma once
 
 #include "records/NetworkLookupResult.h"
-
-#include <QObject>
+#include "threads/WorkerThread.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace skelvane {
 
@@ -53,19 +48,12 @@ public:
     void lookup(Completion done);
 
 private:
-    void work();
     std::optional<NetworkLookupResult> fetch();
 
     const std::string m_url;
     const Timeouts m_timeouts;
-    QObject m_receiver; // lives on the client's thread; answers are posted to it
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Completion> m_queue;
-    bool m_stopping = false;
     std::atomic<bool> m_cancel{false};
-    std::thread m_worker; // started by the first lookup
+    WorkerThread m_worker; // last: joined before the fields its request reads go away
 };
 
 } // namespace skelvane

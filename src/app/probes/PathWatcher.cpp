@@ -39,40 +39,37 @@ std::unique_ptr<nl_sock, SocketDeleter> openEventSocket() {
 
 } // namespace
 
-PathWatcher::PathWatcher() : m_receiver(std::make_unique<QObject>()) {}
+PathWatcher::PathWatcher() = default;
 
 PathWatcher::~PathWatcher() {
     stop();
 }
 
 void PathWatcher::start() {
-    if (m_worker.joinable()) {
+    if (m_worker) {
         return;
     }
     m_stopFd = ::eventfd(0, EFD_CLOEXEC);
-    m_worker = std::thread([this, stopFd = m_stopFd] { watch(stopFd); });
+    m_worker = std::make_unique<WorkerThread>();
+    m_worker->start([this, stopFd = m_stopFd, worker = m_worker.get()] { watch(stopFd, *worker); });
 }
 
 void PathWatcher::stop() {
-    if (!m_worker.joinable()) {
+    if (!m_worker) {
         return;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(m_stopFd, &one, sizeof one);
-    m_worker.join();
+    m_worker.reset();
     ::close(m_stopFd);
     m_stopFd = -1;
-    // Reports the worker queued before it stopped are dropped with their receiver.
-    m_receiver = std::make_unique<QObject>();
 }
 
 // Runs on the worker thread: reads the link after start and after every batch of events, and
 // hands each link to the owner's thread.
-void PathWatcher::watch(int stopFd) {
-    QObject* receiver = m_receiver.get();
-    const auto post = [this, receiver](const LinkInfo& link) {
-        QMetaObject::invokeMethod(
-            receiver, [this, link] { report(link); }, Qt::QueuedConnection);
+void PathWatcher::watch(int stopFd, WorkerThread& worker) {
+    const auto post = [this, &worker](const LinkInfo& link) {
+        worker.deliver([this, link] { report(link); });
     };
     // Subscribe before the first read so that no change between the two is missed.
     const auto events = openEventSocket();

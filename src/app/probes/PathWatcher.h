@@ -2,11 +2,9 @@
 
 #include "probes/LinkInfo.h"
 #include "probes/PathWatching.h"
+#include "threads/WorkerThread.h"
 
-#include <QObject>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace skelvane {
 
@@ -27,10 +25,9 @@ public:
     void stop() override;
 
 private:
-    void watch(int stopFd);
+    void watch(int stopFd, WorkerThread& worker);
 
-    std::unique_ptr<QObject> m_receiver; // queued reports die with it
-    std::thread m_worker;
+    std::unique_ptr<WorkerThread> m_worker; // present while started; reports it queued die with it
     int m_stopFd = -1;
 };
 

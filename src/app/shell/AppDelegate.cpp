@@ -117,12 +117,10 @@ void AppDelegate::startMonitor(LogStore& store) {
         // The status item redraws only when the glyph differs from the one it shows.
         m_statusItem->setGlyph(glyph);
     });
-    m_monitor->onCycle = [this](const std::optional<Incident>& open) {
-        m_notifications->update(open);
-    };
-    m_monitor->onIncidentClosed = [this](const Incident& incident) {
-        m_notifications->closed(incident);
-    };
+    connect(m_monitor.get(), &MonitorEngine::cycleFinished, this,
+            [this](const std::optional<Incident>& open) { m_notifications->update(open); });
+    connect(m_monitor.get(), &MonitorEngine::incidentClosed, this,
+            [this](const Incident& incident) { m_notifications->closed(incident); });
     applyNetworkLookup(*m_monitor);
     m_monitor->start();
     scheduleRollUp(store);
@@ -156,15 +154,14 @@ void AppDelegate::applyMonitorSettings() {
 
 void AppDelegate::applyNetworkLookup(MonitorEngine& engine) {
     const bool wanted = m_settings.defaults().boolValue("publicNetworkLookup");
-    if (engine.networkLookup && !wanted) {
-        engine.networkLookup = nullptr;
+    if (engine.hasNetworkLookup() && !wanted) {
+        engine.setNetworkLookup(nullptr);
         Log::debug([] { return std::string("public network lookup off"); });
-    } else if (!engine.networkLookup && wanted) {
+    } else if (!engine.hasNetworkLookup() && wanted) {
         auto client =
             std::make_shared<NetworkLookupClient>(NetworkLookupClient::configuredBaseURL());
-        engine.networkLookup = [client](MonitorEngine::LookupCompletion done) {
-            client->lookup(std::move(done));
-        };
+        engine.setNetworkLookup(
+            [client](MonitorEngine::LookupCompletion done) { client->lookup(std::move(done)); });
         Log::debug([] { return std::string("public network lookup on"); });
     }
 }

@@ -29,14 +29,16 @@ SpeedTestRunner::SpeedTestRunner(LogStore& store, MonitorEngine* monitor, AppSet
                                  Services services, QObject* parent)
     : QObject(parent), m_store(store), m_monitor(monitor), m_settings(settings),
       m_services(std::move(services)) {
+    qRegisterMetaType<std::optional<StoredSpeedTest>>();
+    qRegisterMetaType<std::optional<std::string>>();
     m_latest = latestStored(m_store, m_services.clock());
 }
 
 SpeedTestRunner::~SpeedTestRunner() {
+    // The worker is joined next; the tool must not hold it up.
     if (m_tool) {
         m_tool->cancel();
     }
-    joinWorker();
 }
 
 void SpeedTestRunner::startSchedule() {
@@ -82,7 +84,7 @@ void SpeedTestRunner::run(bool scheduled) {
     setMessage(std::nullopt);
     const Instant started = m_services.clock();
     if (m_monitor) {
-        m_monitor->speedTestRunning = true;
+        m_monitor->setSpeedTestRunning(true);
     }
     try {
         m_store.insert(MonitorEvent{started, MonitorEvent::Kind::speedTest,
@@ -92,22 +94,17 @@ void SpeedTestRunner::run(bool scheduled) {
     }
     Log::debug([] { return "speed test started"; });
 
-    joinWorker();
     m_tool = std::make_unique<SpeedTestTool>(m_services.toolPath, m_services.limits);
-    m_worker = std::thread([this, tool = m_tool.get(), started] {
-        std::optional<std::string> output = tool->run();
-        QMetaObject::invokeMethod(
-            this, [this, started, output = std::move(output)] { finish(started, output); },
-            Qt::QueuedConnection);
-    });
+    m_worker.run(
+        [tool = m_tool.get()] { return tool->run(); },
+        [this, started](std::optional<std::string> output) { finish(started, std::move(output)); });
 }
 
 void SpeedTestRunner::finish(Instant started, std::optional<std::string> output) {
-    joinWorker();
     m_tool.reset();
     setRunning(false);
     if (m_monitor) {
-        m_monitor->speedTestRunning = false;
+        m_monitor->setSpeedTestRunning(false);
     }
 
     const std::optional<SpeedTestResult> result =
@@ -151,12 +148,6 @@ void SpeedTestRunner::setRunning(bool running) {
 void SpeedTestRunner::setMessage(std::optional<std::string> message) {
     m_message = std::move(message);
     emit messageChanged();
-}
-
-void SpeedTestRunner::joinWorker() {
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
 }
 
 } // namespace skelvane

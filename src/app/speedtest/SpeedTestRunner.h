@@ -4,6 +4,7 @@
 #include "platform/Scheduler.h"
 #include "records/StoredSpeedTest.h"
 #include "speedtest/SpeedTestTool.h"
+#include "threads/WorkerThread.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace skelvane {
 
@@ -26,6 +26,9 @@ class MonitorEngine;
 // thread; only the tool runs on a worker thread of its own.
 class SpeedTestRunner final : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    Q_PROPERTY(std::optional<skelvane::StoredSpeedTest> latest READ latest NOTIFY latestChanged)
+    Q_PROPERTY(std::optional<std::string> message READ message NOTIFY messageChanged)
 
 public:
     using Clock = std::function<Instant()>;
@@ -81,7 +84,6 @@ private:
     void setRunning(bool running);
     void setMessage(std::optional<std::string> message);
     void checkSchedule();
-    void joinWorker();
 
     LogStore& m_store;
     QPointer<MonitorEngine> m_monitor;
@@ -93,7 +95,7 @@ private:
     std::optional<std::string> m_message;
 
     std::unique_ptr<SpeedTestTool> m_tool;
-    std::thread m_worker;
+    WorkerThread m_worker; // after the tool: joined before the tool it runs goes away
 };
 
 } // namespace skelvane

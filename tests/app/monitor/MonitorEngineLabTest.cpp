@@ -35,10 +35,11 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
         const MonitorEngine::Timing quick{1, 0.5, 60, 15, 20};
         MonitorEngine engine(*store, runner, Thresholds::standard(), IncidentRules::standard(),
                              quick, std::move(services));
-        engine.onCycle = [&](const std::optional<Incident>&) {
-            states.push_back(*engine.lastState());
-        };
-        engine.onIncidentClosed = [&](const Incident& incident) { closed.push_back(incident); };
+        QObject::connect(
+            &engine, &MonitorEngine::cycleFinished,
+            [&](const std::optional<Incident>&) { states.push_back(*engine.lastState()); });
+        QObject::connect(&engine, &MonitorEngine::incidentClosed,
+                         [&](const Incident& incident) { closed.push_back(incident); });
         engine.start();
 
         const auto count = [&](CycleState state) {

@@ -3,6 +3,8 @@
 #include "store/LogStore.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +35,10 @@ protected:
         engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
                                                  IncidentRules::standard(), MonitorEngine::Timing{},
                                                  std::move(services));
-        engine->onIncidentClosed = [this](const Incident& i) { closed.push_back(i); };
-        engine->onCycle = [this](const std::optional<Incident>&) { ++cycles; };
+        QObject::connect(engine.get(), &MonitorEngine::incidentClosed,
+                         [this](const Incident& i) { closed.push_back(i); });
+        QObject::connect(engine.get(), &MonitorEngine::cycleFinished,
+                         [this](const std::optional<Incident>&) { ++cycles; });
     }
 
     // Sleeps the scheduled interval (plus `extra` seconds) and runs the next turn.
@@ -275,12 +279,44 @@ TEST_F(MonitorEngineTest, ClockGapIsNotMeasured) {
     EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "exactly at the allowance";
 }
 
+// After a failing verdict the next sleep is short and the one after the recovery long again; the
+// gap test of the cycle after that long sleep must allow for it.
+TEST_F(MonitorEngineTest, LongIntervalAfterAFailingVerdictIsNoClockGap) {
+    struct Case {
+        const char* name;
+        double interval;
+        int failingCycles;
+    };
+    const Case cases[] = {
+        {"a blip at 30 s", 30, 1},
+        {"a blip at 60 s", 60, 1},
+        {"an outage's end at 30 s", 30, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = LogStore::inMemory();
+        SetUp(); // a fresh engine on the fresh log
+        engine->apply(Thresholds::standard(), c.interval, nullptr);
+        engine->start();
+        turn();
+        failing = true;
+        turns(c.failingCycles);
+        failing = false;
+        while (scheduler->delay != c.interval) {
+            turn();
+        }
+        turn();
+        EXPECT_EQ(engine->lastSample()->suppression, std::nullopt);
+        EXPECT_TRUE(eventsOf(Kind::clockGap).empty());
+    }
+}
+
 TEST_F(MonitorEngineTest, SpeedTestSuppressesCycles) {
     engine->start();
-    engine->speedTestRunning = true;
+    engine->setSpeedTestRunning(true);
     turn();
     EXPECT_EQ(engine->lastSample()->suppression, Suppression::speedTest);
-    engine->speedTestRunning = false;
+    engine->setSpeedTestRunning(false);
     turn();
     EXPECT_EQ(engine->lastState(), CycleState::ok);
 }
@@ -314,7 +350,33 @@ TEST_F(MonitorEngineTest, StopClosesTheIncidentAndDropsACycleInFlight) {
     EXPECT_EQ(eventKinds().back(), Kind::quit) << "no observers after stop";
 }
 
-TEST_F(MonitorEngineTest, ApplyKeepsTheWindowUnlessItsSizeChanges) {
+// Each cycle loses one echo of four: never slow by itself, slow once the window of 8 is full.
+TEST_F(MonitorEngineTest, ApplyKeepsTheLossHistoryUnlessTheWindowSizeChanges) {
+    prober->make = [](Instant t) {
+        CycleSample sample = good(t);
+        sample.targets = {{"1.1.1.1", {4, 3, {20, 20, 20}}}};
+        return sample;
+    };
+    Thresholds thresholds = Thresholds::standard();
+    thresholds.lossWindowPings = 8;
+    thresholds.sustainedLoss = 0.25;
+    engine->apply(thresholds, 10, nullptr);
+    engine->start();
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::ok) << "half a window";
+
+    thresholds.latencyMs = 140;
+    engine->apply(thresholds, 10, nullptr);
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::degraded) << "the first half was kept";
+
+    thresholds.lossWindowPings = 12;
+    engine->apply(thresholds, 10, nullptr);
+    turn();
+    EXPECT_EQ(engine->lastState(), CycleState::ok) << "a new size starts an empty window";
+}
+
+TEST_F(MonitorEngineTest, ApplyTakesTheIntervalAtTheNextSleepAndTheRunnerAtTheNextCycle) {
     engine->start();
     turn();
     Thresholds slower = Thresholds::standard();
@@ -333,13 +395,95 @@ TEST_F(MonitorEngineTest, ApplyKeepsTheWindowUnlessItsSizeChanges) {
     EXPECT_EQ(engine->lastState(), CycleState::ispDown);
 }
 
+TEST_F(MonitorEngineTest, RunnerReplacedMidCycleStillAnswers) {
+    auto held = std::make_shared<FakeProber>();
+    held->make = good;
+    held->hold = true;
+    const std::weak_ptr<FakeProber> weak = held;
+    engine->apply(Thresholds::standard(), 10, std::move(held));
+    engine->start();
+    turn();
+    ASSERT_EQ(weak.lock()->pending.size(), 1u);
+
+    engine->apply(Thresholds::standard(), 10, prober);
+    ASSERT_FALSE(weak.expired()) << "kept for the answer still due";
+    weak.lock()->pending[0]();
+    EXPECT_EQ(store->samples(all).size(), 1u);
+    turn();
+    EXPECT_EQ(prober->links.size(), 1u);
+    EXPECT_TRUE(weak.expired()) << "let go once the next cycle started";
+}
+
+TEST_F(MonitorEngineTest, DestroyingTheEngineFreesTheRunnerOfACycleInFlight) {
+    auto held = std::make_shared<FakeProber>();
+    held->make = good;
+    held->hold = true;
+    const std::weak_ptr<FakeProber> weak = held;
+    engine->apply(Thresholds::standard(), 10, std::move(held));
+    engine->start();
+    turn();
+    ASSERT_EQ(weak.lock()->pending.size(), 1u);
+    const std::function<void()> lateAnswer = weak.lock()->pending[0];
+
+    engine.reset();
+    EXPECT_TRUE(weak.expired());
+    lateAnswer();
+    EXPECT_TRUE(store->samples(all).empty()) << "dropped";
+}
+
+// A listener on another thread gets every announcement, queued, and reads the same state
+// through the properties.
+TEST_F(MonitorEngineTest, SignalsReachAListenerOnAnotherThread) {
+    QThread thread;
+    QObject listener;
+    listener.moveToThread(&thread);
+    thread.start();
+    struct Heard {
+        std::vector<std::optional<Incident>> cycles;
+        std::vector<Incident> opened;
+        std::vector<Incident> closed;
+    };
+    Heard heard; // written on the listener's thread only until it has stopped
+    QObject::connect(engine.get(), &MonitorEngine::cycleFinished, &listener,
+                     [&](const std::optional<Incident>& open) { heard.cycles.push_back(open); });
+    QObject::connect(engine.get(), &MonitorEngine::incidentOpened, &listener,
+                     [&](const Incident& incident) { heard.opened.push_back(incident); });
+    QObject::connect(engine.get(), &MonitorEngine::incidentClosed, &listener,
+                     [&](const Incident& incident) { heard.closed.push_back(incident); });
+
+    engine->start();
+    failing = true;
+    turns(2);
+    const std::optional<Incident> open = engine->openIncident();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(engine->property("openIncident").value<std::optional<Incident>>(), open);
+    EXPECT_EQ(engine->property("glyph").value<StatusGlyph>(), StatusGlyph::down);
+    EXPECT_EQ(engine->property("lastState").value<std::optional<CycleState>>(),
+              CycleState::ispDown);
+    engine->stop();
+
+    // Queued behind the announcements, so the listener has heard them all when it stops.
+    QMetaObject::invokeMethod(
+        &listener, [&] { thread.quit(); }, Qt::QueuedConnection);
+    const bool stopped = thread.wait(5000);
+    if (!stopped) {
+        thread.quit();
+        thread.wait();
+    }
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(heard.cycles.size(), 2u);
+    EXPECT_EQ(heard.cycles[1], open);
+    EXPECT_EQ(heard.opened, std::vector<Incident>{*open});
+    ASSERT_EQ(heard.closed.size(), 1u);
+    EXPECT_EQ(heard.closed[0].endReason, IncidentEnd::monitoringStopped);
+}
+
 class NetworkLookupTest : public MonitorEngineTest {
 protected:
     void SetUp() override {
         MonitorEngineTest::SetUp();
-        engine->networkLookup = [this](MonitorEngine::LookupCompletion done) {
-            lookups.push_back(std::move(done));
-        };
+        engine->setNetworkLookup(
+            [this](MonitorEngine::LookupCompletion done) { lookups.push_back(std::move(done)); });
         engine->start();
         path->report(LinkInfo{true, LinkInfo::Kind::ethernet, false, false, "eth0"});
     }
@@ -394,6 +538,28 @@ TEST_F(NetworkLookupTest, RetriesAfterFiveMinutesAndSkipsFailingCycles) {
     advance(300);
     settle();
     EXPECT_EQ(lookups.size(), 2u) << "retried 300 s after a failed attempt";
+}
+
+// The hook's owner may drop a request in flight without answering: switching the lookup off and
+// on again must not leave the engine waiting for it.
+TEST_F(NetworkLookupTest, SwitchedOffAndOnWhileARequestRuns) {
+    turn();
+    settle();
+    ASSERT_EQ(lookups.size(), 1u);
+    const MonitorEngine::LookupCompletion stale = std::move(lookups[0]);
+    lookups.clear();
+    engine->setNetworkLookup(nullptr);
+    EXPECT_FALSE(engine->hasNetworkLookup());
+    engine->setNetworkLookup(
+        [this](MonitorEngine::LookupCompletion done) { lookups.push_back(std::move(done)); });
+
+    advance(300);
+    settle();
+    ASSERT_EQ(lookups.size(), 1u) << "looked up again at the retry time";
+    stale(NetworkLookupResult{"198.51.100.9", "Old Net", std::nullopt});
+    EXPECT_EQ(store->contexts(all).at(0).publicIP, std::nullopt) << "the old hook's answer";
+    lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    EXPECT_EQ(store->contexts(all).at(0).publicIP, "203.0.113.7");
 }
 
 TEST_F(NetworkLookupTest, AnswerForAnOldContextIsDropped) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -161,19 +162,21 @@ TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppress
     const Instant started = now;
     runner->run(false);
     EXPECT_TRUE(runner->running());
-    EXPECT_TRUE(engine->speedTestRunning);
+    EXPECT_TRUE(runner->property("running").toBool());
+    EXPECT_TRUE(engine->speedTestRunning());
     turn();
     EXPECT_EQ(engine->lastSample()->suppression, Suppression::speedTest);
 
     ASSERT_TRUE(waitUntilIdle());
     const std::vector<std::string> log = debug.finish();
-    EXPECT_FALSE(engine->speedTestRunning);
+    EXPECT_FALSE(engine->speedTestRunning());
     turn();
     EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "monitoring is back";
 
     EXPECT_EQ(published, (std::vector<bool>{true, false}));
     const StoredSpeedTest expected{started, goodResult};
     EXPECT_EQ(runner->latest(), expected) << "stamped with the start, not the end";
+    EXPECT_EQ(runner->property("latest").value<std::optional<StoredSpeedTest>>(), expected);
     EXPECT_EQ(store->speedTests(all), std::vector<StoredSpeedTest>{expected});
     EXPECT_EQ(speedTestEvents(), (std::vector<MonitorEvent>{{started, Kind::speedTest, "manual"}}));
     EXPECT_EQ(runner->message(), std::nullopt);
@@ -202,10 +205,10 @@ TEST_F(SpeedTestRunnerTest, ToolsThatFailLeaveTheMessageAndResumeMonitoring) {
         makeRunner(c.script, {1, 0.5, 1024});
         test::DebugLines debug;
         runner->run(true);
-        EXPECT_TRUE(engine->speedTestRunning);
+        EXPECT_TRUE(engine->speedTestRunning());
         ASSERT_TRUE(waitUntilIdle());
         const std::vector<std::string> log = debug.finish();
-        EXPECT_FALSE(engine->speedTestRunning);
+        EXPECT_FALSE(engine->speedTestRunning());
         EXPECT_EQ(runner->message(), "The speed test did not finish. Try again later.");
         EXPECT_EQ(runner->latest(), std::nullopt);
         EXPECT_TRUE(has(log, "speed test failed"));
@@ -220,7 +223,7 @@ TEST_F(SpeedTestRunnerTest, MissingToolFails) {
     runner->run(false);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(runner->message(), SpeedTestRunner::failedMessage);
-    EXPECT_FALSE(engine->speedTestRunning);
+    EXPECT_FALSE(engine->speedTestRunning());
 }
 
 // The tool prints a good result and exits, but leaves a child holding its standard output: the
@@ -229,7 +232,7 @@ TEST_F(SpeedTestRunnerTest, ToolThatForksAHangingChildIsEndedWithItsGroup) {
     makeRunner(std::string("echo '") + goodJSON + "'; sleep 30 & echo $! > child; exit 0");
     runner->run(false);
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_FALSE(engine->speedTestRunning);
+    EXPECT_FALSE(engine->speedTestRunning());
     EXPECT_EQ(runner->message(), SpeedTestRunner::failedMessage);
 
     pid_t child = 0;
@@ -304,7 +307,7 @@ TEST_F(SpeedTestRunnerTest, SkipReasons) {
             continue;
         }
         EXPECT_FALSE(runner->running());
-        EXPECT_FALSE(engine->speedTestRunning);
+        EXPECT_FALSE(engine->speedTestRunning());
         EXPECT_EQ(runner->message(), std::string(message(*c.reason)));
         EXPECT_TRUE(speedTestEvents().empty());
         const std::string line = std::string("speed test ") + (c.scheduled ? "(scheduled) " : "") +
@@ -327,7 +330,7 @@ TEST_F(SpeedTestRunnerTest, RequestWhileRunningIsSkippedAndTheTestCarriesOn) {
     EXPECT_EQ(runner->message(), "A speed test is already running.");
     EXPECT_TRUE(has(log, "speed test not run: alreadyRunning"));
     EXPECT_TRUE(runner->running());
-    EXPECT_TRUE(engine->speedTestRunning);
+    EXPECT_TRUE(engine->speedTestRunning());
 
     std::ofstream(folder() + "/go") << "";
     ASSERT_TRUE(waitUntilIdle());

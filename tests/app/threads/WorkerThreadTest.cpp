@@ -1,0 +1,99 @@
+#include "threads/WorkerThread.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace skelvane {
+namespace {
+
+// A job that blocks until the test lets it go.
+struct Gate {
+    std::promise<void> opened;
+    std::shared_future<void> wait = opened.get_future().share();
+    void open() { opened.set_value(); }
+};
+
+TEST(WorkerThreadTest, JobsRunInOrderOffThisThreadAndAnswerHere) {
+    WorkerThread worker;
+    std::vector<int> results;
+    std::vector<bool> ranElsewhere;
+    std::vector<bool> answeredHere;
+    const auto here = std::this_thread::get_id();
+    for (int i = 0; i < 3; ++i) {
+        worker.run(
+            [i, here, &ranElsewhere] {
+                ranElsewhere.push_back(std::this_thread::get_id() != here);
+                return i;
+            },
+            [here, &results, &answeredHere](int result) {
+                results.push_back(result);
+                answeredHere.push_back(std::this_thread::get_id() == here);
+            });
+    }
+    EXPECT_TRUE(results.empty()) << "nothing is delivered before the event loop runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 3; }, 5000));
+    EXPECT_EQ(results, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ranElsewhere, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(answeredHere, (std::vector<bool>{true, true, true}));
+}
+
+TEST(WorkerThreadTest, DestroyingWaitsForTheRunningJobAndDropsTheRest) {
+    Gate gate;
+    std::atomic<bool> started = false;
+    std::atomic<bool> finished = false;
+    std::atomic<bool> queuedRan = false;
+    int delivered = 0;
+    auto worker = std::make_unique<WorkerThread>();
+    worker->run(
+        [&] {
+            started = true;
+            gate.wait.wait();
+            finished = true;
+            return 1;
+        },
+        [&](int) { ++delivered; });
+    worker->run(
+        [&] {
+            queuedRan = true;
+            return 2;
+        },
+        [&](int) { ++delivered; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.open();
+    });
+    worker.reset();
+    opener.join();
+    EXPECT_TRUE(finished) << "the running job was waited for";
+    EXPECT_FALSE(queuedRan) << "a job not yet started is dropped";
+    QTest::qWait(100);
+    EXPECT_EQ(delivered, 0) << "the finished job's result is not delivered";
+}
+
+TEST(WorkerThreadTest, OwnerMayDestroyItInsideADelivery) {
+    auto worker = std::make_unique<WorkerThread>();
+    bool delivered = false;
+    bool laterDelivered = false;
+    worker->run([] { return 1; },
+                [&](int) {
+                    delivered = true;
+                    worker.reset();
+                });
+    worker->run([] { return 2; }, [&](int) { laterDelivered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(worker, nullptr);
+    EXPECT_FALSE(laterDelivered);
+}
+
+} // namespace
+} // namespace skelvane
