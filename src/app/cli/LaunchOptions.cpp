@@ -1,6 +1,5 @@
 #include "cli/LaunchOptions.h"
 
-#include "debug/Log.h"
 #include "texts/JoinedText.h"
 #include "texts/TextCase.h"
 
@@ -45,9 +44,9 @@ ParsedCommandLine endEarly(std::string output, std::string error) {
 
 } // namespace
 
-LaunchOptions LaunchOptions::fromEnvironment() {
+LaunchOptions LaunchOptions::fromEnvironment(const DebugSwitches& switches) {
     LaunchOptions options;
-    options.debugLogging = Log::requestedInEnvironment();
+    options.debugLogging = switches.logRequested;
     return options;
 }
 

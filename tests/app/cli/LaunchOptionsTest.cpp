@@ -125,20 +125,14 @@ TEST(LaunchOptionsTest, LaunchOptionsFromArguments) {
 }
 
 TEST(LaunchOptionsTest, DebugLoggingStartsFromTheEnvironment) {
-    const struct {
-        const char* value;
-        bool on;
-    } cases[] = {{"debug", true}, {"Debug", false}, {"debug ", false}, {nullptr, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "unset");
-        if (c.value) {
-            setenv("SKELVANE_LOG", c.value, 1);
-        } else {
-            unsetenv("SKELVANE_LOG");
-        }
-        EXPECT_EQ(LaunchOptions::fromEnvironment().debugLogging, c.on);
+    for (const bool requested : {true, false}) {
+        DebugSwitches switches;
+        switches.logRequested = requested;
+        const auto options = LaunchOptions::fromEnvironment(switches);
+        EXPECT_EQ(options.debugLogging, requested);
+        EXPECT_FALSE(options.showPanelOnLaunch);
+        EXPECT_FALSE(options.hideAfterSeconds);
     }
-    unsetenv("SKELVANE_LOG");
 }
 
 TEST(LaunchOptionsTest, HelpPrintsUsageWithLineFeed) {
