@@ -12,7 +12,9 @@ TEST(DebugSwitchesTest, ReadsEverySwitch) {
         DebugSwitches expected;
     } cases[] = {
         {"nothing set", {}, {}},
-        {"log asked for", {{"SKELVANE_LOG", "debug"}}, {true, false, std::nullopt, std::nullopt, false, {}}},
+        {"log asked for",
+         {{"SKELVANE_LOG", "debug"}},
+         {true, false, std::nullopt, std::nullopt, false, {}}},
         {"log in capitals", {{"SKELVANE_LOG", "Debug"}}, {}},
         {"log with a blank", {{"SKELVANE_LOG", "debug "}}, {}},
         {"debug switches outside a debug run",
