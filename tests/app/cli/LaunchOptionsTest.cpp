@@ -153,6 +153,8 @@ TEST(LaunchOptionsTest, UsageLayout) {
     EXPECT_EQ(lines[0], "Skelvane");
     EXPECT_EQ(lines[1], "  --settings-dump        print settings as JSON and exit");
     EXPECT_EQ(lines[3], std::string(25, ' ') + "appearanceTheme=system|light|dark,");
+    EXPECT_EQ(lines[6], "  --other-copies         print the copies of this app that the desktop's");
+    EXPECT_EQ(lines[8], std::string(25, ' ') + "this copy's ICMP access, as JSON and exit");
     EXPECT_EQ(lines[9], "  --report <from> <to> <file.pdf|file.csv>");
     EXPECT_EQ(lines[15], std::string(25, ' ') + "measurements beside it as \"<name> hourly.csv\".");
     EXPECT_EQ(lines[17],
