@@ -1,5 +1,6 @@
 #include "cli/CommandLineActions.h"
 #include "cli/LaunchOptions.h"
+#include "debug/AppEnvironment.h"
 #include "debug/Log.h"
 #include "settings/AppSettings.h"
 
@@ -11,13 +12,15 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace {
 
 using namespace skelvane;
 
 // The tray program: one copy per user, quitting on the menu, SIGTERM, SIGINT or SIGHUP alike.
-int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSettings& settings) {
+int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings& settings,
+                   const AppEnvironment& environment) {
     // Wayland gives no global window positions, which the panel and the toasts need.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         if (std::getenv("DISPLAY") == nullptr) {
@@ -26,13 +29,18 @@ int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSetti
         }
         ::setenv("QT_QPA_PLATFORM", "xcb", 0);
     }
-    QApplication app(argc, argv);
+    // Only the program's name: the arguments are ours, and Qt would act on its own options
+    // among them (-platform, -display, -style, ...).
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Skelvane"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance;
+    std::unique_ptr<SingleInstance> instance;
     try {
-        if (!instance.tryBecomePrimary()) {
+        instance = std::make_unique<SingleInstance>(SingleInstance::socketPath(environment.paths));
+        if (!instance->tryBecomePrimary()) {
             std::cerr << "skelvane: already running\n";
             return 0;
         }
@@ -45,7 +53,7 @@ int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSetti
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      [] { QCoreApplication::quit(); });
 
-    AppDelegate delegate(options, settings);
+    AppDelegate delegate(options, settings, environment);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
@@ -57,20 +65,25 @@ int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSetti
 int main(int argc, char** argv) {
     using namespace skelvane;
 
+    const AppEnvironment environment = AppEnvironment::read();
+    // Command-line actions log as SKELVANE_LOG says; the tray run as its options say.
+    Log::setEnabled(environment.debug.logRequested);
+
     // A damaged settings file is reported on standard error, or in the tray program's debug log.
     bool trayProgram = false;
-    SettingsStore store(SettingsStore::defaultFolder(), [&trayProgram](const std::string& line) {
-        if (trayProgram) {
-            Log::debug([&] { return line; });
-        } else {
-            std::cerr << line << '\n';
-        }
-    });
+    SettingsStore store(environment.paths.settingsFolder(),
+                        [&trayProgram](const std::string& line) {
+                            if (trayProgram) {
+                                Log::debug([&] { return line; });
+                            } else {
+                                std::cerr << line << '\n';
+                            }
+                        });
     AppSettings settings(store);
     settings.registerDefaults();
 
     const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
-                                             LaunchOptions::fromEnvironment());
+                                             LaunchOptions::fromEnvironment(environment.debug));
     std::cout << parsed.output << std::flush;
     std::cerr << parsed.error << std::flush;
 
@@ -79,12 +92,12 @@ int main(int argc, char** argv) {
         return 0;
     case ParsedCommandLine::Outcome::runActions: {
         CommandOutput output(std::cout, std::cerr);
-        return CommandLineActions(settings, output).run(parsed.actions);
+        return CommandLineActions(settings, output, environment).run(parsed.actions);
     }
     case ParsedCommandLine::Outcome::launch:
         Log::setEnabled(parsed.options.debugLogging);
         trayProgram = true;
-        return runTrayProgram(argc, argv, parsed.options, settings);
+        return runTrayProgram(argv[0], parsed.options, settings, environment);
     }
     return 1;
 }

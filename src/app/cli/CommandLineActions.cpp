@@ -11,8 +11,9 @@
 
 namespace skelvane {
 
-CommandLineActions::CommandLineActions(AppSettings& settings, CommandOutput& output)
-    : m_settings(settings), m_output(output) {}
+CommandLineActions::CommandLineActions(AppSettings& settings, CommandOutput& output,
+                                       const AppEnvironment& environment)
+    : m_settings(settings), m_output(output), m_environment(environment) {}
 
 int CommandLineActions::run(const std::vector<ActionRequest>& actions) {
     int status = 0;
@@ -35,11 +36,11 @@ int CommandLineActions::runOne(const ActionRequest& action) {
     case ActionRequest::Kind::status:
         return liveStatus(m_output);
     case ActionRequest::Kind::otherCopies:
-        return otherCopies(m_output);
+        return otherCopies(m_output, m_environment);
     case ActionRequest::Kind::report:
         return writeReport(m_output, v.at(0), v.at(1), v.at(2), systemNow());
     case ActionRequest::Kind::seedDemo:
-        return seedDemo(m_output, v.at(0), systemNow());
+        return seedDemo(m_output, v.at(0), systemNow(), m_environment.paths);
     }
     return 1;
 }

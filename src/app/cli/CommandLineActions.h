@@ -2,6 +2,7 @@
 
 #include "cli/ActionRequest.h"
 #include "cli/CommandOutput.h"
+#include "debug/AppEnvironment.h"
 
 #include <vector>
 
@@ -13,7 +14,8 @@ class AppSettings;
 // fails. Every action returns its exit status: 0 done, 1 failed, 2 a setting refused.
 class CommandLineActions {
 public:
-    CommandLineActions(AppSettings& settings, CommandOutput& output);
+    CommandLineActions(AppSettings& settings, CommandOutput& output,
+                       const AppEnvironment& environment);
 
     // The status of the last action that ran.
     int run(const std::vector<ActionRequest>& actions);
@@ -26,6 +28,7 @@ private:
 
     AppSettings& m_settings;
     CommandOutput& m_output;
+    const AppEnvironment& m_environment;
 };
 
 } // namespace skelvane

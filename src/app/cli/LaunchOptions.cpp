@@ -1,6 +1,5 @@
 #include "cli/LaunchOptions.h"
 
-#include "debug/Log.h"
 #include "texts/JoinedText.h"
 #include "texts/TextCase.h"
 
@@ -45,9 +44,9 @@ ParsedCommandLine endEarly(std::string output, std::string error) {
 
 } // namespace
 
-LaunchOptions LaunchOptions::fromEnvironment() {
+LaunchOptions LaunchOptions::fromEnvironment(const DebugSwitches& switches) {
     LaunchOptions options;
-    options.debugLogging = Log::requestedInEnvironment();
+    options.debugLogging = switches.logRequested;
     return options;
 }
 
@@ -134,9 +133,9 @@ const std::string& LaunchOptions::usage() {
             continuation("appearanceTheme=system|light|dark,"),
             continuation("hasSeenWelcome=false to see the welcome again)"),
             optionLine("--status", "run one live monitoring cycle, print it as JSON and exit"),
-            optionLine("--other-copies", "print the copies of this app LaunchServices knows"),
-            continuation("about, and which can take this copy's Local Network"),
-            continuation("grant, as JSON and exit"),
+            optionLine("--other-copies", "print the copies of this app that the desktop's"),
+            continuation("application list knows about, and which can take"),
+            continuation("this copy's ICMP access, as JSON and exit"),
             "  --report <from> <to> <file.pdf|file.csv>",
             continuation("write the report for a period and exit. Dates are"),
             continuation("YYYY-MM-DD (from the start of <from> to the end of"),

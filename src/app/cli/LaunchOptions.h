@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ActionRequest.h"
+#include "environment/DebugSwitches.h"
 
 #include <optional>
 #include <string>
@@ -16,8 +17,8 @@ struct LaunchOptions {
     std::optional<double> hideAfterSeconds;
     bool debugLogging = false;
 
-    // The starting options: debugLogging is on exactly when SKELVANE_LOG is "debug".
-    static LaunchOptions fromEnvironment();
+    // The starting options: debugLogging is on exactly when SKELVANE_LOG asked for the log.
+    static LaunchOptions fromEnvironment(const DebugSwitches& switches);
 
     // Reads the arguments after the program's path, left to right. Runs nothing: the result says
     // whether to start the tray run, run the actions, or end at once (help, a malformed option).

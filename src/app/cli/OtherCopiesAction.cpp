@@ -5,8 +5,6 @@
 #include "copies/OtherCopies.h"
 #include "settings/UserRegion.h"
 
-#include <cstdlib>
-
 namespace skelvane {
 
 namespace {
@@ -19,15 +17,11 @@ nlohmann::json copyObject(const AppCopy& copy) {
     return {{"path", copy.path}, {"uuids", uuids}};
 }
 
-std::string home() {
-    const char* value = std::getenv("HOME");
-    return value == nullptr ? std::string() : std::string(value);
-}
-
 } // namespace
 
-int otherCopies(CommandOutput& output) {
-    const AppCopiesScanner scanner(AppCopiesScanner::fromEnvironment());
+int otherCopies(CommandOutput& output, const AppEnvironment& environment) {
+    const AppCopiesScanner scanner(
+        AppCopiesScanner::fromEnvironment(environment.paths, environment.debug));
     const auto registered = scanner.registered();
     const auto& running = AppCopiesScanner::runningUUID();
 
@@ -56,7 +50,7 @@ int otherCopies(CommandOutput& output) {
         {"registered", registeredList},
         {"conflicting", conflictingList},
     };
-    if (const auto hint = OtherCopies::hint(conflicting, "Skelvane", home(),
+    if (const auto hint = OtherCopies::hint(conflicting, "Skelvane", environment.paths.home,
                                             OtherCopies::trashName(userRegion()))) {
         document["hint"] = {{"title", hint->title}, {"detail", hint->detail}};
     }

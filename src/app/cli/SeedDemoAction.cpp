@@ -27,24 +27,20 @@ fs::path resolved(const fs::path& path) {
     return error ? path.lexically_normal() : canonical;
 }
 
-bool isRealLog(const fs::path& location) {
-    try {
-        // Only the name: checking must not create the real log's folder.
-        return resolved(LogStore::defaultLocation()) == resolved(location);
-    } catch (const LogStoreError&) {
-        return false; // no data folder can be named, so no real log can be hit
-    }
+// Only the name: checking must not create the real log's folder.
+bool isRealLog(const fs::path& location, const AppPaths& paths) {
+    return resolved(paths.logFile()) == resolved(location);
 }
 
 } // namespace
 
-int seedDemo(CommandOutput& output, const std::string& path, Instant now) {
+int seedDemo(CommandOutput& output, const std::string& path, Instant now, const AppPaths& paths) {
     std::error_code error;
     const fs::path location = fs::absolute(path, error).lexically_normal();
     if (error) {
         return output.fail("could not write demo data: " + error.message(), 1);
     }
-    if (isRealLog(location)) {
+    if (isRealLog(location, paths)) {
         return output.fail("refusing to write demo data to the real log", 1);
     }
     // The user's calendar and time zone, from the environment; made before the file, so that

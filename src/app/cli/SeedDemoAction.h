@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandOutput.h"
+#include "environment/AppPaths.h"
 #include "model/Instant.h"
 
 #include <string>
@@ -8,7 +9,8 @@
 namespace skelvane {
 
 // --seed-demo: writes 30 days of made-up history into a new scratch log at `path`. Refuses the
-// real log (whatever "." and ".." segments or links name it), and anything that already exists.
-int seedDemo(CommandOutput& output, const std::string& path, Instant now);
+// real log of `paths` (whatever "." and ".." segments or links name it), and anything that already
+// exists.
+int seedDemo(CommandOutput& output, const std::string& path, Instant now, const AppPaths& paths);
 
 } // namespace skelvane

@@ -19,23 +19,6 @@ namespace {
 
 constexpr std::string_view programName = "skelvane";
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-std::vector<std::string> splitPaths(const std::string& text) {
-    std::vector<std::string> pieces;
-    std::stringstream stream(text);
-    std::string piece;
-    while (std::getline(stream, piece, ':')) {
-        if (!piece.empty()) {
-            pieces.push_back(piece);
-        }
-    }
-    return pieces;
-}
-
 // The path with symbolic links resolved, or absent when nothing exists there.
 std::optional<std::string> resolved(const std::string& path) {
     std::error_code error;
@@ -50,24 +33,13 @@ std::optional<std::string> resolved(const std::string& path) {
 
 AppCopiesScanner::AppCopiesScanner(Sources sources) : m_sources(std::move(sources)) {}
 
-AppCopiesScanner::Sources AppCopiesScanner::fromEnvironment() {
+AppCopiesScanner::Sources AppCopiesScanner::fromEnvironment(const AppPaths& paths,
+                                                            const DebugSwitches& switches) {
     Sources sources;
-    std::string dataHome = environment("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome.front() != '/') {
-        dataHome = environment("HOME") + "/.local/share";
-    }
-    std::string dataDirs = environment("XDG_DATA_DIRS");
-    if (dataDirs.empty()) {
-        dataDirs = "/usr/local/share:/usr/share";
-    }
-    sources.applicationFolders.push_back(dataHome + "/applications");
-    for (const auto& dir : splitPaths(dataDirs)) {
-        sources.applicationFolders.push_back(dir + "/applications");
-    }
-    if (environment("SKELVANE_DEBUG") == "1") {
-        sources.extraPaths = splitPaths(environment("SKELVANE_OTHER_COPIES"));
-    }
-    sources.executableSearchPath = environment("PATH");
+    sources.applicationFolders = paths.applicationFolders();
+    sources.extraPaths = switches.otherCopies;
+    const char* searchPath = std::getenv("PATH");
+    sources.executableSearchPath = searchPath == nullptr ? "" : searchPath;
     sources.runningPath = resolved("/proc/self/exe").value_or(std::string());
     return sources;
 }
@@ -76,7 +48,7 @@ std::optional<std::string> AppCopiesScanner::resolveProgram(const std::string& p
     if (program.find('/') != std::string::npos) {
         return resolved(program);
     }
-    for (const auto& dir : splitPaths(m_sources.executableSearchPath)) {
+    for (const auto& dir : colonSeparated(m_sources.executableSearchPath)) {
         if (auto path = resolved(dir + "/" + program)) {
             return path;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "copies/AppCopy.h"
+#include "environment/AppPaths.h"
+#include "environment/DebugSwitches.h"
 
 #include <optional>
 #include <string>
@@ -27,7 +29,7 @@ public:
     };
 
     explicit AppCopiesScanner(Sources sources);
-    static Sources fromEnvironment();
+    static Sources fromEnvironment(const AppPaths& paths, const DebugSwitches& switches);
 
     // Every copy found, the running one included when an entry starts it; not de-duplicated.
     std::vector<Registered> registered() const;

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -13,16 +11,11 @@ namespace skelvane {
 namespace {
 
 std::atomic<bool>& flag() {
-    static std::atomic<bool> on = Log::requestedInEnvironment();
+    static std::atomic<bool> on = false;
     return on;
 }
 
 } // namespace
-
-bool Log::requestedInEnvironment() {
-    const char* value = std::getenv("SKELVANE_LOG");
-    return value != nullptr && std::strcmp(value, "debug") == 0;
-}
 
 bool Log::enabled() {
     return flag().load(std::memory_order_relaxed);

@@ -10,9 +10,8 @@ namespace skelvane {
 class Log {
 public:
     static bool enabled();
-    // True when SKELVANE_LOG is exactly "debug": the log's state before the entry point sets it.
-    static bool requestedInEnvironment();
-    // Written once by the entry point, before any other thread starts.
+    // Off until the entry point turns it on: first from SKELVANE_LOG, then for the tray run from
+    // its options. Written before any other thread starts.
     static void setEnabled(bool on);
 
     template <typename F>

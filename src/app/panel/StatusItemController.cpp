@@ -1,6 +1,7 @@
 #include "panel/StatusItemController.h"
 
 #include "panel/GlyphImage.h"
+#include "panel/PanelTexts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -81,22 +82,20 @@ void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason) {
 std::unique_ptr<QMenu> StatusItemController::makeMenu() {
     auto menu = std::make_unique<QMenu>();
     if (m_updateVersion) {
-        menu->addAction(QStringLiteral("Update to ") + *m_updateVersion + QChar(0x2026), this,
+        menu->addAction(PanelTexts::updateTo + *m_updateVersion + QChar(0x2026), this,
                         [this] { call(onCheckForUpdates); });
         menu->addSeparator();
     }
-    menu->addAction(QStringLiteral("Export Report…"), this, [this] { call(onExportReport); });
-    menu->addAction(m_isPaused ? QStringLiteral("Resume Monitoring")
-                               : QStringLiteral("Pause Monitoring"),
-                    this, [this] { call(onTogglePause); });
-    menu->addAction(QStringLiteral("Settings…"), QKeySequence(QStringLiteral("Ctrl+,")), this,
+    menu->addAction(PanelTexts::exportReport, this, [this] { call(onExportReport); });
+    menu->addAction(m_isPaused ? PanelTexts::resumeMonitoring : PanelTexts::pauseMonitoring, this,
+                    [this] { call(onTogglePause); });
+    menu->addAction(PanelTexts::settings, QKeySequence(PanelTexts::settingsShortcut), this,
                     [this] { call(onSettings); });
     if (!m_updateVersion) {
-        menu->addAction(QStringLiteral("Check for Updates…"), this,
-                        [this] { call(onCheckForUpdates); });
+        menu->addAction(PanelTexts::checkForUpdates, this, [this] { call(onCheckForUpdates); });
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Quit Skelvane"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
+    menu->addAction(PanelTexts::quit, QKeySequence(PanelTexts::quitShortcut), qApp,
                     &QCoreApplication::quit);
     return menu;
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <cerrno>
@@ -35,8 +34,13 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 
 } // namespace
 
-QString SingleInstance::defaultSocketPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+QString SingleInstance::socketPath(const AppPaths& paths) {
+    if (!paths.runtimeDir) {
+        throw SingleInstanceError(
+            "XDG_RUNTIME_DIR is not an absolute path, so there is no place to make sure that "
+            "only one copy runs");
+    }
+    return QFile::decodeName(QByteArray::fromStdString(*paths.runtimeDir)) +
            QStringLiteral("/skelvane.sock");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/AppPaths.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -26,10 +28,11 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    // The socket in the user's runtime directory ($XDG_RUNTIME_DIR).
-    static QString defaultSocketPath();
+    // The socket in the user's runtime folder. Throws SingleInstanceError when there is none:
+    // only that folder is the user's alone and gone at logout, as a stale socket must be.
+    static QString socketPath(const AppPaths& paths);
 
-    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // True when this is the only copy (it now listens); false when another copy runs and

@@ -59,6 +59,14 @@ bool AppSettings::keepAwakeOnPower() const {
     return m_store.boolValue("keepAwakeOnPower");
 }
 
+bool AppSettings::publicNetworkLookup() const {
+    return m_store.boolValue("publicNetworkLookup");
+}
+
+std::int64_t AppSettings::speedTestEveryHours() const {
+    return m_store.integerValue("speedTestEveryHours");
+}
+
 nlohmann::json AppSettings::snapshot() const {
     nlohmann::json map = nlohmann::json::object();
     for (const auto key : SettingsKey::all) {

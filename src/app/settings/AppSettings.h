@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/UKNation.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     std::optional<UKNation> ukNation() const;
     AlertSettings alertSettings() const;
     bool keepAwakeOnPower() const;
+    bool publicNetworkLookup() const;
+    // Hours between scheduled speed tests as stored; 0 or less runs them only on request.
+    std::int64_t speedTestEveryHours() const;
 
     // Every setting as stored (else registered), not normalised, plus "hotkey".
     nlohmann::json snapshot() const;

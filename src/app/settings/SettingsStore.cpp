@@ -7,14 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <pwd.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
@@ -72,17 +70,6 @@ private:
     Descriptor m_fd;
 };
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return home;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return "/";
-}
-
 } // namespace
 
 SettingsStore::SettingsStore(std::string folder, Warning warning, QObject* parent)
@@ -90,14 +77,6 @@ SettingsStore::SettingsStore(std::string folder, Warning warning, QObject* paren
       m_warning(std::move(warning)) {}
 
 SettingsStore::~SettingsStore() = default;
-
-std::string SettingsStore::defaultFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative path.
-    const std::string base =
-        config != nullptr && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
-    return base + "/Skelvane";
-}
 
 void SettingsStore::registerDefaults(nlohmann::json defaults) {
     m_defaults = std::move(defaults);

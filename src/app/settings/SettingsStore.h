@@ -32,9 +32,6 @@ public:
     SettingsStore(std::string folder, Warning warning, QObject* parent = nullptr);
     ~SettingsStore() override;
 
-    // $XDG_CONFIG_HOME/Skelvane, or ~/.config/Skelvane when that is unset or not absolute.
-    static std::string defaultFolder();
-
     const std::string& filePath() const { return m_file; }
 
     // The values read for keys that have no stored value; kept in memory only.

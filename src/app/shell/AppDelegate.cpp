@@ -1,7 +1,6 @@
 #include "shell/AppDelegate.h"
 
 #include "copies/AppCopiesScanner.h"
-#include "debug/DebugEnvironment.h"
 #include "debug/Log.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/NetworkLookupClient.h"
@@ -35,9 +34,10 @@ constexpr double keepFullSamples = 2'592'000; // 30 days
 
 } // namespace
 
-AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_settings(settings),
-      m_toast(std::make_unique<ToastController>()),
+AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppEnvironment environment,
+                         QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_environment(std::move(environment)),
+      m_settings(settings), m_toast(std::make_unique<ToastController>()),
       m_notifications(std::make_unique<NotificationController>(
           [&settings] { return settings.alertSettings(); })),
       m_location(std::make_unique<LocationAccess>()) {
@@ -76,7 +76,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_settings.defaults().watchForChanges();
 
     checkRouterAccess();
-    Log::debug([] { return "started; log " + DebugEnvironment::logDescription(); });
+    Log::debug([this] { return "started; log " + m_environment.debug.logDescription(); });
     scheduleDebugRunWork();
 }
 
@@ -88,9 +88,9 @@ void AppDelegate::applicationWillTerminate() {
 
 std::unique_ptr<LogStore> AppDelegate::openStore() {
     try {
-        const auto path = DebugEnvironment::databasePath();
-        return std::make_unique<LogStore>(path ? std::filesystem::path(*path)
-                                               : LogStore::defaultURL());
+        const auto& scratch = m_environment.debug.database;
+        return std::make_unique<LogStore>(scratch ? checkedScratchLog(*scratch)
+                                                  : LogStore::defaultURL(m_environment.paths));
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("could not open the log: ") + error.what(); });
         m_toast->show(QStringLiteral("Skelvane could not open its log"),
@@ -101,7 +101,7 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
 
 std::shared_ptr<CycleProbing> AppDelegate::makeRunner() const {
     CycleRunner runner(m_settings.internetTargets());
-    if (const auto file = DebugEnvironment::simulationFile()) {
+    if (const auto& file = m_environment.debug.simulationFile) {
         return std::make_shared<SimulatedProber>(*file, std::move(runner));
     }
     return std::make_shared<CycleRunner>(std::move(runner));
@@ -153,7 +153,7 @@ void AppDelegate::applyMonitorSettings() {
 }
 
 void AppDelegate::applyNetworkLookup(MonitorEngine& engine) {
-    const bool wanted = m_settings.defaults().boolValue("publicNetworkLookup");
+    const bool wanted = m_settings.publicNetworkLookup();
     if (engine.hasNetworkLookup() && !wanted) {
         engine.setNetworkLookup(nullptr);
         Log::debug([] { return std::string("public network lookup off"); });
@@ -190,10 +190,10 @@ void AppDelegate::scheduleRollUp(LogStore& store) {
 }
 
 void AppDelegate::scheduleDebugRunWork() {
-    if (DebugEnvironment::speedTestAtLaunch()) {
+    if (m_environment.debug.speedTestAtLaunch) {
         QTimer::singleShot(4000, this, [this] { m_speed->run(false); });
     }
-    if (DebugEnvironment::simulationFile()) {
+    if (m_environment.debug.simulationFile) {
         QTimer::singleShot(1000, this, [this] {
             if (m_notifications->access() == NotificationController::Access::notAsked) {
                 m_notifications->request();
@@ -214,7 +214,9 @@ void AppDelegate::checkRouterAccess() {
         // here, off the main thread, and only while the log is on.
         std::vector<AppCopy> copies;
         if (Log::enabled()) {
-            copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment()).conflicting();
+            copies = AppCopiesScanner(AppCopiesScanner::fromEnvironment(m_environment.paths,
+                                                                        m_environment.debug))
+                         .conflicting();
         }
         // Back on the main thread; the call is dropped when the delegate is gone by then.
         QMetaObject::invokeMethod(this, [router, stats, copies = std::move(copies)] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/LaunchOptions.h"
+#include "debug/AppEnvironment.h"
 #include "model/Thresholds.h"
 
 #include <QObject>
@@ -32,7 +33,8 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    AppDelegate(LaunchOptions options, AppSettings& settings, QObject* parent = nullptr);
+    AppDelegate(LaunchOptions options, AppSettings& settings, AppEnvironment environment,
+                QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence; call once the event loop is about to run.
@@ -62,6 +64,7 @@ private:
     void scheduleDebugRunWork();
 
     LaunchOptions m_options;
+    AppEnvironment m_environment;
     AppSettings& m_settings;
     std::unique_ptr<ToastController> m_toast;
     std::unique_ptr<NotificationController> m_notifications;

@@ -7,9 +7,7 @@
 #include "store/StateCountsText.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,25 +20,6 @@ constexpr int busyTimeoutMs = 5000;
 // The size the write-ahead log is cut back to after a checkpoint; a roll-up day can grow it to
 // several megabytes, and it should not stay that large for months.
 constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
-
-std::filesystem::path dataHome() {
-    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return xdg;
-    }
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0] != '\0') {
-        home = env;
-    } else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
-        home = entry->pw_dir;
-    }
-    if (home.empty()) {
-        throw LogStoreError(LogStoreError::Kind::folder,
-                            "could not find the data folder: neither XDG_DATA_HOME nor a home "
-                            "folder is set");
-    }
-    return std::filesystem::path(home) / ".local" / "share";
-}
 
 // Creates each missing folder of the path, readable by the owner only.
 void makeFolders(const std::filesystem::path& folder) {
@@ -80,14 +59,10 @@ void bindIncident(SqliteStatement& statement, const Incident& incident) {
 
 } // namespace
 
-std::filesystem::path LogStore::defaultURL() {
-    const auto location = defaultLocation();
+std::filesystem::path LogStore::defaultURL(const AppPaths& paths) {
+    const std::filesystem::path location = paths.logFile();
     makeFolders(location.parent_path());
     return location;
-}
-
-std::filesystem::path LogStore::defaultLocation() {
-    return dataHome() / "Skelvane" / "log.sqlite";
 }
 
 LogStore::LogStore(const std::filesystem::path& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "environment/AppPaths.h"
 #include "model/Blip.h"
 #include "model/CycleSample.h"
 #include "model/CycleState.h"
@@ -33,12 +34,9 @@ namespace skelvane {
 // LogStoreError.
 class LogStore final {
 public:
-    // $XDG_DATA_HOME/Skelvane/log.sqlite (default ~/.local/share), creating the folders that are
-    // missing (owner-only, as the XDG base directories ask). Throws when they cannot be made.
-    static std::filesystem::path defaultURL();
-    // The same location without touching the disk, for callers that only compare paths. Throws
-    // when there is no data folder to name.
-    static std::filesystem::path defaultLocation();
+    // The paths' log file (in the data home), creating the folders that are missing
+    // (owner-only, as the XDG base directories ask). Throws when they cannot be made.
+    static std::filesystem::path defaultURL(const AppPaths& paths);
 
     // Opens the log file, creating it when missing, and brings its schema up to date. A file that
     // cannot be opened, or is not a database, throws and is left as it was.

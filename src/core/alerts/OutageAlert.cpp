@@ -16,7 +16,7 @@ std::string_view downSentence(Fault fault) {
     case Fault::provider:
         return "Your router is fine, the line to your provider is not.";
     case Fault::router:
-        return "This Mac cannot reach your router. The fault is at or before the router.";
+        return "This computer cannot reach your router. The fault is at or before the router.";
     case Fault::dns:
         return "The internet answers, but website names do not look up.";
     case Fault::thisMac:

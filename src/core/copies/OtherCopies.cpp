@@ -101,11 +101,11 @@ std::optional<Hint> hint(const std::vector<AppCopy>& conflicting, std::string_vi
     Hint hint;
     hint.title = numberWord(count + 1) + " copies of " + std::string(appName);
     if (count == 1) {
-        hint.detail = "Router checks may stop while both are on this Mac. The other copy is " +
+        hint.detail = "Router checks may stop while both are on this computer. The other copy is " +
                       list(places) + ": keep one and delete the other.";
     } else {
         hint.detail =
-            "Router checks may stop while they are all on this Mac. The other copies are " +
+            "Router checks may stop while they are all on this computer. The other copies are " +
             list(places) + ": keep one copy and delete the rest.";
     }
     return hint;

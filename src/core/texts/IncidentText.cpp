@@ -11,7 +11,7 @@ std::string_view label(Fault fault) {
     case Fault::dns:
         return "DNS";
     case Fault::thisMac:
-        return "This Mac";
+        return "This computer";
     case Fault::unknown:
         return "Side unknown";
     case Fault::slow:
@@ -29,7 +29,7 @@ std::string_view explanation(Fault fault) {
     case Fault::dns:
         return "The internet answered by address, but website names did not resolve (DNS).";
     case Fault::thisMac:
-        return "This Mac had no network: Wi-Fi was off or the cable was out.";
+        return "This computer had no network: Wi-Fi was off or the cable was out.";
     case Fault::unknown:
         return "The router could not be checked, so the side of the fault is unknown.";
     case Fault::slow:

@@ -130,23 +130,16 @@ TEST_F(AppCopiesScannerTest, FifoInPlaceOfTheProgramIsNotWaitedOn) {
 }
 
 TEST_F(AppCopiesScannerTest, EnvironmentNamesTheXdgFoldersAndDebugCopies) {
-    setenv("XDG_DATA_HOME", "/data/home", 1);
-    setenv("XDG_DATA_DIRS", "/a:/b", 1);
-    setenv("SKELVANE_OTHER_COPIES", "/x::/y", 1);
-    unsetenv("SKELVANE_DEBUG");
-    auto sources = AppCopiesScanner::fromEnvironment();
+    const auto paths = AppPaths::fromEnvironment(
+        {{"XDG_DATA_HOME", "/data/home"}, {"XDG_DATA_DIRS", "/a:/b"}}, "/h");
+    DebugSwitches switches;
+    switches.otherCopies = {"/x", "/y"};
+    const auto sources = AppCopiesScanner::fromEnvironment(paths, switches);
     EXPECT_EQ(sources.applicationFolders,
               (std::vector<std::string>{"/data/home/applications", "/a/applications",
                                         "/b/applications"}));
-    EXPECT_TRUE(sources.extraPaths.empty());
+    EXPECT_EQ(sources.extraPaths, switches.otherCopies);
     EXPECT_EQ(sources.runningPath, fs::canonical("/proc/self/exe").string());
-    setenv("SKELVANE_DEBUG", "1", 1);
-    EXPECT_EQ(AppCopiesScanner::fromEnvironment().extraPaths,
-              (std::vector<std::string>{"/x", "/y"}));
-    for (const char* name :
-         {"XDG_DATA_HOME", "XDG_DATA_DIRS", "SKELVANE_OTHER_COPIES", "SKELVANE_DEBUG"}) {
-        unsetenv(name);
-    }
 }
 
 } // namespace

@@ -108,5 +108,15 @@ TEST_F(AppSettingsTest, KeepAwakeIsOffUntilTurnedOn) {
     EXPECT_FALSE(settings.keepAwakeOnPower());
 }
 
+TEST_F(AppSettingsTest, NetworkLookupAndSpeedTestScheduleReadTheirKeys) {
+    auto settings = make("US");
+    EXPECT_TRUE(settings.publicNetworkLookup());
+    EXPECT_EQ(settings.speedTestEveryHours(), 0);
+    ASSERT_EQ(settings.apply("publicNetworkLookup", "no"), std::nullopt);
+    ASSERT_EQ(settings.apply("speedTestEveryHours", "6"), std::nullopt);
+    EXPECT_FALSE(settings.publicNetworkLookup());
+    EXPECT_EQ(settings.speedTestEveryHours(), 6);
+}
+
 } // namespace
 } // namespace skelvane

@@ -34,7 +34,8 @@ protected:
     AppSettings settings{store, [] { return std::optional<std::string>("US"); }};
     std::ostringstream out, err;
     CommandOutput output{out, err};
-    CommandLineActions actions_{settings, output};
+    AppEnvironment environment;
+    CommandLineActions actions_{settings, output, environment};
 };
 
 TEST_F(CommandLineActionsTest, SetThenDump) {

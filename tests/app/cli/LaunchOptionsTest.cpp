@@ -125,20 +125,14 @@ TEST(LaunchOptionsTest, LaunchOptionsFromArguments) {
 }
 
 TEST(LaunchOptionsTest, DebugLoggingStartsFromTheEnvironment) {
-    const struct {
-        const char* value;
-        bool on;
-    } cases[] = {{"debug", true}, {"Debug", false}, {"debug ", false}, {nullptr, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "unset");
-        if (c.value) {
-            setenv("SKELVANE_LOG", c.value, 1);
-        } else {
-            unsetenv("SKELVANE_LOG");
-        }
-        EXPECT_EQ(LaunchOptions::fromEnvironment().debugLogging, c.on);
+    for (const bool requested : {true, false}) {
+        DebugSwitches switches;
+        switches.logRequested = requested;
+        const auto options = LaunchOptions::fromEnvironment(switches);
+        EXPECT_EQ(options.debugLogging, requested);
+        EXPECT_FALSE(options.showPanelOnLaunch);
+        EXPECT_FALSE(options.hideAfterSeconds);
     }
-    unsetenv("SKELVANE_LOG");
 }
 
 TEST(LaunchOptionsTest, HelpPrintsUsageWithLineFeed) {
@@ -159,6 +153,8 @@ TEST(LaunchOptionsTest, UsageLayout) {
     EXPECT_EQ(lines[0], "Skelvane");
     EXPECT_EQ(lines[1], "  --settings-dump        print settings as JSON and exit");
     EXPECT_EQ(lines[3], std::string(25, ' ') + "appearanceTheme=system|light|dark,");
+    EXPECT_EQ(lines[6], "  --other-copies         print the copies of this app that the desktop's");
+    EXPECT_EQ(lines[8], std::string(25, ' ') + "this copy's ICMP access, as JSON and exit");
     EXPECT_EQ(lines[9], "  --report <from> <to> <file.pdf|file.csv>");
     EXPECT_EQ(lines[15], std::string(25, ' ') + "measurements beside it as \"<name> hourly.csv\".");
     EXPECT_EQ(lines[17],

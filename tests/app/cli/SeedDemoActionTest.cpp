@@ -22,34 +22,19 @@ constexpr Instant noonApril2024 = 1'712'746'800;
 
 class SeedDemoActionTest : public ::testing::Test {
 protected:
-    SeedDemoActionTest() {
-        if (const char* value = std::getenv("XDG_DATA_HOME")) {
-            m_savedDataHome = value;
-        }
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    }
-    ~SeedDemoActionTest() override {
-        if (m_savedDataHome) {
-            ::setenv("XDG_DATA_HOME", m_savedDataHome->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
-
     int seed(const fs::path& path) {
         out.str("");
         err.str("");
-        return seedDemo(output, path.string(), noonApril2024);
+        return seedDemo(output, path.string(), noonApril2024, paths);
     }
 
     QTemporaryDir dir;
     const fs::path root = dir.path().toStdString();
+    const AppPaths paths =
+        AppPaths::fromEnvironment({{"XDG_DATA_HOME", (root / "data").string()}}, root.string());
     const fs::path realFolder = root / "data" / "Skelvane";
     std::ostringstream out, err;
     CommandOutput output{out, err};
-
-private:
-    std::optional<std::string> m_savedDataHome;
 };
 
 TEST_F(SeedDemoActionTest, WritesANewLogThatTheStoreReadsBack) {

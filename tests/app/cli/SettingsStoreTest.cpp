@@ -203,18 +203,5 @@ TEST_F(SettingsStoreTest, WriteFailureThrows) {
     EXPECT_THROW(store.set("planName", "x"), std::runtime_error);
 }
 
-TEST(SettingsStoreFolderTest, FollowsXdgConfigHome) {
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home ? home : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-    EXPECT_EQ(SettingsStore::defaultFolder(), "/tmp/cfg/Skelvane");
-    setenv("XDG_CONFIG_HOME", "relative", 1);
-    setenv("HOME", "/home/ann", 1);
-    EXPECT_EQ(SettingsStore::defaultFolder(), "/home/ann/.config/Skelvane");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(SettingsStore::defaultFolder(), "/home/ann/.config/Skelvane");
-    setenv("HOME", savedHome.c_str(), 1);
-}
-
 } // namespace
 } // namespace skelvane

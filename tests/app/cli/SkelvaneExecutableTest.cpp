@@ -1,6 +1,8 @@
 // End-to-end: runs the real skelvane executable with its settings and data in a scratch folder.
 #include "cli/LaunchOptions.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -9,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -171,6 +174,42 @@ TEST_F(SkelvaneExecutableTest, SeedDemoWritesANewScratchLogOnce) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "refusing to write demo data to the real log\n");
     EXPECT_FALSE(fs::exists(dir.path().toStdString() + "/data/Skelvane"));
+}
+
+TEST_F(SkelvaneExecutableTest, TrayRunLeavesQtOptionsAlone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private network namespace";
+    }
+    // Qt would abort on "-platform bogus"; to this program it is an argument it ignores. The run
+    // gets a network namespace of its own, so its probes reach nothing outside.
+    const QString runtime = dir.path() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home());
+    environment.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    environment.insert("XDG_DATA_HOME", dir.path() + "/data");
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("SKELVANE_LOG", "debug");
+    environment.remove("SKELVANE_DEBUG");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    process.setProcessEnvironment(environment);
+    process.start("unshare", {"--net", SKELVANE_EXECUTABLE, "-platform", "bogus"});
+    ASSERT_TRUE(process.waitForStarted(5000)) << "unshare is missing";
+    // A failed run is killed by QProcess's destructor.
+    QByteArray errors;
+    const QDeadlineTimer deadline(20000);
+    while (!errors.contains("started; log default") && process.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        process.waitForReadyRead(200);
+        errors += process.readAllStandardError();
+    }
+    ASSERT_TRUE(errors.contains("started; log default")) << errors.toStdString();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 } // namespace

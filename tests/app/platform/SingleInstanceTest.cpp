@@ -115,16 +115,12 @@ TEST_F(SingleInstanceTest, ConnectionAnnouncingAnOversizeMessageIsClosed) {
     EXPECT_EQ(received.size(), 0);
 }
 
-TEST(SingleInstanceDefaultsTest, SocketLivesInTheRuntimeDirectory) {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    EXPECT_EQ(SingleInstance::defaultSocketPath(), runtime.filePath("skelvane.sock"));
-    if (saved.isNull()) {
-        qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-        qputenv("XDG_RUNTIME_DIR", saved);
-    }
+TEST(SingleInstanceSocketTest, SocketLivesInTheRuntimeFolderAndNowhereElse) {
+    AppPaths paths;
+    paths.runtimeDir = "/run/user/1000";
+    EXPECT_EQ(SingleInstance::socketPath(paths), "/run/user/1000/skelvane.sock");
+    paths.runtimeDir.reset();
+    EXPECT_THROW(SingleInstance::socketPath(paths), SingleInstanceError);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "DebugLines.h"
 #include "NetLab.h"
 #include "monitor/MonitorEngine.h"
 #include "panel/StatusItemController.h"
@@ -17,9 +18,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace skelvane {
@@ -37,11 +42,13 @@ protected:
         }
         lab = std::make_unique<test::NetLab>();
         home = QDir(scratch.path()).filePath("home").toStdString();
+        Environment variables{{"HOME", home}};
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
             const std::string folder = home + "/" + name;
             std::filesystem::create_directories(folder);
-            ::setenv(name, folder.c_str(), 1);
+            variables[name] = folder;
         }
+        environment.paths = AppPaths::fromEnvironment(variables, home);
         hostNamespace = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         test::NetLab::enter(lab->client(), false);
         store = std::make_unique<SettingsStore>(home + "/XDG_CONFIG_HOME/Skelvane",
@@ -77,6 +84,7 @@ protected:
 
     QTemporaryDir scratch;
     std::string home;
+    AppEnvironment environment;
     int hostNamespace = -1;
     std::unique_ptr<test::NetLab> lab;
     std::unique_ptr<SettingsStore> store;
@@ -85,7 +93,7 @@ protected:
 };
 
 TEST_F(AppDelegateTest, MonitorsPausesResumesAndQuits) {
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings);
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
     delegate->applicationDidFinishLaunching();
     LogStore& log = *delegate->store();
     const TimeSpan all{0, 4e9};
@@ -125,14 +133,14 @@ TEST_F(AppDelegateTest, RollsUpOldSamplesAndFollowsSettingChanges) {
     // A minute of samples 40 days ago, in the log the program will open.
     const Instant old = std::floor((QDateTime::currentSecsSinceEpoch() - 40 * 86'400) / 60.0) * 60;
     {
-        LogStore seeded(LogStore::defaultURL());
+        LogStore seeded(LogStore::defaultURL(environment.paths));
         for (int i = 0; i < 6; ++i) {
             CycleSample sample{old + i * 10, true,         std::nullopt, {},
                                true,         std::nullopt, std::nullopt};
             seeded.record(sample, CycleState::ok);
         }
     }
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings);
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
     delegate->applicationDidFinishLaunching();
     const TimeSpan oldMinute{old, old + 60};
     ASSERT_TRUE(
@@ -154,9 +162,9 @@ TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     // The data folder is a plain file, so the log's folder cannot be made.
     const std::string blocked = home + "/blocked";
     std::ofstream(blocked) << "not a folder";
-    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    environment.paths.dataHome = blocked;
 
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings);
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
     delegate->applicationDidFinishLaunching();
     ASSERT_NE(delegate->toast()->view(), nullptr);
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane could not open its log");
@@ -173,6 +181,31 @@ TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     std::ifstream in(blocked);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
     EXPECT_FALSE(std::filesystem::exists(home + "/XDG_DATA_HOME/Skelvane"));
+}
+
+TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
+    // A device like /dev/null, made in the scratch folder so that nothing lands in /dev when
+    // the log is wrongly opened: SQLite would put its journal beside it.
+    const std::string device = home + "/null";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << std::strerror(errno);
+    environment.debug.debugRun = true;
+    environment.debug.database = device;
+
+    test::DebugLines lines;
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
+    delegate->applicationDidFinishLaunching();
+    ASSERT_NE(delegate->toast()->view(), nullptr);
+    EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane could not open its log");
+    const auto messages = lines.finish();
+    EXPECT_NE(
+        std::find(messages.begin(), messages.end(),
+                  "could not open the log: the scratch log " + device + " is not a regular file"),
+        messages.end());
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(eventKinds(*delegate->store()).back(), Kind::quit) << "logged in memory";
+    EXPECT_FALSE(std::filesystem::exists(device + "-journal"));
+    EXPECT_FALSE(std::filesystem::exists(device + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/XDG_DATA_HOME/Skelvane")) << "nor the real log";
 }
 
 } // namespace

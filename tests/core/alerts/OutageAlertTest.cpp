@@ -28,7 +28,7 @@ TEST(OutageAlertTest, DownTitleAndBody) {
         {S::ispDown, "Internet down", "Your router is fine, the line to your provider is not.",
          true},
         {S::routerDown, "Router not answering",
-         "This Mac cannot reach your router. The fault is at or before the router.", false},
+         "This computer cannot reach your router. The fault is at or before the router.", false},
         {S::dnsFailure, "Website names not resolving",
          "The internet answers, but website names do not look up.", true},
         {S::noNetwork, "Internet down", unknownSide, true},

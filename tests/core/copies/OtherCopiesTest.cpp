@@ -68,19 +68,19 @@ TEST(OtherCopiesTest, HintWordsAndTitles) {
          {"/home/ann/Downloads/skelvane"},
          "Trash",
          "Two copies of Skelvane",
-         "Router checks may stop while both are on this Mac. The other copy is in Downloads: keep "
-         "one and delete the other."},
+         "Router checks may stop while both are on this computer. The other copy is in Downloads: "
+         "keep one and delete the other."},
         {"bin and disk",
          {"/home/ann/.local/share/Trash/files/skelvane", "/Volumes/Backup/skelvane"},
          "Bin",
          "Three copies of Skelvane",
-         "Router checks may stop while they are all on this Mac. The other copies are in the Bin "
-         "and on the \u201CBackup\u201D disk: keep one copy and delete the rest."},
+         "Router checks may stop while they are all on this computer. The other copies are in the "
+         "Bin and on the \u201CBackup\u201D disk: keep one copy and delete the rest."},
         {"same place once",
          {"/home/ann/Downloads/a/skelvane", "/home/ann/Downloads/b/skelvane"},
          "Trash",
          "Three copies of Skelvane",
-         "Router checks may stop while they are all on this Mac. The other copies are in "
+         "Router checks may stop while they are all on this computer. The other copies are in "
          "Downloads: keep one copy and delete the rest."},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The texts the tray icon's menu shows, in one place.
+namespace skelvane::PanelTexts {
+
+inline const QString updateTo = QStringLiteral("Update to "); // then the version and "…"
+inline const QString exportReport = QStringLiteral("Export Report…");
+inline const QString resumeMonitoring = QStringLiteral("Resume Monitoring");
+inline const QString pauseMonitoring = QStringLiteral("Pause Monitoring");
+inline const QString settings = QStringLiteral("Settings…");
+inline const QString checkForUpdates = QStringLiteral("Check for Updates…");
+inline const QString quit = QStringLiteral("Quit Skelvane");
+inline const QString settingsShortcut = QStringLiteral("Ctrl+,");
+inline const QString quitShortcut = QStringLiteral("Ctrl+Q");
+
+} // namespace skelvane::PanelTexts

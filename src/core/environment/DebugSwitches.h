@@ -1,0 +1,31 @@
+#pragma once
+
+#include "environment/Environment.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skelvane {
+
+// Every SKELVANE_* switch of the environment, read in one place. Apart from SKELVANE_LOG they
+// act only in a debug run, and an empty value counts as unset.
+struct DebugSwitches {
+    bool logRequested = false;                 // SKELVANE_LOG is exactly "debug" (in any run)
+    bool debugRun = false;                     // SKELVANE_DEBUG is exactly "1"
+    std::optional<std::string> database;       // SKELVANE_DB: a scratch log instead of the real one
+    std::optional<std::string> simulationFile; // SKELVANE_SIMULATE: the simulated prober's file
+    bool speedTestAtLaunch = false;            // SKELVANE_SPEEDTEST is exactly "1"
+    std::vector<std::string>
+        otherCopies; // SKELVANE_OTHER_COPIES split at ":", empty pieces dropped
+
+    static DebugSwitches fromEnvironment(const Environment& environment);
+
+    // The log in use: "default" or "scratch <path>", then ", SIMULATION control file <path>"
+    // when simulating.
+    std::string logDescription() const;
+
+    bool operator==(const DebugSwitches&) const = default;
+};
+
+} // namespace skelvane
