@@ -92,7 +92,15 @@ std::filesystem::path LogStore::defaultLocation() {
 
 LogStore::LogStore(const std::filesystem::path& path)
     : m_db(SqliteDatabase::openFile(path.string())) {
-    configure(true);
+    try {
+        configure(true);
+    } catch (const LogStoreError& error) {
+        // A file that cannot be brought up to date or set up for logging is no usable log.
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + path.string() + ": " +
+                                error.what(),
+                            error.sqliteCode());
+    }
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
