@@ -39,7 +39,16 @@ SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
     // This SQLite takes names starting "file:" as URIs with options, and ":memory:" or an empty
     // name as no file at all; "./" keeps a relative path a plain file name.
     const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
-    return open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    SqliteDatabase database = open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    // SQLite opens a file it may not write read-only without a word; every write would then
+    // fail long after the open looked fine.
+    if (sqlite3_db_readonly(database.m_db, "main") == 1) {
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + path +
+                                " for writing: it is read-only",
+                            SQLITE_READONLY);
+    }
+    return database;
 }
 
 SqliteDatabase SqliteDatabase::openInMemory() {
