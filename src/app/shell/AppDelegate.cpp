@@ -18,8 +18,10 @@
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
+#include "store/LogStoreError.h"
 #include "texts/JoinedText.h"
 
+#include <QCoreApplication>
 #include <QSystemTrayIcon>
 
 #include <chrono>
@@ -89,6 +91,15 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
         return std::make_unique<LogStore>(path ? std::filesystem::path(*path)
                                                : LogStore::defaultURL());
     } catch (const std::exception& error) {
+        if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);
+            storeError && storeError->kind() == LogStoreError::Kind::locked) {
+            // A copy started with another runtime folder keeps this log: leave as a second
+            // copy does, once the event loop runs; the launch ends against a store nobody sees.
+            std::cerr << "skelvane: " << error.what() << '\n';
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            return LogStore::inMemory();
+        }
         Log::debug([&] { return std::string("could not open the log: ") + error.what(); });
         m_toast->show(QStringLiteral("Skelvane could not open its log"),
                       "exclamationmark.triangle.fill", m_statusItem->anchor());

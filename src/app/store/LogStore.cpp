@@ -92,6 +92,9 @@ std::filesystem::path LogStore::defaultLocation() {
 
 LogStore::LogStore(const std::filesystem::path& path)
     : m_db(SqliteDatabase::openFile(path.string())) {
+    // Locked after SQLite accepted the path, so that a path that is no log leaves no lock file;
+    // before anything is written.
+    m_lock = LogFileLock(path.string() + ".lock");
     try {
         configure(true);
     } catch (const LogStoreError& error) {

@@ -13,6 +13,7 @@
 #include "records/StoredSample.h"
 #include "records/StoredSpeedTest.h"
 #include "store/FairMutex.h"
+#include "store/LogFileLock.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
 
@@ -41,7 +42,9 @@ public:
     static std::filesystem::path defaultLocation();
 
     // Opens the log file, creating it when missing, and brings its schema up to date. A file that
-    // cannot be opened, or is not a database, throws and is left as it was.
+    // cannot be opened or written, or is not a database, throws and is left as it was. The store
+    // holds the lock file "<path>.lock" for its life: while another store, in this process or
+    // another, keeps the log, opening throws LogStoreError (locked) before anything is written.
     explicit LogStore(const std::filesystem::path& path);
     // An empty store with the same schema that vanishes with the object.
     static std::unique_ptr<LogStore> inMemory();
@@ -115,6 +118,8 @@ private:
     static void insert(const SampleRow& row, SqliteStatement& statement);
 
     mutable FairMutex m_mutex;
+    // Declared before the connection, so that it is released only after the connection closed.
+    LogFileLock m_lock;
     mutable SqliteDatabase m_db;
 };
 
