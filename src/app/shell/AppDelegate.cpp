@@ -57,6 +57,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                      "tray icon\n";
     }
     m_store = openStore();
+    closeIncidentsLeftOpen(*m_store);
     startMonitor(*m_store);
     m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
                                                 SpeedTestRunner::Services::live());
@@ -104,6 +105,21 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
         m_toast->show(QStringLiteral("Skelvane could not open its log"),
                       "exclamationmark.triangle.fill", m_statusItem->anchor());
         return LogStore::inMemory();
+    }
+}
+
+void AppDelegate::closeIncidentsLeftOpen(LogStore& store) {
+    // A run that never stopped (a crash, a kill, a lost display) leaves its incident open, and
+    // the next outage would make a second open one.
+    try {
+        if (const std::int64_t closed = store.closeOpenIncidents(); closed > 0) {
+            Log::debug([&] {
+                return "closed " + std::to_string(closed) +
+                       " incidents left open by an earlier run";
+            });
+        }
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("log store write failed: ") + error.what(); });
     }
 }
 

@@ -53,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<LogStore> openStore();
+    void closeIncidentsLeftOpen(LogStore& store);
     void startMonitor(LogStore& store);
     std::shared_ptr<CycleProbing> makeRunner() const;
     void applyMonitorSettings();

@@ -185,6 +185,17 @@ void LogStore::update(std::int64_t id, const Incident& incident) {
     });
 }
 
+std::int64_t LogStore::closeOpenIncidents() {
+    return write([&] {
+        SqliteStatement statement =
+            m_db.prepare("UPDATE incidents SET \"end\" = MAX(start, last_failing), "
+                         "end_reason = ? WHERE \"end\" IS NULL");
+        statement.bindAll(toText(IncidentEnd::monitoringStopped));
+        statement.run();
+        return m_db.changes();
+    });
+}
+
 void LogStore::markReported(std::int64_t id, std::optional<Instant> at,
                             const std::optional<std::string>& note) {
     write([&] {

@@ -57,6 +57,11 @@ public:
     std::int64_t insert(const Incident& incident); // the new row id
     // Rewrites the incident's row; its report mark and note stay. An unknown id changes nothing.
     void update(std::int64_t id, const Incident& incident);
+    // Closes every incident still open as stopping monitoring does: it ends at its last failing
+    // instant (never before its start) with the end reason "monitoringStopped". Called at launch,
+    // before monitoring starts, for what a run that never stopped (a crash, a kill, a lost
+    // display) left open. Returns the number closed.
+    std::int64_t closeOpenIncidents();
     // Overwrites the report mark and note; two absent values clear a report.
     void markReported(std::int64_t id, std::optional<Instant> at,
                       const std::optional<std::string>& note);
