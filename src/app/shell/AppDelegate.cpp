@@ -102,8 +102,10 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
             return LogStore::inMemory();
         }
         Log::debug([&] { return std::string("could not open the log: ") + error.what(); });
+        // No anchor: the tray places the icon only once the event loop runs, and until then
+        // the icon reports a place at the screen's corner.
         m_toast->show(QStringLiteral("Skelvane could not open its log"),
-                      "exclamationmark.triangle.fill", m_statusItem->anchor());
+                      "exclamationmark.triangle.fill", QRect());
         return LogStore::inMemory();
     }
 }
