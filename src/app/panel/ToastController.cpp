@@ -85,10 +85,9 @@ void ToastController::place(const QRect& anchor) {
         screen = QGuiApplication::primaryScreen();
     }
     const QSize size = m_view->size();
-    const Rect frame = toastFrame(
-        size.width(), size.height(),
-        anchor.isEmpty() ? std::nullopt : std::optional<Rect>(toRect(anchor)),
-        screen ? std::optional<Rect>(toRect(screen->availableGeometry())) : std::nullopt);
+    const Rect frame = toastFrame(size.width(), size.height(), toRect(anchor),
+                                  screen ? std::optional<Rect>(toRect(screen->availableGeometry()))
+                                         : std::nullopt);
     m_view->move(int(frame.x), int(frame.y));
 }
 

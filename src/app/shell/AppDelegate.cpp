@@ -17,8 +17,10 @@
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
+#include "store/LogStoreError.h"
 #include "texts/JoinedText.h"
 
+#include <QCoreApplication>
 #include <QSystemTrayIcon>
 
 #include <chrono>
@@ -58,6 +60,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::cerr << ICMPPinger::accessRefusedNotice;
     }
     m_store = openStore();
+    closeIncidentsLeftOpen(*m_store);
     startMonitor(*m_store);
     m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
                                                 SpeedTestRunner::Services::live());
@@ -92,10 +95,36 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
         return std::make_unique<LogStore>(scratch ? checkedScratchLog(*scratch)
                                                   : LogStore::defaultURL(m_environment.paths));
     } catch (const std::exception& error) {
+        if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);
+            storeError && storeError->kind() == LogStoreError::Kind::locked) {
+            // A copy started with another runtime folder keeps this log: leave as a second
+            // copy does, once the event loop runs; the launch ends against a store nobody sees.
+            std::cerr << "skelvane: " << error.what() << '\n';
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            return LogStore::inMemory();
+        }
         Log::debug([&] { return std::string("could not open the log: ") + error.what(); });
+        // No anchor: the tray places the icon only once the event loop runs, and until then
+        // the icon reports a place at the screen's corner.
         m_toast->show(QStringLiteral("Skelvane could not open its log"),
-                      "exclamationmark.triangle.fill", m_statusItem->anchor());
+                      "exclamationmark.triangle.fill", QRect());
         return LogStore::inMemory();
+    }
+}
+
+void AppDelegate::closeIncidentsLeftOpen(LogStore& store) {
+    // A run that never stopped (a crash, a kill, a lost display) leaves its incident open, and
+    // the next outage would make a second open one.
+    try {
+        if (const std::int64_t closed = store.closeOpenIncidents(); closed > 0) {
+            Log::debug([&] {
+                return "closed " + std::to_string(closed) +
+                       " incidents left open by an earlier run";
+            });
+        }
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("log store write failed: ") + error.what(); });
     }
 }
 

@@ -55,6 +55,7 @@ public:
 
 private:
     std::unique_ptr<LogStore> openStore();
+    void closeIncidentsLeftOpen(LogStore& store);
     void startMonitor(LogStore& store);
     std::shared_ptr<CycleProbing> makeRunner() const;
     void applyMonitorSettings();

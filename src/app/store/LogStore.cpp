@@ -67,7 +67,18 @@ std::filesystem::path LogStore::defaultURL(const AppPaths& paths) {
 
 LogStore::LogStore(const std::filesystem::path& path)
     : m_db(SqliteDatabase::openFile(path.string())) {
-    configure(true);
+    // Locked after SQLite accepted the path, so that a path that is no log leaves no lock file;
+    // before anything is written.
+    m_lock = LogFileLock(path.string() + ".lock");
+    try {
+        configure(true);
+    } catch (const LogStoreError& error) {
+        // A file that cannot be brought up to date or set up for logging is no usable log.
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + path.string() + ": " +
+                                error.what(),
+                            error.sqliteCode());
+    }
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
@@ -146,6 +157,17 @@ void LogStore::update(std::int64_t id, const Incident& incident) {
         bindIncident(statement, incident);
         statement.bind(8, id);
         statement.run();
+    });
+}
+
+std::int64_t LogStore::closeOpenIncidents() {
+    return write([&] {
+        SqliteStatement statement =
+            m_db.prepare("UPDATE incidents SET \"end\" = MAX(start, last_failing), "
+                         "end_reason = ? WHERE \"end\" IS NULL");
+        statement.bindAll(toText(IncidentEnd::monitoringStopped));
+        statement.run();
+        return m_db.changes();
     });
 }
 

@@ -14,6 +14,7 @@
 #include "records/StoredSample.h"
 #include "records/StoredSpeedTest.h"
 #include "store/FairMutex.h"
+#include "store/LogFileLock.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
 
@@ -39,7 +40,9 @@ public:
     static std::filesystem::path defaultURL(const AppPaths& paths);
 
     // Opens the log file, creating it when missing, and brings its schema up to date. A file that
-    // cannot be opened, or is not a database, throws and is left as it was.
+    // cannot be opened or written, or is not a database, throws and is left as it was. The store
+    // holds the lock file "<path>.lock" for its life: while another store, in this process or
+    // another, keeps the log, opening throws LogStoreError (locked) before anything is written.
     explicit LogStore(const std::filesystem::path& path);
     // An empty store with the same schema that vanishes with the object.
     static std::unique_ptr<LogStore> inMemory();
@@ -52,6 +55,11 @@ public:
     std::int64_t insert(const Incident& incident); // the new row id
     // Rewrites the incident's row; its report mark and note stay. An unknown id changes nothing.
     void update(std::int64_t id, const Incident& incident);
+    // Closes every incident still open as stopping monitoring does: it ends at its last failing
+    // instant (never before its start) with the end reason "monitoringStopped". Called at launch,
+    // before monitoring starts, for what a run that never stopped (a crash, a kill, a lost
+    // display) left open. Returns the number closed.
+    std::int64_t closeOpenIncidents();
     // Overwrites the report mark and note; two absent values clear a report.
     void markReported(std::int64_t id, std::optional<Instant> at,
                       const std::optional<std::string>& note);
@@ -113,6 +121,8 @@ private:
     static void insert(const SampleRow& row, SqliteStatement& statement);
 
     mutable FairMutex m_mutex;
+    // Declared before the connection, so that it is released only after the connection closed.
+    LogFileLock m_lock;
     mutable SqliteDatabase m_db;
 };
 

@@ -12,6 +12,7 @@ public:
     enum class Kind {
         folder,   // the data folder could not be found or created
         open,     // the file could not be opened as a log database
+        locked,   // another process keeps the log
         database, // a statement or transaction failed
         decoding, // a stored value could not be read as the type asked for
     };

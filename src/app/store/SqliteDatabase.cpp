@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <utility>
 
 namespace skelvane {
@@ -38,7 +39,16 @@ SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
     // This SQLite takes names starting "file:" as URIs with options, and ":memory:" or an empty
     // name as no file at all; "./" keeps a relative path a plain file name.
     const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
-    return open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    SqliteDatabase database = open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    // SQLite opens a file it may not write read-only without a word; every write would then
+    // fail long after the open looked fine.
+    if (sqlite3_db_readonly(database.m_db, "main") == 1) {
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + path +
+                                " for writing: it is read-only",
+                            SQLITE_READONLY);
+    }
+    return database;
 }
 
 SqliteDatabase SqliteDatabase::openInMemory() {
@@ -54,14 +64,36 @@ SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)) {}
 
 void SqliteDatabase::execute(std::string_view sql) {
-    char* message = nullptr;
-    const std::string text(sql);
-    const int code = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
-    if (code != SQLITE_OK) {
-        std::string reason = message ? message : sqlite3_errstr(code);
-        sqlite3_free(message);
-        throw LogStoreError(LogStoreError::Kind::database, reason + " in \"" + text + "\"",
-                            sqlite3_extended_errcode(m_db));
+    // One statement at a time, so that a failure names the statement that failed, not the
+    // whole script it came in.
+    while (!sql.empty()) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int prepared =
+            sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw,
+                                                                              sqlite3_finalize);
+        // A statement that fails to prepare has no reliable end: show from its start on.
+        const std::size_t length = prepared == SQLITE_OK && tail > sql.data()
+                                       ? std::size_t(tail - sql.data())
+                                       : sql.size();
+        const std::string_view text = sql.substr(0, length);
+        sql.remove_prefix(length);
+        int code = prepared;
+        if (code == SQLITE_OK && statement) {
+            do {
+                code = sqlite3_step(statement.get());
+            } while (code == SQLITE_ROW);
+            if (code == SQLITE_DONE) {
+                code = SQLITE_OK;
+            }
+        }
+        if (code != SQLITE_OK) {
+            throw LogStoreError(LogStoreError::Kind::database,
+                                std::string(sqlite3_errmsg(m_db)) + " in \"" + oneLineSQL(text) +
+                                    "\"",
+                                sqlite3_extended_errcode(m_db));
+        }
     }
 }
 

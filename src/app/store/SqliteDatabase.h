@@ -14,8 +14,9 @@ namespace skelvane {
 // without SQLite's per-connection mutex, and its owner serialises every use.
 class SqliteDatabase {
 public:
-    // Opens the file at the path, creating it when missing. Throws LogStoreError (open) when the
-    // file cannot be opened or is not an SQLite database; an existing file is not written to.
+    // Opens the file at the path for writing, creating it when missing. Throws LogStoreError
+    // (open) when the file cannot be opened, cannot be written or is not an SQLite database; an
+    // existing file is not written to.
     static SqliteDatabase openFile(const std::string& path);
     // A private database in memory that vanishes with the connection.
     static SqliteDatabase openInMemory();

@@ -9,12 +9,38 @@
 
 namespace skelvane {
 
+namespace {
+
+constexpr std::size_t shownSQLLength = 200;
+
+} // namespace
+
+std::string oneLineSQL(std::string_view sql) {
+    std::string line;
+    bool space = false;
+    for (const char c : sql) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            space = !line.empty();
+            continue;
+        }
+        if (space) {
+            line += ' ';
+            space = false;
+        }
+        if (line.size() == shownSQLLength) {
+            return line + "...";
+        }
+        line += c;
+    }
+    return line;
+}
+
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : m_db(db) {
     const int code =
         sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr);
     if (code != SQLITE_OK) {
         throw LogStoreError(LogStoreError::Kind::database,
-                            std::string("could not prepare \"") + std::string(sql) +
+                            std::string("could not prepare \"") + oneLineSQL(sql) +
                                 "\": " + sqlite3_errmsg(db),
                             sqlite3_extended_errcode(db));
     }
@@ -31,7 +57,8 @@ void SqliteStatement::check(int code) const {
     if (code != SQLITE_OK) {
         const char* sql = sqlite3_sql(m_statement);
         throw LogStoreError(LogStoreError::Kind::database,
-                            std::string(sqlite3_errmsg(m_db)) + " in \"" + (sql ? sql : "") + "\"",
+                            std::string(sqlite3_errmsg(m_db)) + " in \"" +
+                                oneLineSQL(sql ? sql : "") + "\"",
                             sqlite3_extended_errcode(m_db));
     }
 }

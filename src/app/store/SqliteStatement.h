@@ -10,6 +10,10 @@ struct sqlite3_stmt;
 
 namespace skelvane {
 
+// SQL text as error messages show it: on one line, runs of white space made one space, and cut
+// short after a couple of hundred characters.
+std::string oneLineSQL(std::string_view sql);
+
 // One prepared statement. Values are bound by position (1-based) and every value goes in as a
 // bound parameter, never as SQL text. Columns are read by 0-based index; a required read of NULL,
 // or of a value that is not of the asked type, throws a decoding error.

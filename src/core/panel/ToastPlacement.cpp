@@ -14,7 +14,8 @@ Rect toastFrame(double width, double height, const std::optional<Rect>& anchor,
                 const std::optional<Rect>& screen) {
     double x = 0;
     double y = 0;
-    if (anchor) {
+    // A tray that does not know the icon's place reports a rectangle without size.
+    if (anchor && anchor->width > 0 && anchor->height > 0) {
         x = anchor->midX() - width / 2;
         y = anchor->maxY() + anchorGap;
         if (screen && y + height > screen->maxY()) {

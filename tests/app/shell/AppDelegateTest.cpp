@@ -158,6 +158,28 @@ TEST_F(AppDelegateTest, RollsUpOldSamplesAndFollowsSettingChanges) {
     delegate->applicationWillTerminate();
 }
 
+TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
+    const Instant start = QDateTime::currentSecsSinceEpoch() - 3600;
+    std::int64_t id = 0;
+    {
+        LogStore earlier(LogStore::defaultURL());
+        id = earlier.insert(Incident{IncidentKind::outage,
+                                     start,
+                                     start + 40,
+                                     std::nullopt,
+                                     std::nullopt,
+                                     {{CycleState::ispDown, 5}}});
+    }
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings);
+    delegate->applicationDidFinishLaunching();
+    const auto rows = delegate->store()->incidents({start, start + 1});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, id);
+    EXPECT_EQ(rows[0].incident.end, start + 40);
+    EXPECT_EQ(rows[0].incident.endReason, IncidentEnd::monitoringStopped);
+    delegate->applicationWillTerminate();
+}
+
 TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     // The data folder is a plain file, so the log's folder cannot be made.
     const std::string blocked = home + "/blocked";

@@ -2,7 +2,8 @@
 # Starts the real tray program under Xvfb with a tray host and a private session bus, inside a
 # network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
 # Checks that it logs, that the tray menu pauses and resumes, that a second copy leaves the log
-# alone, and that SIGTERM writes "quit" and leaves no incident open. Exit 77 means skipped.
+# alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
+# incident open. Exit 77 means skipped.
 set -euo pipefail
 
 skelvane=$1
@@ -68,7 +69,7 @@ chmod 700 "$work/run"
 run() {
     exec ip netns exec "$ns" env DISPLAY="$display" QT_QPA_PLATFORM=xcb \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
-        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="${runtime:-$work/run}" \
         SKELVANE_LOG=debug "$skelvane" "$@"
 }
 log=$work/data/Skelvane/log.sqlite
@@ -126,6 +127,18 @@ launches=$(query "select count(*) from events where kind = 'launch'")
 grep -q "already running" "$work/second.err" || fail "the second copy did not find the first"
 [[ $(query "select count(*) from events where kind = 'launch'") == "$launches" ]] ||
     fail "the second copy wrote to the log"
+# A copy with a runtime folder of its own does not find the first one, but the log's lock does.
+mkdir -m 700 "$work/run2"
+(runtime=$work/run2 run) 2>"$work/third.err" &
+third_pid=$!
+pids+=($third_pid)
+wait_for 20 sh -c "! kill -0 $third_pid" || fail "the copy with another runtime folder kept running"
+wait "$third_pid" && third=0 || third=$?
+[[ $third -eq 0 ]] || fail "the copy with another runtime folder exited with $third"
+grep -q "another copy is keeping the log" "$work/third.err" ||
+    fail "the copy with another runtime folder did not find the log kept"
+[[ $(query "select count(*) from events where kind = 'launch'") == "$launches" ]] ||
+    fail "the copy with another runtime folder wrote to the log"
 kill -0 "$first" || fail "the first copy is gone"
 
 kill -TERM "$first"

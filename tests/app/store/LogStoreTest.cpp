@@ -162,6 +162,32 @@ TEST_F(LogStoreTest, IncidentRoundTripAndStoredText) {
     EXPECT_EQ(store.incidents(TimeSpan(0, 1000)).at(0).incident, closed);
 }
 
+TEST_F(LogStoreTest, IncidentsLeftOpenCloseAsAStopWouldHave) {
+    const Incident closed = outage(100, 200);
+    Incident slowdown = outage(300, std::nullopt);
+    slowdown.kind = IncidentKind::slowdown;
+    Incident unmarked = outage(500, std::nullopt);
+    unmarked.lastFailing = 0; // no failing instant of its own
+    const std::int64_t closedID = store.insert(closed);
+    const std::int64_t slowdownID = store.insert(slowdown);
+    const std::int64_t unmarkedID = store.insert(unmarked);
+    store.markReported(slowdownID, 400, "ref 7");
+
+    EXPECT_EQ(store.closeOpenIncidents(), 2);
+    Incident slowdownClosed = slowdown;
+    slowdownClosed.end = slowdown.lastFailing;
+    slowdownClosed.endReason = IncidentEnd::monitoringStopped;
+    Incident unmarkedClosed = unmarked;
+    unmarkedClosed.end = 500;
+    unmarkedClosed.endReason = IncidentEnd::monitoringStopped;
+    EXPECT_EQ(
+        store.incidents(TimeSpan(0, 1000)),
+        (std::vector<StoredIncident>{{closedID, closed, std::nullopt, std::nullopt},
+                                     {slowdownID, slowdownClosed, 400, "ref 7"},
+                                     {unmarkedID, unmarkedClosed, std::nullopt, std::nullopt}}));
+    EXPECT_EQ(store.closeOpenIncidents(), 0);
+}
+
 TEST_F(LogStoreTest, IncidentsOverlappingThePeriod) {
     const Instant s = 1000, e = 2000;
     store.insert(outage(900, std::nullopt)); // open, last failing 908: before S
