@@ -162,7 +162,7 @@ TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
     const Instant start = QDateTime::currentSecsSinceEpoch() - 3600;
     std::int64_t id = 0;
     {
-        LogStore earlier(LogStore::defaultURL());
+        LogStore earlier(LogStore::defaultURL(environment.paths));
         id = earlier.insert(Incident{IncidentKind::outage,
                                      start,
                                      start + 40,
@@ -170,7 +170,7 @@ TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
                                      std::nullopt,
                                      {{CycleState::ispDown, 5}}});
     }
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings);
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
     delegate->applicationDidFinishLaunching();
     const auto rows = delegate->store()->incidents({start, start + 1});
     ASSERT_EQ(rows.size(), 1u);
