@@ -3,6 +3,7 @@
 #include "debug/Log.h"
 #include "settings/AppSettings.h"
 
+#include "platform/SessionBusAddress.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
@@ -56,6 +57,7 @@ int runTrayProgram(int argc, char** argv, const LaunchOptions& options, AppSetti
 
 int main(int argc, char** argv) {
     using namespace skelvane;
+    SessionBusAddress::preventAutolaunch();
 
     // A damaged settings file is reported on standard error, or in the tray program's debug log.
     bool trayProgram = false;
