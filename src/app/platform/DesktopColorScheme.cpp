@@ -3,6 +3,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 
 namespace skelvane {
 
@@ -31,7 +32,7 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection sessionBus, QObject* pare
     }
     // Naming the service pins the sender: only the portal's own signal counts.
     m_bus.connect(service, path, settings, QStringLiteral("SettingChanged"), this,
-                  SLOT(settingChanged(QString, QString, QDBusVariant)));
+                  SLOT(settingChanged(QDBusMessage)));
     read(QStringLiteral("ReadOne"));
 }
 
@@ -54,10 +55,13 @@ void DesktopColorScheme::read(const QString& method) {
             });
 }
 
-void DesktopColorScheme::settingChanged(const QString& nameSpace, const QString& key,
-                                        const QDBusVariant& value) {
-    if (nameSpace == appearance && key == colorScheme) {
-        apply(value.variant());
+// Takes the whole message: a slot with a QDBusVariant parameter connects only once that type is
+// registered by name.
+void DesktopColorScheme::settingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == appearance &&
+        arguments[1].toString() == colorScheme) {
+        apply(arguments[2]);
     }
 }
 

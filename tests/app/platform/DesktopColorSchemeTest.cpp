@@ -2,6 +2,7 @@
 #include "PrivateBus.h"
 
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QSignalSpy>
 #include <QTest>
 
