@@ -9,8 +9,8 @@ import dbus
 
 from dbusmock import MOCK_IFACE, mockobject
 from dbusmock.templates import logind
-from dbusmock.templates.logind import (  # noqa: F401, the mock serves every method it finds here
-    ListInhibitors, ListSessions, ListUsers)
+# The mock serves every D-Bus method it finds in this module, imported ones too.
+from dbusmock.templates.logind import ListInhibitors  # noqa: F401
 
 BUS_NAME = logind.BUS_NAME
 MAIN_OBJ = logind.MAIN_OBJ
