@@ -62,6 +62,29 @@ protected:
         return QTest::qWaitFor([&] { return keepAwake.holding() == holding; }, 5000);
     }
 
+    // The portal mock's live inhibitions: flags and reason.
+    std::vector<std::pair<uint, QString>> inhibitions() {
+        const QDBusMessage reply =
+            bus.connect(QStringLiteral("lister"))
+                .call(QDBusMessage::createMethodCall(
+                    portal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                    QStringLiteral("org.freedesktop.DBus.Mock"),
+                    QStringLiteral("ListInhibitions")));
+        std::vector<std::pair<uint, QString>> found;
+        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            uint flags = 0;
+            QString reason;
+            arg.beginStructure();
+            arg >> flags >> reason;
+            arg.endStructure();
+            found.emplace_back(flags, reason);
+        }
+        arg.endArray();
+        return found;
+    }
+
     test::PrivateBus bus;
     bool setting = true;
 };
@@ -133,27 +156,6 @@ TEST_F(KeepAwakeTest, TurnedOffBeforeTheAnswerArrivesHoldsNothing) {
 
 TEST_F(KeepAwakeTest, PrefersThePortalsSuspendBlock) {
     ASSERT_TRUE(bus.startTemplate(QStringLiteral(INHIBIT_PORTAL_TEMPLATE), portal));
-    auto inhibitions = [this] {
-        const QDBusMessage reply =
-            bus.connect(QStringLiteral("lister"))
-                .call(QDBusMessage::createMethodCall(
-                    portal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                    QStringLiteral("org.freedesktop.DBus.Mock"),
-                    QStringLiteral("ListInhibitions")));
-        std::vector<std::pair<uint, QString>> found;
-        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            uint flags = 0;
-            QString reason;
-            arg.beginStructure();
-            arg >> flags >> reason;
-            arg.endStructure();
-            found.emplace_back(flags, reason);
-        }
-        arg.endArray();
-        return found;
-    };
     auto keepAwake = make();
     keepAwake->start();
     EXPECT_TRUE(waitForHolding(*keepAwake, true));
@@ -165,6 +167,17 @@ TEST_F(KeepAwakeTest, PrefersThePortalsSuspendBlock) {
 
     setOnBattery(true);
     EXPECT_TRUE(waitForHolding(*keepAwake, false));
+    EXPECT_TRUE(inhibitions().empty());
+}
+
+TEST_F(KeepAwakeTest, APortalBlockGrantedAfterTurningOffIsClosed) {
+    ASSERT_TRUE(bus.startTemplate(QStringLiteral(INHIBIT_PORTAL_TEMPLATE), portal));
+    auto keepAwake = make();
+    keepAwake->start();
+    setting = false;
+    keepAwake->update();
+    QTest::qWait(300); // the answer arrives, and its block is closed
+    EXPECT_FALSE(keepAwake->holding());
     EXPECT_TRUE(inhibitions().empty());
 }
 
