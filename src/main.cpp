@@ -4,6 +4,7 @@
 #include "debug/Log.h"
 #include "settings/AppSettings.h"
 
+#include "platform/SessionBusAddress.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
@@ -64,6 +65,7 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
 
 int main(int argc, char** argv) {
     using namespace skelvane;
+    SessionBusAddress::preventAutolaunch();
 
     const AppEnvironment environment = AppEnvironment::read();
     // Command-line actions log as SKELVANE_LOG says; the tray run as its options say.

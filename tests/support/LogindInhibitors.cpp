@@ -40,4 +40,21 @@ bool waitForLogindInhibitors(const QDBusConnection& bus, const QStringList& expe
     return false;
 }
 
+bool answerHeldInhibits(const QDBusConnection& bus, uint count) {
+    const QDBusMessage answer = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AnswerInhibit"));
+    uint answered = 0;
+    QDeadlineTimer deadline(5000);
+    while (answered < count && !deadline.hasExpired()) {
+        const QDBusMessage reply = bus.call(answer);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            return false;
+        }
+        answered += reply.arguments().value(0).toUInt();
+        QEventLoop().processEvents(QEventLoop::AllEvents, 50);
+    }
+    return answered == count;
+}
+
 } // namespace skelvane::test

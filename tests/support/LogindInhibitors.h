@@ -12,4 +12,9 @@ QStringList logindInhibitors(const QDBusConnection& bus);
 // five seconds, running the event loop, for the list to become `expected`.
 bool waitForLogindInhibitors(const QDBusConnection& bus, const QStringList& expected);
 
+// For the logind mock of tests/app/platform/deferred_logind.py, which holds every Inhibit call:
+// answers the held calls until `count` were answered, waiting up to five seconds, running the
+// event loop, for them to arrive. False when fewer arrived.
+bool answerHeldInhibits(const QDBusConnection& bus, uint count);
+
 } // namespace skelvane::test

@@ -13,7 +13,19 @@ const QColor systemRed{0xff, 0x3b, 0x30};
 
 } // namespace
 
-QIcon glyphImage(StatusGlyph glyph) {
+QColor templateColour(ColorScheme scheme) {
+    switch (scheme) {
+    case ColorScheme::dark:
+        return {0xf2, 0xf2, 0xf2};
+    case ColorScheme::light:
+        return {0x1c, 0x1c, 0x1e};
+    case ColorScheme::noPreference:
+        break;
+    }
+    return {0x80, 0x80, 0x80};
+}
+
+QIcon glyphImage(StatusGlyph glyph, ColorScheme scheme) {
     switch (glyph) {
     case StatusGlyph::online:
         return SymbolImage::icon("wifi", std::nullopt, systemGreen);
@@ -24,7 +36,7 @@ QIcon glyphImage(StatusGlyph glyph) {
     case StatusGlyph::notMonitoring:
         break;
     }
-    return SymbolImage::icon("wifi", 0.0, std::nullopt); // no bars lit, template
+    return SymbolImage::icon("wifi", 0.0, templateColour(scheme)); // no bars lit
 }
 
 } // namespace skelvane

@@ -2,10 +2,10 @@
 
 #include "panel/GlyphImage.h"
 #include "panel/PanelTexts.h"
+#include "platform/DesktopColorScheme.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QMenu>
 
 namespace skelvane {
@@ -21,11 +21,17 @@ void call(const std::function<void()>& callback) {
 
 } // namespace
 
-StatusItemController::StatusItemController(QObject* parent)
-    : QObject(parent), m_item(new QSystemTrayIcon(this)) {
+StatusItemController::StatusItemController(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent), m_item(new QSystemTrayIcon(this)),
+      m_scheme(new DesktopColorScheme(std::move(sessionBus), this)) {
     connect(m_item, &QSystemTrayIcon::activated, this, &StatusItemController::clicked);
-    // The template glyph follows the palette, so a theme change redraws it.
-    qApp->installEventFilter(this);
+    // The uncoloured glyph follows the desktop's scheme; trays that copy the image when it is
+    // set need it handed out again.
+    connect(m_scheme, &DesktopColorScheme::schemeChanged, this, [this] {
+        if (m_glyph == StatusGlyph::notMonitoring) {
+            render();
+        }
+    });
     render();
     m_item->show();
 }
@@ -47,16 +53,8 @@ QRect StatusItemController::anchor() const {
 
 void StatusItemController::render() {
     const QString description = QString::fromUtf8(accessibilityDescription(m_glyph));
-    m_item->setIcon(glyphImage(m_glyph));
+    m_item->setIcon(glyphImage(m_glyph, m_scheme->scheme()));
     m_item->setToolTip(description);
-}
-
-bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange &&
-        m_glyph == StatusGlyph::notMonitoring) {
-        render();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason) {

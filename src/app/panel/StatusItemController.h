@@ -2,6 +2,7 @@
 
 #include "model/StatusGlyph.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -16,6 +17,8 @@ class QMenu;
 
 namespace skelvane {
 
+class DesktopColorScheme;
+
 // The tray icon: shows the live glyph, calls back on a left click and opens the menu (export a
 // report, pause or resume, settings, updates, quit) on a right click or a Meta-click. It knows
 // nothing of the panel, the engine or the settings; the application wires the callbacks.
@@ -23,8 +26,10 @@ class StatusItemController final : public QObject {
     Q_OBJECT
 
 public:
-    // Shows the tray icon at once, with the glyph `notMonitoring`.
-    explicit StatusItemController(QObject* parent = nullptr);
+    // Shows the tray icon at once, with the glyph `notMonitoring`. The desktop's colour scheme,
+    // which the uncoloured glyph follows, is read from the portal on `sessionBus`.
+    explicit StatusItemController(QDBusConnection sessionBus = QDBusConnection::sessionBus(),
+                                  QObject* parent = nullptr);
     ~StatusItemController() override;
 
     StatusGlyph glyph() const { return m_glyph; }
@@ -56,15 +61,13 @@ public:
     // "Export Report…"
     std::function<void()> onExportReport;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void render();
     void clicked(QSystemTrayIcon::ActivationReason reason);
     void showMenu();
 
     QSystemTrayIcon* m_item;
+    DesktopColorScheme* m_scheme;
     StatusGlyph m_glyph = StatusGlyph::notMonitoring;
     bool m_isPaused = false;
     std::optional<QString> m_updateVersion;

@@ -3,7 +3,8 @@
 #include "platform/Logind.h"
 
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QVariantMap>
 
 namespace skelvane {
@@ -17,68 +18,107 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 // screen may still blank and lock.
 constexpr uint portalSuspend = 4;
 
-// These calls run on the main thread; a missing service answers at once.
-constexpr int callTimeoutMs = 5000;
+// A hung portal gives way to logind after this wait rather than after D-Bus's 25 s.
+constexpr int portalTimeoutMs = 5000;
 
 } // namespace
 
-IdleInhibitor::IdleInhibitor(QDBusConnection sessionBus, QDBusConnection systemBus)
-    : m_session(std::move(sessionBus)), m_system(std::move(systemBus)) {}
+IdleInhibitor::IdleInhibitor(QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent)
+    : QObject(parent), m_session(std::move(sessionBus)), m_system(std::move(systemBus)) {}
 
+// A portal answer still on its way is dropped with its watcher; the portal ends that block when
+// this process leaves the bus.
 IdleInhibitor::~IdleInhibitor() {
     release();
 }
 
-bool IdleInhibitor::take(const QString& reason) {
-    if (held()) {
-        return true;
+void IdleInhibitor::take(const QString& reason) {
+    m_wanted = true;
+    if (held() || m_asking) {
+        return;
     }
-    return takeFromPortal(reason) || takeFromLogind(reason);
+    askPortal(reason);
 }
 
-bool IdleInhibitor::takeFromPortal(const QString& reason) {
+void IdleInhibitor::askPortal(const QString& reason) {
     if (!m_session.isConnected()) {
-        return false;
+        askLogind(reason);
+        return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         portalService, portalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
         QStringLiteral("Inhibit"));
     call << QString() << portalSuspend << QVariantMap{{QStringLiteral("reason"), reason}};
-    const QDBusReply<QDBusObjectPath> reply = m_session.call(call, QDBus::Block, callTimeoutMs);
-    if (!reply.isValid()) {
-        return false;
-    }
-    m_portalRequest = reply.value();
-    return true;
+    m_asking =
+        std::make_unique<QDBusPendingCallWatcher>(m_session.asyncCall(call, portalTimeoutMs));
+    connect(m_asking.get(), &QDBusPendingCallWatcher::finished, this,
+            [this, reason](QDBusPendingCallWatcher* watcher) { portalAnswered(watcher, reason); });
 }
 
-bool IdleInhibitor::takeFromLogind(const QString& reason) {
+void IdleInhibitor::askLogind(const QString& reason) {
     if (!m_system.isConnected()) {
-        return false;
+        finish(false);
+        return;
     }
-    const QDBusReply<QDBusUnixFileDescriptor> reply =
-        m_system.call(Logind::inhibit(QStringLiteral("idle"), reason, QStringLiteral("block")),
-                      QDBus::Block, callTimeoutMs);
-    if (!reply.isValid() || !reply.value().isValid()) {
-        return false;
+    m_asking = std::make_unique<QDBusPendingCallWatcher>(m_system.asyncCall(
+        Logind::inhibit(QStringLiteral("idle"), reason, QStringLiteral("block"))));
+    connect(m_asking.get(), &QDBusPendingCallWatcher::finished, this,
+            &IdleInhibitor::logindAnswered);
+}
+
+void IdleInhibitor::portalAnswered(QDBusPendingCallWatcher* watcher, const QString& reason) {
+    // The watcher is still delivering its signal: delete it later.
+    m_asking.release()->deleteLater();
+    const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+    if (!reply.isValid()) {
+        if (m_wanted) {
+            askLogind(reason);
+        }
+        return;
     }
-    m_logind = reply.value();
-    return true;
+    if (!m_wanted) {
+        closePortalRequest(reply.value());
+        return;
+    }
+    m_portalRequest = reply.value();
+    finish(true);
+}
+
+void IdleInhibitor::logindAnswered(QDBusPendingCallWatcher* watcher) {
+    m_asking.release()->deleteLater();
+    // An unwanted descriptor closes as the reply goes out of scope.
+    const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
+    if (!m_wanted) {
+        return;
+    }
+    if (reply.isValid() && reply.value().isValid()) {
+        m_logind = reply.value();
+    }
+    finish(held());
+}
+
+void IdleInhibitor::finish(bool held) {
+    // A failed attempt is not wanted any more, so that the next take() tries again.
+    m_wanted = held;
+    emit answered(held);
 }
 
 void IdleInhibitor::release() {
+    m_wanted = false;
     if (m_portalRequest) {
-        // Without an answer the block ends anyway once the portal notices we have gone; there is
-        // nothing else to do about a failed close.
-        m_session.call(
-            QDBusMessage::createMethodCall(portalService, m_portalRequest->path(),
-                                           QStringLiteral("org.freedesktop.portal.Request"),
-                                           QStringLiteral("Close")),
-            QDBus::Block, callTimeoutMs);
+        closePortalRequest(*m_portalRequest);
         m_portalRequest.reset();
     }
     // Dropping our copy of the descriptor closes it, which ends logind's block.
     m_logind = QDBusUnixFileDescriptor();
+}
+
+void IdleInhibitor::closePortalRequest(const QDBusObjectPath& request) {
+    // Nobody waits for the answer: without one the block ends anyway once the portal notices we
+    // have gone, and there is nothing else to do about a failed close.
+    m_session.asyncCall(QDBusMessage::createMethodCall(
+        portalService, request.path(), QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Close")));
 }
 
 } // namespace skelvane

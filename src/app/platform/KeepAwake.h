@@ -13,7 +13,7 @@ namespace skelvane {
 // Keeps the machine from suspending while idle, so that logging goes on, but only while the user
 // asks for it (keepAwakeOnPower) and the machine runs on mains power. The display may still
 // sleep. Follows power changes by itself; the settings window calls update() after the switch
-// is flipped.
+// is flipped. The block is asked for asynchronously: holding() turns true when it is granted.
 class KeepAwake final : public QObject {
     Q_OBJECT
 
@@ -30,13 +30,15 @@ public:
     // Follows power changes and brings the block in line with the current state; does nothing
     // once it follows them.
     void start();
-    // Takes the block with the setting on and on mains power, releases it otherwise.
+    // Asks for the block with the setting on and on mains power, releases it otherwise.
     void update();
 
     bool holding() const { return m_inhibitor.held(); }
     bool onACPower() const { return m_power.onACPower(); }
 
 private:
+    void answered(bool held);
+
     Setting m_setting;
     PowerSupply m_power;
     IdleInhibitor m_inhibitor;

@@ -3,8 +3,8 @@
 #include "debug/Log.h"
 #include "platform/Logind.h"
 
-#include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 namespace skelvane {
 
@@ -16,13 +16,23 @@ LogindSleepWake::LogindSleepWake(QDBusConnection bus, QObject* parent)
     takeDelay();
 }
 
+LogindSleepWake::~LogindSleepWake() = default;
+
 void LogindSleepWake::takeDelay() {
-    if (m_inhibitor.isValid()) {
+    if (m_inhibitor.isValid() || m_asking) {
         return;
     }
-    const QDBusReply<QDBusUnixFileDescriptor> reply = m_bus.call(Logind::inhibit(
+    m_asking = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(Logind::inhibit(
         QStringLiteral("sleep"), QStringLiteral("Recording the end of monitoring before sleep"),
-        QStringLiteral("delay")));
+        QStringLiteral("delay"))));
+    connect(m_asking.get(), &QDBusPendingCallWatcher::finished, this,
+            &LogindSleepWake::delayAnswered);
+}
+
+void LogindSleepWake::delayAnswered(QDBusPendingCallWatcher* watcher) {
+    // The watcher is still delivering this signal: delete it later.
+    m_asking.release()->deleteLater();
+    const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
     if (reply.isValid()) {
         m_inhibitor = reply.value();
     } else {
@@ -32,8 +42,10 @@ void LogindSleepWake::takeDelay() {
 }
 
 void LogindSleepWake::sleepHandled() {
-    // Dropping our copy of the descriptor closes it, which releases the delay.
+    // Dropping our copy of the descriptor closes it, which releases the delay. An answer still
+    // on its way is dropped too: taken now, it would hold up this very sleep.
     m_inhibitor = QDBusUnixFileDescriptor();
+    m_asking.reset();
 }
 
 void LogindSleepWake::prepareForSleep(bool start) {

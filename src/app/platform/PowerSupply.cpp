@@ -1,6 +1,7 @@
 #include "platform/PowerSupply.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include <filesystem>
@@ -15,8 +16,8 @@ const QString path = QStringLiteral("/org/freedesktop/UPower");
 const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString onBattery = QStringLiteral("OnBattery");
 
-// A short wait: this runs on the main thread, and a missing UPower answers at once anyway.
-constexpr int callTimeoutMs = 2000;
+// A hung UPower is asked again at the next reread rather than waited for.
+constexpr int callTimeoutMs = 5000;
 
 std::string attribute(const std::filesystem::path& supply, const char* name) {
     std::ifstream file(supply / name);
@@ -25,32 +26,70 @@ std::string attribute(const std::filesystem::path& supply, const char* name) {
     return value;
 }
 
+std::optional<bool> boolean(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-PowerSupply::PowerSupply(QDBusConnection systemBus, std::string folder, QObject* parent)
-    : QObject(parent), m_bus(std::move(systemBus)), m_folder(std::move(folder)) {}
+PowerSupply::PowerSupply(QDBusConnection systemBus, std::string folder,
+                         std::chrono::milliseconds rereadInterval, QObject* parent)
+    : QObject(parent), m_bus(std::move(systemBus)), m_folder(std::move(folder)) {
+    m_reread.setInterval(rereadInterval);
+    connect(&m_reread, &QTimer::timeout, this, [this] {
+        askUPower();
+        settle();
+    });
+}
 
-bool PowerSupply::watch() {
+PowerSupply::~PowerSupply() = default;
+
+void PowerSupply::watch() {
+    if (m_reread.isActive()) {
+        return;
+    }
     // Naming the service pins the sender to UPower, also when it starts later.
-    return m_bus.isConnected() &&
-           m_bus.connect(service, path, properties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(service, path, properties, QStringLiteral("PropertiesChanged"), this,
+                  SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    m_reported = onACPower();
+    m_reread.start();
+    askUPower();
 }
 
 bool PowerSupply::onACPower() const {
-    if (m_bus.isConnected()) {
-        QDBusMessage get =
-            QDBusMessage::createMethodCall(service, path, properties, QStringLiteral("Get"));
-        get << service << onBattery;
-        const QDBusMessage reply = m_bus.call(get, QDBus::Block, callTimeoutMs);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
-            if (value.typeId() == QMetaType::Bool) {
-                return !value.toBool();
-            }
-        }
+    return m_onBattery ? !*m_onBattery : onACPowerFromFolder(m_folder);
+}
+
+void PowerSupply::askUPower() {
+    if (m_asking || !m_bus.isConnected()) {
+        return;
     }
-    return onACPowerFromFolder(m_folder);
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, path, properties, QStringLiteral("Get"));
+    get << service << onBattery;
+    m_asking = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(get, callTimeoutMs));
+    connect(m_asking.get(), &QDBusPendingCallWatcher::finished, this, &PowerSupply::upowerAnswered);
+}
+
+void PowerSupply::upowerAnswered(QDBusPendingCallWatcher* watcher) {
+    // The watcher is still delivering its signal: delete it later.
+    m_asking.release()->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    m_onBattery = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                      ? boolean(reply.arguments().first().value<QDBusVariant>().variant())
+                      : std::nullopt;
+    settle();
+}
+
+void PowerSupply::settle() {
+    const bool now = onACPower();
+    if (now != m_reported) {
+        m_reported = now;
+        emit changed();
+    }
 }
 
 bool PowerSupply::onACPowerFromFolder(const std::string& folder) {
@@ -75,8 +114,14 @@ bool PowerSupply::onACPowerFromFolder(const std::string& folder) {
 
 void PowerSupply::propertiesChanged(const QString& interface, const QVariantMap& values,
                                     const QStringList& invalidated) {
-    if (interface == service && (values.contains(onBattery) || invalidated.contains(onBattery))) {
-        emit changed();
+    if (interface != service) {
+        return;
+    }
+    if (values.contains(onBattery)) {
+        m_onBattery = boolean(values.value(onBattery));
+        settle();
+    } else if (invalidated.contains(onBattery)) {
+        askUPower();
     }
 }
 

@@ -20,37 +20,36 @@ QString picturePath(const char* name) {
     return QStringLiteral(SKELVANE_PICTURE_DIR "/") + QString::fromLatin1(name);
 }
 
-// One strip per panel colour: the four glyphs at the tray's usual 22 px and at 44 px.
+// One strip per tray and scheme: the four glyphs at the tray's usual 22 px and at 44 px, on a
+// dark and a light tray in their own schemes, and on both without a stated preference.
 TEST(PicturesTest, TrayGlyphs) {
-    const QPalette saved = QApplication::palette();
     const int cell = 56;
-    QImage picture(cell * 8, cell * 2, QImage::Format_ARGB32);
-    const std::pair<QColor, QColor> panels[] = {{QColor(0x2b, 0x2b, 0x2b), Qt::white},
-                                                {QColor(0xee, 0xee, 0xee), Qt::black}};
+    const QColor darkTray(0x2b, 0x2b, 0x2b), lightTray(0xee, 0xee, 0xee);
+    const std::pair<QColor, ColorScheme> rows[] = {{darkTray, ColorScheme::dark},
+                                                   {lightTray, ColorScheme::light},
+                                                   {darkTray, ColorScheme::noPreference},
+                                                   {lightTray, ColorScheme::noPreference}};
+    QImage picture(cell * 8, cell * 4, QImage::Format_ARGB32);
     QPainter painter(&picture);
-    for (int row = 0; row < 2; ++row) {
-        const auto& [background, text] = panels[row];
-        QPalette palette = saved;
-        palette.setColor(QPalette::WindowText, text);
-        QApplication::setPalette(palette);
+    for (int row = 0; row < 4; ++row) {
+        const auto& [background, scheme] = rows[row];
         painter.fillRect(0, row * cell, picture.width(), cell, background);
         int column = 0;
         for (int side : {22, 44}) {
             for (StatusGlyph glyph : allCases<StatusGlyph>()) {
                 const QRect box(column * cell + (cell - side) / 2, row * cell + (cell - side) / 2,
                                 side, side);
-                painter.drawPixmap(box, glyphImage(glyph).pixmap(QSize(side, side)));
+                painter.drawPixmap(box, glyphImage(glyph, scheme).pixmap(QSize(side, side)));
                 ++column;
             }
         }
     }
     painter.end();
-    QApplication::setPalette(saved);
     EXPECT_TRUE(picture.save(picturePath("tray-glyphs.png")));
 }
 
 TEST(PicturesTest, Menus) {
-    StatusItemController controller;
+    StatusItemController controller(QDBusConnection(QStringLiteral("no bus")));
     auto running = controller.makeMenu();
     EXPECT_TRUE(running->grab().save(picturePath("menu-running.png")));
     controller.setPaused(true);

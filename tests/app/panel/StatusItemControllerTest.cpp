@@ -1,16 +1,24 @@
 #include "panel/StatusItemController.h"
 
+#include "PrivateBus.h"
 #include "panel/GlyphImage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusMessage>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace skelvane {
 namespace {
+
+// A connection to no bus: the desktop's scheme stays unknown.
+QDBusConnection noBus() {
+    return QDBusConnection(QStringLiteral("no bus"));
+}
 
 QSystemTrayIcon& trayOf(StatusItemController& controller) {
     return *controller.findChild<QSystemTrayIcon*>();
@@ -76,7 +84,7 @@ TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StatusItemController controller;
+        StatusItemController controller(noBus());
         controller.setPaused(c.paused);
         if (c.update) {
             controller.setUpdateVersion(*c.update);
@@ -86,7 +94,7 @@ TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
 }
 
 TEST(StatusItemControllerTest, ItemsCallTheirCallbacks) {
-    StatusItemController controller;
+    StatusItemController controller(noBus());
     std::map<std::string, int> calls;
     controller.onExportReport = [&] { ++calls["export"]; };
     controller.onTogglePause = [&] { ++calls["pause"]; };
@@ -107,7 +115,7 @@ TEST(StatusItemControllerTest, ItemsCallTheirCallbacks) {
 }
 
 TEST(StatusItemControllerTest, UnsetCallbacksDoNothing) {
-    StatusItemController controller;
+    StatusItemController controller(noBus());
     controller.setUpdateVersion("2.1");
     auto menu = controller.makeMenu();
     for (QAction* action : menu->actions()) {
@@ -119,7 +127,7 @@ TEST(StatusItemControllerTest, UnsetCallbacksDoNothing) {
 }
 
 TEST(StatusItemControllerTest, QuitEndsTheEventLoop) {
-    StatusItemController controller;
+    StatusItemController controller(noBus());
     auto menu = controller.makeMenu();
     QTimer::singleShot(0, [&] { actionTitled(*menu, "Quit Skelvane")->trigger(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
@@ -127,7 +135,7 @@ TEST(StatusItemControllerTest, QuitEndsTheEventLoop) {
 }
 
 TEST(StatusItemControllerTest, LeftClickCallsBackAndRightClickOpensTheMenu) {
-    StatusItemController controller;
+    StatusItemController controller(noBus());
     int leftClicks = 0;
     controller.onLeftClick = [&](const QRect& anchor) {
         ++leftClicks;
@@ -147,7 +155,7 @@ TEST(StatusItemControllerTest, LeftClickCallsBackAndRightClickOpensTheMenu) {
 }
 
 TEST(StatusItemControllerTest, GlyphIsDrawnOnlyWhenItChanges) {
-    StatusItemController controller;
+    StatusItemController controller(noBus());
     QSystemTrayIcon& tray = trayOf(controller);
     EXPECT_EQ(controller.glyph(), StatusGlyph::notMonitoring);
     EXPECT_EQ(tray.toolTip(), "Skelvane: not monitoring");
@@ -166,26 +174,49 @@ TEST(StatusItemControllerTest, GlyphIsDrawnOnlyWhenItChanges) {
     controller.setGlyph(StatusGlyph::down);
     EXPECT_NE(tray.icon().cacheKey(), online);
     EXPECT_EQ(tray.toolTip(), "Skelvane: internet down");
-    EXPECT_EQ(tray.icon().pixmap(QSize(22, 22)).toImage(),
-              glyphImage(StatusGlyph::down).pixmap(QSize(22, 22)).toImage());
+    EXPECT_EQ(
+        tray.icon().pixmap(QSize(22, 22)).toImage(),
+        glyphImage(StatusGlyph::down, ColorScheme::noPreference).pixmap(QSize(22, 22)).toImage());
 }
 
-TEST(StatusItemControllerTest, TemplateGlyphIsHandedOutAgainWhenThePaletteChanges) {
-    // Trays that copy the image when it is set would keep the old text colour otherwise.
-    const QPalette saved = QApplication::palette();
-    StatusItemController controller;
+TEST(StatusItemControllerTest, UncolouredGlyphFollowsTheDesktopsScheme) {
+    test::PrivateBus bus;
+    if (!bus.ok() || !bus.startTemplate(QStringLiteral(SETTINGS_PORTAL_TEMPLATE),
+                                        QStringLiteral("org.freedesktop.portal.Desktop"),
+                                        QStringLiteral(R"({"color-scheme": 2})"))) {
+        GTEST_SKIP() << "dbus-daemon or python3-dbusmock is not available";
+    }
+    const auto image = [](const QIcon& icon) { return icon.pixmap(QSize(22, 22)).toImage(); };
+    const auto shows = [&](QSystemTrayIcon& tray, ColorScheme scheme) {
+        return QTest::qWaitFor(
+            [&] {
+                return image(tray.icon()) == image(glyphImage(StatusGlyph::notMonitoring, scheme));
+            },
+            5000);
+    };
+    const auto setScheme = [&](uint value) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetColorScheme"));
+        call << value;
+        return bus.connect(QStringLiteral("user")).call(call).type() == QDBusMessage::ReplyMessage;
+    };
+
+    StatusItemController controller(bus.connect(QStringLiteral("app")));
     QSystemTrayIcon& tray = trayOf(controller);
-    QPalette changed = saved;
-    changed.setColor(QPalette::WindowText, Qt::white);
+    EXPECT_TRUE(shows(tray, ColorScheme::light));
+    ASSERT_TRUE(setScheme(1));
+    EXPECT_TRUE(shows(tray, ColorScheme::dark));
 
-    qint64 before = tray.icon().cacheKey();
-    QApplication::setPalette(changed);
-    EXPECT_NE(tray.icon().cacheKey(), before);
-
-    controller.setGlyph(StatusGlyph::online); // coloured: nothing to follow
-    before = tray.icon().cacheKey();
-    QApplication::setPalette(saved);
-    EXPECT_EQ(tray.icon().cacheKey(), before);
+    // A coloured glyph has nothing to follow.
+    controller.setGlyph(StatusGlyph::online);
+    const qint64 online = tray.icon().cacheKey();
+    ASSERT_TRUE(setScheme(2));
+    QTest::qWait(300);
+    EXPECT_EQ(tray.icon().cacheKey(), online);
+    controller.setGlyph(StatusGlyph::notMonitoring);
+    EXPECT_TRUE(shows(tray, ColorScheme::light));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,29 @@ protected:
         return QTest::qWaitFor([&] { return keepAwake.holding() == holding; }, 5000);
     }
 
+    // The portal mock's live inhibitions: flags and reason.
+    std::vector<std::pair<uint, QString>> inhibitions() {
+        const QDBusMessage reply =
+            bus.connect(QStringLiteral("lister"))
+                .call(QDBusMessage::createMethodCall(
+                    portal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                    QStringLiteral("org.freedesktop.DBus.Mock"),
+                    QStringLiteral("ListInhibitions")));
+        std::vector<std::pair<uint, QString>> found;
+        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            uint flags = 0;
+            QString reason;
+            arg.beginStructure();
+            arg >> flags >> reason;
+            arg.endStructure();
+            found.emplace_back(flags, reason);
+        }
+        arg.endArray();
+        return found;
+    }
+
     test::PrivateBus bus;
     bool setting = true;
 };
@@ -69,7 +93,7 @@ TEST_F(KeepAwakeTest, HoldsAnIdleBlockOnMainsAndLetsGoOnBattery) {
     test::DebugLines lines;
     auto keepAwake = make();
     keepAwake->start();
-    EXPECT_TRUE(keepAwake->holding());
+    EXPECT_TRUE(waitForHolding(*keepAwake, true));
     EXPECT_EQ(inhibitors(), QStringList{"idle:block"}) << "never a sleep block";
 
     setOnBattery(true);
@@ -98,7 +122,7 @@ TEST_F(KeepAwakeTest, FollowsTheSetting) {
 
     setting = true;
     keepAwake->update();
-    EXPECT_TRUE(keepAwake->holding());
+    EXPECT_TRUE(waitForHolding(*keepAwake, true));
     EXPECT_EQ(inhibitors(), QStringList{"idle:block"});
 
     setting = false;
@@ -108,38 +132,33 @@ TEST_F(KeepAwakeTest, FollowsTheSetting) {
 
     // Turned on while on battery: nothing is taken.
     setOnBattery(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keepAwake->onACPower(); }, 5000));
     setting = true;
     keepAwake->update();
+    QTest::qWait(200); // time enough for an answer that should not come
     EXPECT_FALSE(keepAwake->holding());
     EXPECT_EQ(inhibitors(), QStringList{});
 }
 
-TEST_F(KeepAwakeTest, PrefersThePortalsSuspendBlock) {
-    ASSERT_TRUE(bus.startTemplate(QStringLiteral(INHIBIT_PORTAL_TEMPLATE), portal));
-    auto inhibitions = [this] {
-        const QDBusMessage reply =
-            bus.connect(QStringLiteral("lister"))
-                .call(QDBusMessage::createMethodCall(
-                    portal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                    QStringLiteral("org.freedesktop.DBus.Mock"),
-                    QStringLiteral("ListInhibitions")));
-        std::vector<std::pair<uint, QString>> found;
-        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            uint flags = 0;
-            QString reason;
-            arg.beginStructure();
-            arg >> flags >> reason;
-            arg.endStructure();
-            found.emplace_back(flags, reason);
-        }
-        arg.endArray();
-        return found;
-    };
+TEST_F(KeepAwakeTest, TurnedOffBeforeTheAnswerArrivesHoldsNothing) {
     auto keepAwake = make();
     keepAwake->start();
-    EXPECT_TRUE(keepAwake->holding());
+    setting = false;
+    keepAwake->update();
+    QTest::qWait(200); // the answer arrives and is let go
+    EXPECT_FALSE(keepAwake->holding());
+    EXPECT_TRUE(waitForInhibitors({}));
+
+    setting = true;
+    keepAwake->update();
+    EXPECT_TRUE(waitForHolding(*keepAwake, true)) << "a later update asks again";
+}
+
+TEST_F(KeepAwakeTest, PrefersThePortalsSuspendBlock) {
+    ASSERT_TRUE(bus.startTemplate(QStringLiteral(INHIBIT_PORTAL_TEMPLATE), portal));
+    auto keepAwake = make();
+    keepAwake->start();
+    EXPECT_TRUE(waitForHolding(*keepAwake, true));
     EXPECT_EQ(inhibitions(),
               (std::vector<std::pair<uint, QString>>{
                   {4u, QStringLiteral("Skelvane is logging your internet connection")}}))
@@ -151,20 +170,49 @@ TEST_F(KeepAwakeTest, PrefersThePortalsSuspendBlock) {
     EXPECT_TRUE(inhibitions().empty());
 }
 
+TEST_F(KeepAwakeTest, APortalBlockGrantedAfterTurningOffIsClosed) {
+    ASSERT_TRUE(bus.startTemplate(QStringLiteral(INHIBIT_PORTAL_TEMPLATE), portal));
+    auto keepAwake = make();
+    keepAwake->start();
+    setting = false;
+    keepAwake->update();
+    QTest::qWait(300); // the answer arrives, and its block is closed
+    EXPECT_FALSE(keepAwake->holding());
+    EXPECT_TRUE(inhibitions().empty());
+}
+
 TEST_F(KeepAwakeTest, WithoutAnyInhibitorServiceItTriesAgainLater) {
     test::PrivateBus bare;
     ASSERT_TRUE(bare.ok());
     test::DebugLines lines;
     KeepAwake keepAwake([] { return true; }, bare.connect(QStringLiteral("session")),
                         bare.connect(QStringLiteral("system")), noFolder);
+    QSignalSpy answers(keepAwake.findChild<IdleInhibitor*>(), &IdleInhibitor::answered);
     keepAwake.start();
+    ASSERT_TRUE(answers.wait(5000));
     EXPECT_FALSE(keepAwake.holding()) << "no UPower and no battery count as mains";
 
     ASSERT_TRUE(bare.startTemplate(QStringLiteral("logind"), login1));
     keepAwake.update();
-    EXPECT_TRUE(keepAwake.holding());
+    EXPECT_TRUE(waitForHolding(keepAwake, true));
     EXPECT_EQ(lines.finish(), (std::vector<std::string>{"keep awake: could not take the assertion",
                                                         "keep awake: holding the assertion"}));
+}
+
+TEST(KeepAwakeSlowServiceTest, StartsWithoutWaitingForTheAnswer) {
+    test::PrivateBus bare;
+    if (!bare.ok() || !bare.startTemplate(QStringLiteral(DEFERRED_LOGIND_TEMPLATE), login1)) {
+        GTEST_SKIP() << "dbus-daemon or python3-dbusmock is not available";
+    }
+    test::DebugLines lines;
+    KeepAwake keepAwake([] { return true; }, bare.connect(QStringLiteral("session")),
+                        bare.connect(QStringLiteral("system")), noFolder);
+    // Returns at once: a blocking call would still be waiting for the answer given below.
+    keepAwake.start();
+    EXPECT_FALSE(keepAwake.holding());
+    ASSERT_TRUE(test::answerHeldInhibits(bare.connect(QStringLiteral("answerer")), 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keepAwake.holding(); }, 5000));
+    EXPECT_EQ(lines.finish(), std::vector<std::string>{"keep awake: holding the assertion"});
 }
 
 // Writes a power-supply folder of the kernel's layout: one subfolder per supply.
@@ -227,6 +275,30 @@ TEST(PowerSupplyFolderTest, UsedWhenUPowerIsAbsent) {
     PowerFolder folder;
     folder.add("BAT0", {{"type", "Battery"}, {"status", "Discharging"}});
     EXPECT_FALSE(PowerSupply(bare.connect(QStringLiteral("system")), folder.path()).onACPower());
+}
+
+TEST(PowerSupplyFolderTest, WithoutUPowerFollowsTheFolder) {
+    test::PrivateBus bare;
+    ASSERT_TRUE(bare.ok());
+    PowerFolder folder;
+    const auto plug = [&](bool in) {
+        folder.add("AC", {{"type", "Mains"}, {"online", in ? "1" : "0"}});
+        folder.add("BAT0", {{"type", "Battery"}, {"status", in ? "Charging" : "Discharging"}});
+    };
+    plug(true);
+    PowerSupply power(bare.connect(QStringLiteral("system")), folder.path(),
+                      std::chrono::milliseconds(20));
+    QSignalSpy changes(&power, &PowerSupply::changed);
+    power.watch();
+
+    plug(false);
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_FALSE(power.onACPower());
+    plug(true);
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_TRUE(power.onACPower());
+    QTest::qWait(100);
+    EXPECT_EQ(changes.count(), 2) << "rereading an unchanged folder reports nothing";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDBusMessage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST_F(LogindSleepWakeTest, HoldsTheDelayUntilTheSleepIsHandled) {
     LogindSleepWake source(bus.connect(QStringLiteral("app")));
     QSignalSpy sleeps(&source, &SleepWakeSource::willSleep);
     QSignalSpy wakes(&source, &SleepWakeSource::didWake);
-    EXPECT_TRUE(source.holdsDelay());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.holdsDelay(); }, 5000));
     EXPECT_EQ(inhibitors(), QStringList{"sleep:delay"});
 
     prepareForSleep(true);
@@ -54,7 +55,8 @@ TEST_F(LogindSleepWakeTest, HoldsTheDelayUntilTheSleepIsHandled) {
 
     prepareForSleep(false);
     ASSERT_TRUE(wakes.wait(5000));
-    EXPECT_TRUE(source.holdsDelay()) << "taken again for the next sleep";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.holdsDelay(); }, 5000))
+        << "taken again for the next sleep";
     EXPECT_EQ(sleeps.count(), 1);
 }
 
@@ -66,6 +68,50 @@ TEST_F(LogindSleepWakeTest, IgnoresTheSignalFromAnyoneButLogind) {
     forged << true;
     ASSERT_TRUE(bus.connect(QStringLiteral("intruder")).send(forged));
     EXPECT_FALSE(sleeps.wait(500));
+}
+
+// Against a logind that answers Inhibit only when the test says so.
+class LogindSleepWakeSlowTest : public LogindSleepWakeTest {
+protected:
+    void SetUp() override {
+        if (!bus.ok() || !bus.startTemplate(QStringLiteral(DEFERRED_LOGIND_TEMPLATE), login1)) {
+            GTEST_SKIP() << "dbus-daemon or python3-dbusmock is not available";
+        }
+    }
+
+    bool answer() { return test::answerHeldInhibits(bus.connect(QStringLiteral("answerer")), 1); }
+};
+
+TEST_F(LogindSleepWakeSlowTest, GoesOnWithoutTheAnswerAndTakesTheDelayWhenItComes) {
+    // Made without waiting: a blocking call would still be waiting for the answer given below.
+    LogindSleepWake source(bus.connect(QStringLiteral("app")));
+    EXPECT_FALSE(source.holdsDelay());
+    ASSERT_TRUE(answer());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.holdsDelay(); }, 5000));
+    EXPECT_EQ(inhibitors(), QStringList{"sleep:delay"});
+}
+
+TEST_F(LogindSleepWakeSlowTest, AnAnswerAfterTheSleepWasHandledIsDropped) {
+    LogindSleepWake source(bus.connect(QStringLiteral("app")));
+    QSignalSpy sleeps(&source, &SleepWakeSource::willSleep);
+    prepareForSleep(true);
+    ASSERT_TRUE(sleeps.wait(5000));
+    source.sleepHandled();
+    ASSERT_TRUE(answer());
+    EXPECT_TRUE(waitForInhibitors({})) << "the late delay would hold up this sleep";
+    EXPECT_FALSE(source.holdsDelay());
+
+    QSignalSpy wakes(&source, &SleepWakeSource::didWake);
+    prepareForSleep(false);
+    ASSERT_TRUE(wakes.wait(5000));
+    ASSERT_TRUE(answer()) << "asked again after the wake";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.holdsDelay(); }, 5000));
+}
+
+TEST_F(LogindSleepWakeSlowTest, AnAnswerAfterTheSourceIsGoneIsDropped) {
+    std::make_unique<LogindSleepWake>(bus.connect(QStringLiteral("app"))).reset();
+    ASSERT_TRUE(answer());
+    EXPECT_TRUE(waitForInhibitors({}));
 }
 
 } // namespace
