@@ -89,6 +89,29 @@ std::optional<Instant> ZonedCalendar::addingDays(Instant instant, int days) cons
     return moved / 1000.0;
 }
 
+std::optional<Instant> ZonedCalendar::startOfDay(Instant instant, int days) const {
+    icu::Calendar& calendar = *m_icu->calendar;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(toUDate(instant), status);
+    calendar.add(UCAL_DATE, days, status);
+    for (const auto field : {UCAL_HOUR_OF_DAY, UCAL_MINUTE, UCAL_SECOND, UCAL_MILLISECOND}) {
+        calendar.set(field, 0);
+    }
+    // A midnight the clocks skip resolves to the first valid time after it, a repeated one to
+    // its first occurrence; the calendar's own options (used by addingDays) are put back.
+    const auto skipped = calendar.getSkippedWallTimeOption();
+    const auto repeated = calendar.getRepeatedWallTimeOption();
+    calendar.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    calendar.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    const UDate start = calendar.getTime(status);
+    calendar.setSkippedWallTimeOption(skipped);
+    calendar.setRepeatedWallTimeOption(repeated);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return start / 1000.0;
+}
+
 std::string ZonedCalendar::format(Instant instant, std::string_view pattern) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(unicode(pattern), m_icu->locale, status);

@@ -28,6 +28,11 @@ public:
     // The instant moved by whole calendar days (keeping the wall-clock time where it exists);
     // absent when the calendar cannot do the arithmetic.
     std::optional<Instant> addingDays(Instant instant, int days) const;
+    // The first instant of the calendar day `days` days after the instant's day (before it when
+    // negative): usually its midnight, the first instant after the gap on a day whose midnight
+    // the clocks skip, the earlier midnight when the clocks repeat it. Absent when the calendar
+    // cannot do the arithmetic.
+    std::optional<Instant> startOfDay(Instant instant, int days = 0) const;
     // The instant written with a Unicode date-format pattern ("HH:mm", "EEE d MMM").
     std::string format(Instant instant, std::string_view pattern) const;
 
