@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace skelvane {
@@ -32,16 +33,28 @@ bool peerIsThisUser(const QLocalSocket& socket) {
            credentials.uid == getuid();
 }
 
+// Sessions started without XDG_RUNTIME_DIR (su, some display managers) still get one copy per
+// user: a folder in /tmp that only this user can enter. One that someone else made or opened
+// up is refused, since its socket could be taken over.
+std::string fallbackRuntimeFolder() {
+    const std::string folder = "/tmp/skelvane-runtime-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw SingleInstanceError("cannot make " + folder + ": " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
+        throw SingleInstanceError(folder + " is not a folder of this user's alone, and "
+                                           "XDG_RUNTIME_DIR is not set");
+    }
+    return folder;
+}
+
 } // namespace
 
 QString SingleInstance::socketPath(const AppPaths& paths) {
-    if (!paths.runtimeDir) {
-        throw SingleInstanceError(
-            "XDG_RUNTIME_DIR is not an absolute path, so there is no place to make sure that "
-            "only one copy runs");
-    }
-    return QFile::decodeName(QByteArray::fromStdString(*paths.runtimeDir)) +
-           QStringLiteral("/skelvane.sock");
+    const std::string folder = paths.runtimeDir ? *paths.runtimeDir : fallbackRuntimeFolder();
+    return QFile::decodeName(QByteArray::fromStdString(folder)) + QStringLiteral("/skelvane.sock");
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)

@@ -28,8 +28,8 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    // The socket in the user's runtime folder. Throws SingleInstanceError when there is none:
-    // only that folder is the user's alone and gone at logout, as a stale socket must be.
+    // The socket in the user's runtime folder, or without one in a user-only folder in /tmp.
+    // Throws SingleInstanceError when that folder is not the user's alone.
     static QString socketPath(const AppPaths& paths);
 
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);

@@ -115,12 +115,22 @@ TEST_F(SingleInstanceTest, ConnectionAnnouncingAnOversizeMessageIsClosed) {
     EXPECT_EQ(received.size(), 0);
 }
 
-TEST(SingleInstanceSocketTest, SocketLivesInTheRuntimeFolderAndNowhereElse) {
+TEST(SingleInstanceSocketTest, SocketLivesInTheRuntimeFolderOrAUserOnlyFolderInTmp) {
     AppPaths paths;
     paths.runtimeDir = "/run/user/1000";
     EXPECT_EQ(SingleInstance::socketPath(paths), "/run/user/1000/skelvane.sock");
+
     paths.runtimeDir.reset();
+    const std::string fallback = "/tmp/skelvane-runtime-" + std::to_string(getuid());
+    EXPECT_EQ(SingleInstance::socketPath(paths).toStdString(), fallback + "/skelvane.sock");
+    struct stat info {};
+    ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A folder others may enter could have its socket taken over.
+    ASSERT_EQ(chmod(fallback.c_str(), 0755), 0);
     EXPECT_THROW(SingleInstance::socketPath(paths), SingleInstanceError);
+    chmod(fallback.c_str(), 0700);
 }
 
 } // namespace
