@@ -54,7 +54,7 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      [] { QCoreApplication::quit(); });
 
-    AppDelegate delegate(options, settings, environment);
+    AppDelegate delegate(options, settings, AppServices::live(environment));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();

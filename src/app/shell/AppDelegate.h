@@ -1,39 +1,36 @@
 #pragma once
 
 #include "cli/LaunchOptions.h"
-#include "debug/AppEnvironment.h"
-#include "model/Thresholds.h"
+#include "shell/AppServices.h"
 
 #include <QObject>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace skelvane {
 
 class AppSettings;
-class CycleProbing;
 class KeepAwake;
 class LocationAccess;
 class LogStore;
 class MonitorEngine;
+class MonitorSettings;
 class NotificationController;
+class RollUpSchedule;
+class RouterAccessCheck;
 class SpeedTestRunner;
 class StatusItemController;
 class ToastController;
 
-// Owns and wires every long-lived part of the tray program: the log store, the monitoring
-// engine, the status item, the toasts, the notifications and keep-awake. Lives on the main thread
-// for the whole process.
+// Assembles the tray program's features from the services the entry point built, in the order
+// of the launch, and connects them: the status item and its toasts, the log, monitoring and its
+// settings, speed tests, notifications, keep-awake. Lives on the main thread for the whole
+// process.
 class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    AppDelegate(LaunchOptions options, AppSettings& settings, AppEnvironment environment,
+    AppDelegate(LaunchOptions options, AppSettings& settings, AppServices services,
                 QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -50,43 +47,32 @@ public:
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
 
-    // The pause toggle the status-item menu calls.
+    // The pause toggle of the status-item menu.
     void togglePause();
 
 private:
     std::unique_ptr<LogStore> openStore();
     void closeIncidentsLeftOpen(LogStore& store);
     void startMonitor(LogStore& store);
-    std::shared_ptr<CycleProbing> makeRunner() const;
-    void applyMonitorSettings();
-    void applyNetworkLookup(MonitorEngine& engine);
-    void scheduleRollUp(LogStore& store);
-    void checkRouterAccess();
+    void followSettings();
     void scheduleDebugRunWork();
 
     LaunchOptions m_options;
-    AppEnvironment m_environment;
     AppSettings& m_settings;
+    AppServices m_services;
     std::unique_ptr<ToastController> m_toast;
     std::unique_ptr<NotificationController> m_notifications;
     std::unique_ptr<LocationAccess> m_location;
-    std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<LogStore> m_store;
     std::unique_ptr<MonitorEngine> m_monitor;
+    std::unique_ptr<MonitorSettings> m_monitorSettings;
+    // After the store: each waits for its running pass before the store goes away.
+    std::unique_ptr<RollUpSchedule> m_rollUp;
     // After the store and the engine: it writes to the one and suppresses the other's cycles.
     std::unique_ptr<SpeedTestRunner> m_speed;
-    QTimer m_rollUpTimer;
-    // Declared after the store so that its destructor, which waits for running roll-up passes
-    // and router checks, runs before the store goes away.
-    QThreadPool m_workers;
-    struct Applied {
-        Thresholds thresholds;
-        double interval = 0;
-        std::vector<std::string> targets;
-        bool operator==(const Applied&) const = default;
-    };
-    std::optional<Applied> m_applied;
+    std::unique_ptr<KeepAwake> m_keepAwake;
+    std::unique_ptr<RouterAccessCheck> m_routerCheck;
 };
 
 } // namespace skelvane

@@ -52,7 +52,7 @@ void SpeedTestRunner::checkSchedule() {
 }
 
 void SpeedTestRunner::runIfDue(Instant now) {
-    const std::int64_t everyHours = m_settings.defaults().integerValue("speedTestEveryHours");
+    const std::int64_t everyHours = m_settings.speedTestEveryHours();
     const std::optional<Instant> last =
         m_latest ? std::optional<Instant>(m_latest->time) : std::nullopt;
     if (SpeedTestSchedule::isDue(everyHours, last, now)) {

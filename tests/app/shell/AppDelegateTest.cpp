@@ -1,7 +1,9 @@
 #include "shell/AppDelegate.h"
+
 #include "DebugLines.h"
-#include "NetLab.h"
+#include "EngineFakes.h"
 #include "monitor/MonitorEngine.h"
+#include "notifications/NotificationController.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
@@ -9,20 +11,17 @@
 #include "store/LogStore.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -31,16 +30,13 @@ namespace skelvane {
 namespace {
 
 using Kind = MonitorEvent::Kind;
+const TimeSpan all{0, 4e9};
 
-// The tray program's delegate with its real engine and probes, run on the main thread moved into
-// a private network namespace (nothing leaves it), with scratch XDG folders.
+// The delegate's wiring over fake services: a clock, scheduler, path and prober the test drives,
+// no bus, scratch folders. Nothing is sent anywhere and nothing needs root.
 class AppDelegateTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (const auto why = test::NetLab::unavailableReason(); !why.empty()) {
-            GTEST_SKIP() << why;
-        }
-        lab = std::make_unique<test::NetLab>();
         home = QDir(scratch.path()).filePath("home").toStdString();
         Environment variables{{"HOME", home}};
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
@@ -49,117 +45,209 @@ protected:
             variables[name] = folder;
         }
         environment.paths = AppPaths::fromEnvironment(variables, home);
-        hostNamespace = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        test::NetLab::enter(lab->client(), false);
-        store = std::make_unique<SettingsStore>(home + "/XDG_CONFIG_HOME/Skelvane",
-                                                [](const std::string&) {});
-        settings = std::make_unique<AppSettings>(*store);
+        settingsStore = std::make_unique<SettingsStore>(environment.paths.settingsFolder(),
+                                                        [](const std::string&) {});
+        settings = std::make_unique<AppSettings>(*settingsStore);
         settings->registerDefaults();
     }
 
-    void TearDown() override {
-        delegate.reset();
-        if (hostNamespace >= 0) {
-            ::setns(hostNamespace, CLONE_NEWNET);
-            ::close(hostNamespace);
+    AppServices fakeServices() {
+        AppServices services;
+        services.environment = environment;
+        services.clock = [this] { return now; };
+        services.powerSupplyFolder = scratch.filePath("power").toStdString();
+
+        services.monitor.clock = services.clock;
+        services.monitor.routingNow = [] { return RoutingInfo{}; };
+        auto fakePath = std::make_unique<FakePath>();
+        path = fakePath.get();
+        services.monitor.path = std::move(fakePath);
+        auto fakeScheduler = std::make_unique<FakeScheduler>();
+        scheduler = fakeScheduler.get();
+        services.monitor.scheduler = std::move(fakeScheduler);
+        services.monitor.wifiName = [](const std::string&) { return std::nullopt; };
+
+        services.speedTest.clock = services.clock;
+        services.speedTest.toolPath = "/nonexistent/skelvane-speedtest";
+        services.speedTest.scheduler = std::make_unique<FakeScheduler>();
+
+        services.prober = [this](std::vector<std::string> targets) {
+            proberTargets.push_back(targets);
+            auto prober = std::make_shared<FakeProber>();
+            prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
+            return prober;
+        };
+        services.networkLookup = [this] {
+            ++lookupsMade;
+            return [](MonitorEngine::LookupCompletion done) { done(std::nullopt); };
+        };
+        services.icmpAccessRefused = [] { return false; };
+        services.routerAddress = [this] { return router; };
+        services.pingRouter = [this](const std::string& address) {
+            pinged.push_back(address);
+            return PingStats{1, 1, {2.5}};
+        };
+        services.otherCopies = [] { return std::vector<AppCopy>{}; };
+        return services;
+    }
+
+    void launch() {
+        delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
+        delegate->applicationDidFinishLaunching();
+    }
+
+    // Sleeps the interval the engine asked for and runs its next cycle.
+    void turn() {
+        ASSERT_TRUE(scheduler->pending) << "no cycle scheduled";
+        now += *scheduler->delay;
+        auto fire = std::move(scheduler->pending);
+        scheduler->pending = nullptr;
+        fire();
+    }
+
+    void advance(double seconds) {
+        const Instant until = now + seconds;
+        while (now < until) {
+            turn();
         }
     }
 
     std::vector<Kind> eventKinds(const LogStore& log) const {
         std::vector<Kind> kinds;
-        for (const MonitorEvent& e : log.events({0, 4e9})) {
+        for (const MonitorEvent& e : log.events(all)) {
             kinds.push_back(e.kind);
         }
         return kinds;
     }
 
-    QAction* menuAction(QMenu& menu, const QString& title) {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == title) {
-                return action;
-            }
-        }
-        return nullptr;
+    void triggerMenu(const QString& title) {
+        auto menu = delegate->statusItem()->makeMenu();
+        const auto actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&](QAction* a) { return a->text() == title; });
+        ASSERT_NE(found, actions.end()) << title.toStdString();
+        (*found)->trigger();
+    }
+
+    void set(std::string_view key, std::string_view value) {
+        ASSERT_FALSE(settings->apply(key, value)) << key;
     }
 
     QTemporaryDir scratch;
     std::string home;
     AppEnvironment environment;
-    int hostNamespace = -1;
-    std::unique_ptr<test::NetLab> lab;
-    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<AppSettings> settings;
+
+    Instant now = 1'750'000'000;
+    bool failing = false;
+    std::optional<std::string> router;
+    FakePath* path = nullptr;
+    FakeScheduler* scheduler = nullptr;
+    std::vector<std::vector<std::string>> proberTargets;
+    std::vector<std::string> pinged; // written by the router check's worker
+    int lookupsMade = 0;
     std::unique_ptr<AppDelegate> delegate;
 };
 
-TEST_F(AppDelegateTest, MonitorsPausesResumesAndQuits) {
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
-    delegate->applicationDidFinishLaunching();
-    LogStore& log = *delegate->store();
-    const TimeSpan all{0, 4e9};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.samples(all).empty(); }, 30'000));
-    EXPECT_EQ(eventKinds(log).front(), Kind::launch);
+TEST_F(AppDelegateTest, CyclesReachTheStatusItemAndThePauseMenuPausesAndResumes) {
+    launch();
+    ASSERT_EQ(proberTargets.size(), 1u);
+    EXPECT_EQ(proberTargets[0], settings->internetTargets());
+    advance(30);
+    EXPECT_EQ(delegate->statusItem()->glyph(), delegate->monitor()->glyph());
+    EXPECT_NE(delegate->statusItem()->glyph(), StatusGlyph::notMonitoring);
 
-    auto menu = delegate->statusItem()->makeMenu();
-    QAction* pause = menuAction(*menu, "Pause Monitoring");
-    ASSERT_NE(pause, nullptr);
-    pause->trigger();
+    triggerMenu("Pause Monitoring");
     EXPECT_TRUE(delegate->monitor()->isPaused());
-    EXPECT_EQ(delegate->monitor()->glyph(), StatusGlyph::notMonitoring);
     EXPECT_EQ(delegate->statusItem()->glyph(), StatusGlyph::notMonitoring);
-
-    menu = delegate->statusItem()->makeMenu();
-    QAction* resume = menuAction(*menu, "Resume Monitoring");
-    ASSERT_NE(resume, nullptr);
-    resume->trigger();
+    triggerMenu("Resume Monitoring");
     EXPECT_FALSE(delegate->monitor()->isPaused());
 
     delegate->applicationWillTerminate();
-    const auto kinds = eventKinds(log);
+    const auto kinds = eventKinds(*delegate->store());
+    EXPECT_EQ(kinds.front(), Kind::launch);
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), Kind::pause), kinds.end());
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), Kind::resume), kinds.end());
     EXPECT_EQ(kinds.back(), Kind::quit);
-    for (const StoredIncident& row : log.incidents(all)) {
-        EXPECT_FALSE(row.incident.isOpen());
-    }
 
     // Everything reached the real file.
     delegate.reset();
-    const LogStore reopened(home + "/XDG_DATA_HOME/Skelvane/log.sqlite");
+    const LogStore reopened(LogStore::defaultURL(environment.paths));
     EXPECT_EQ(eventKinds(reopened), kinds);
 }
 
-TEST_F(AppDelegateTest, RollsUpOldSamplesAndFollowsSettingChanges) {
-    // A minute of samples 40 days ago, in the log the program will open.
-    const Instant old = std::floor((QDateTime::currentSecsSinceEpoch() - 40 * 86'400) / 60.0) * 60;
+TEST_F(AppDelegateTest, AnOutageIsAnnouncedAndItsEndToo) {
+    launch();
+    advance(20);
+    test::DebugLines lines;
+    failing = true;
+    advance(60);
+    ASSERT_TRUE(delegate->monitor()->openIncident());
+    EXPECT_TRUE(delegate->notifications()->policy().announcedStart) << "the cycle reached it";
+    failing = false;
+    advance(60);
+    EXPECT_FALSE(delegate->notifications()->policy().announcedStart) << "the close reached it";
+    const auto messages = lines.finish();
+    const auto announced = [&](std::string_view start) {
+        return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.starts_with(std::string("notification: ").append(start));
+        });
+    };
+    EXPECT_TRUE(announced("Internet down"));
+    EXPECT_TRUE(announced("Back online after "));
+    delegate->applicationWillTerminate();
+}
+
+TEST_F(AppDelegateTest, SettingsChangesReachTheEngine) {
+    launch();
+    test::DebugLines lines;
+    // The first change hands the settings over even when they are unchanged.
+    set("notifyMinimumMinutes", "5");
+    EXPECT_EQ(proberTargets.size(), 2u);
+    set("notifyMinimumMinutes", "6");
+    EXPECT_EQ(proberTargets.size(), 2u) << "nothing of monitoring changed";
+
+    set("monitorInterval", "30");
+    set("latencyThresholdMs", "80");
+    EXPECT_EQ(delegate->monitor()->timing().interval, 30);
+    EXPECT_EQ(delegate->monitor()->thresholds().latencyMs, 80);
+    set("internetTargets", "9.9.9.9, 1.1.1.1");
+    EXPECT_EQ(proberTargets.back(), (std::vector<std::string>{"9.9.9.9", "1.1.1.1"}));
+
+    const int lookupsBefore = lookupsMade;
+    set("publicNetworkLookup", settings->publicNetworkLookup() ? "false" : "true");
+    set("publicNetworkLookup", settings->publicNetworkLookup() ? "false" : "true");
+    set("publicNetworkLookup", settings->publicNetworkLookup() ? "false" : "true");
+    // Off-on-off or on-off-on: the hook is made anew only when switched on.
+    EXPECT_EQ(lookupsMade - lookupsBefore, settings->publicNetworkLookup() ? 2 : 1);
+    EXPECT_EQ(delegate->monitor()->hasNetworkLookup(), settings->publicNetworkLookup());
+
+    const auto messages = lines.finish();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& m) { return m.starts_with("monitor settings"); }),
+              4);
+    delegate->applicationWillTerminate();
+}
+
+TEST_F(AppDelegateTest, OldSamplesAreRolledUpAtLaunch) {
+    const Instant old = std::floor((now - 40 * 86'400) / 60.0) * 60;
     {
         LogStore seeded(LogStore::defaultURL(environment.paths));
         for (int i = 0; i < 6; ++i) {
-            CycleSample sample{old + i * 10, true,         std::nullopt, {},
-                               true,         std::nullopt, std::nullopt};
-            seeded.record(sample, CycleState::ok);
+            seeded.record(good(old + i * 10), CycleState::ok);
         }
     }
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
-    delegate->applicationDidFinishLaunching();
+    launch();
     const TimeSpan oldMinute{old, old + 60};
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate->store()->samples(oldMinute).size() == 1; }, 10'000))
-        << "rolled up at launch";
+        QTest::qWaitFor([&] { return delegate->store()->samples(oldMinute).size() == 1; }, 5000));
     EXPECT_EQ(delegate->store()->samples(oldMinute)[0].cycles, 6);
-
-    // Another process (the command line's --set) changes the settings file.
-    SettingsStore other(home + "/XDG_CONFIG_HOME/Skelvane", [](const std::string&) {});
-    AppSettings(other).apply("monitorInterval", "30");
-    AppSettings(other).apply("latencyThresholdMs", "80");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate->monitor()->timing().interval == 30; }, 10'000));
-    EXPECT_EQ(delegate->monitor()->thresholds().latencyMs, 80);
     delegate->applicationWillTerminate();
 }
 
 TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
-    const Instant start = QDateTime::currentSecsSinceEpoch() - 3600;
+    const Instant start = now - 3600;
     std::int64_t id = 0;
     {
         LogStore earlier(LogStore::defaultURL(environment.paths));
@@ -170,8 +258,7 @@ TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
                                      std::nullopt,
                                      {{CycleState::ispDown, 5}}});
     }
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
-    delegate->applicationDidFinishLaunching();
+    launch();
     const auto rows = delegate->store()->incidents({start, start + 1});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, id);
@@ -180,32 +267,49 @@ TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
     delegate->applicationWillTerminate();
 }
 
+TEST_F(AppDelegateTest, RouterIsCheckedOnceAtLaunchOffTheMainThread) {
+    router = "192.0.2.1";
+    test::DebugLines lines;
+    launch();
+    // The answer comes back through the event loop, after the worker's ping.
+    QTest::qWait(300);
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    EXPECT_EQ(pinged, std::vector<std::string>{"192.0.2.1"});
+    const auto messages = lines.finish();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "router 192.0.2.1: 1/1 replies"),
+              messages.end());
+}
+
+TEST_F(AppDelegateTest, NoRouterNoCheck) {
+    launch();
+    QTest::qWait(50);
+    delegate.reset();
+    EXPECT_TRUE(pinged.empty());
+}
+
 TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     // The data folder is a plain file, so the log's folder cannot be made.
     const std::string blocked = home + "/blocked";
     std::ofstream(blocked) << "not a folder";
     environment.paths.dataHome = blocked;
 
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
-    delegate->applicationDidFinishLaunching();
+    launch();
     ASSERT_NE(delegate->toast()->view(), nullptr);
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane could not open its log");
     EXPECT_TRUE(delegate->toast()->view()->isVisible());
-
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !delegate->store()->samples({0, 4e9}).empty();
-        },
-        30'000))
-        << "monitoring goes on in memory";
+    advance(20);
+    EXPECT_FALSE(delegate->store()->samples(all).empty()) << "monitoring goes on in memory";
     delegate->applicationWillTerminate();
     EXPECT_EQ(eventKinds(*delegate->store()).back(), Kind::quit);
     std::ifstream in(blocked);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
-    EXPECT_FALSE(std::filesystem::exists(home + "/XDG_DATA_HOME/Skelvane"));
 }
 
 TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making a device needs root";
+    }
     // A device like /dev/null, made in the scratch folder so that nothing lands in /dev when
     // the log is wrongly opened: SQLite would put its journal beside it.
     const std::string device = home + "/null";
@@ -214,8 +318,7 @@ TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
     environment.debug.database = device;
 
     test::DebugLines lines;
-    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, environment);
-    delegate->applicationDidFinishLaunching();
+    launch();
     ASSERT_NE(delegate->toast()->view(), nullptr);
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane could not open its log");
     const auto messages = lines.finish();

@@ -1,0 +1,35 @@
+#include "shell/RollUpSchedule.h"
+
+#include "debug/Log.h"
+#include "store/LogStore.h"
+
+#include <chrono>
+
+namespace skelvane {
+
+RollUpSchedule::RollUpSchedule(LogStore& store, std::function<Instant()> clock)
+    : m_store(store), m_clock(std::move(clock)) {
+    pass();
+    m_timer.setInterval(std::chrono::milliseconds(static_cast<long long>(every * 1000)));
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { pass(); });
+    m_timer.start();
+}
+
+void RollUpSchedule::pass() {
+    const Instant cutoff = m_clock() - keepFullSamples;
+    // The store serialises its calls, so a pass never meets a monitoring write half-way.
+    m_worker.start([&store = m_store, cutoff] {
+        try {
+            if (const std::int64_t folded = store.rollUp(cutoff); folded > 0) {
+                Log::debug([&] {
+                    return "roll-up: " + std::to_string(folded) +
+                           " sample rows folded into per-minute rows";
+                });
+            }
+        } catch (const std::exception& error) {
+            Log::debug([&] { return std::string("roll-up failed: ") + error.what(); });
+        }
+    });
+}
+
+} // namespace skelvane
