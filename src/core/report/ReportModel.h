@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,7 +182,7 @@ struct ReportModel {
                             const ZonedCalendar& calendar);
 
     // Latency, loss and special cycle counts of a set of samples.
-    static Measurements measure(const std::vector<StoredSample>& samples);
+    static Measurements measure(std::span<const StoredSample> samples);
 
 private:
     static Coverage makeCoverage(const ReportInput& input, const ReportSettings& settings,

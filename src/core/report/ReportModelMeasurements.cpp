@@ -5,7 +5,7 @@
 
 namespace skelvane {
 
-ReportModel::Measurements ReportModel::measure(const std::vector<StoredSample>& samples) {
+ReportModel::Measurements ReportModel::measure(std::span<const StoredSample> samples) {
     Measurements m;
     std::vector<double> internet;
     std::vector<double> router;
@@ -51,12 +51,14 @@ ReportModel::Measurements ReportModel::measure(const std::vector<StoredSample>& 
 std::vector<ReportModel::HourRow>
 ReportModel::makeHourRows(const std::vector<StoredSample>& samples, const ZonedCalendar& calendar) {
     std::vector<HourRow> rows;
+    // The current hour's samples are the run from `first` up to the sample being looked at.
     std::optional<Instant> hour;
-    std::vector<StoredSample> bucket;
-    const auto flush = [&] {
-        if (!hour || bucket.empty()) {
+    std::size_t first = 0;
+    const auto flush = [&](std::size_t end) {
+        if (!hour || end == first) {
             return;
         }
+        const std::span<const StoredSample> bucket(samples.data() + first, end - first);
         HourRow row;
         row.start = *hour;
         for (const StoredSample& sample : bucket) {
@@ -65,16 +67,15 @@ ReportModel::makeHourRows(const std::vector<StoredSample>& samples, const ZonedC
         row.measurements = measure(bucket);
         rows.push_back(std::move(row));
     };
-    for (const StoredSample& sample : samples) {
-        const Instant sampleHour = calendar.startOfHour(sample.time);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Instant sampleHour = calendar.startOfHour(samples[i].time);
         if (!hour || sampleHour != *hour) {
-            flush();
-            bucket.clear();
+            flush(i);
+            first = i;
             hour = sampleHour;
         }
-        bucket.push_back(sample);
     }
-    flush();
+    flush(samples.size());
     return rows;
 }
 

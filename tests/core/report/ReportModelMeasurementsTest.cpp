@@ -33,7 +33,7 @@ TEST(ReportModelMeasurementsTest, MeasuresOnlyCleanReachableCycles) {
     StoredSample dnsDown = sample(t, CycleState::dnsFailure, 500, 2);
     dnsDown.routerRTTMs = 900;
 
-    const Measurements m = ReportModel::measure({
+    const Measurements m = ReportModel::measure(std::vector<StoredSample>{
         lossy,
         noRouter,
         rolled,
@@ -55,7 +55,8 @@ TEST(ReportModelMeasurementsTest, MeasuresOnlyCleanReachableCycles) {
 
 TEST(ReportModelMeasurementsTest, EveryPingUnansweredLeavesLatencyAndLossAbsent) {
     const Instant t = at("2026-01-05 10:00 +00");
-    const Measurements m = ReportModel::measure({blocked(t, 6), blocked(t + 60)});
+    const Measurements m =
+        ReportModel::measure(std::vector<StoredSample>{blocked(t, 6), blocked(t + 60)});
     EXPECT_EQ(m.internetMedianMs, std::nullopt);
     EXPECT_EQ(m.internetP95Ms, std::nullopt);
     EXPECT_EQ(m.loss, std::nullopt);
