@@ -1,9 +1,11 @@
 #include "settings/TargetList.h"
 
+#include "texts/HorizontalSpace.h"
 #include "texts/JoinedText.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace skelvane::TargetList {
 
@@ -11,29 +13,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == ',' || c == ' ' || c == '\n';
-}
-
-// Horizontal white space: the tab and the space separators of Unicode (category Zs), in UTF-8.
-constexpr std::array<std::string_view, 18> horizontalSpaces{
-    "\t",     " ",      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000"};
-
-std::string_view trim(std::string_view text) {
-    bool trimmed = true;
-    while (trimmed && !text.empty()) {
-        trimmed = false;
-        for (const auto space : horizontalSpaces) {
-            if (text.starts_with(space)) {
-                text.remove_prefix(space.size());
-                trimmed = true;
-            }
-            if (text.ends_with(space)) {
-                text.remove_suffix(space.size());
-                trimmed = true;
-            }
-        }
-    }
-    return text;
 }
 
 // Reads like an unsigned 8-bit integer: digits after an optional sign; a minus sign passes only
@@ -115,7 +94,7 @@ std::vector<std::string> parse(std::string_view text) {
         while (end < text.size() && !isSeparator(text[end])) {
             ++end;
         }
-        const auto piece = trim(text.substr(start, end - start));
+        const auto piece = trimHorizontalSpace(text.substr(start, end - start));
         if (!piece.empty() && isIPv4(piece) &&
             std::find(kept.begin(), kept.end(), piece) == kept.end()) {
             kept.emplace_back(piece);

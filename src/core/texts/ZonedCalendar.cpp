@@ -6,6 +6,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace skelvane {
@@ -40,6 +41,14 @@ ZonedCalendar::ZonedCalendar(std::string_view timeZone, std::string_view locale)
     if (U_FAILURE(status) || !m_icu->calendar) {
         throw std::invalid_argument("no calendar for time zone " + std::string(timeZone) + ": " +
                                     u_errorName(status));
+    }
+}
+
+ZonedCalendar ZonedCalendar::orGMT(std::string_view timeZone, std::string_view locale) {
+    try {
+        return ZonedCalendar(timeZone, locale);
+    } catch (const std::invalid_argument&) {
+        return ZonedCalendar("GMT", locale);
     }
 }
 
@@ -90,26 +99,68 @@ std::optional<Instant> ZonedCalendar::addingDays(Instant instant, int days) cons
 }
 
 std::optional<Instant> ZonedCalendar::startOfDay(Instant instant, int days) const {
+    return wallTime(instant, days, 0);
+}
+
+std::optional<Instant> ZonedCalendar::atHour(Instant day, int hour) const {
+    return wallTime(day, 0, hour);
+}
+
+std::optional<Instant> ZonedCalendar::wallTime(Instant day, int days, int hour) const {
     icu::Calendar& calendar = *m_icu->calendar;
     UErrorCode status = U_ZERO_ERROR;
-    calendar.setTime(toUDate(instant), status);
+    calendar.setTime(toUDate(day), status);
     calendar.add(UCAL_DATE, days, status);
-    for (const auto field : {UCAL_HOUR_OF_DAY, UCAL_MINUTE, UCAL_SECOND, UCAL_MILLISECOND}) {
-        calendar.set(field, 0);
-    }
-    // A midnight the clocks skip resolves to the first valid time after it, a repeated one to
-    // its first occurrence; the calendar's own options (used by addingDays) are put back.
-    const auto skipped = calendar.getSkippedWallTimeOption();
-    const auto repeated = calendar.getRepeatedWallTimeOption();
+    calendar.set(UCAL_HOUR_OF_DAY, hour);
+    calendar.set(UCAL_MINUTE, 0);
+    calendar.set(UCAL_SECOND, 0);
+    calendar.set(UCAL_MILLISECOND, 0);
+    // Only this resolution walks forward out of a skipped time and takes the first of a
+    // repeated one; the calendar's own options (used by addingDays) are put back.
+    const UCalendarWallTimeOption skipped = calendar.getSkippedWallTimeOption();
+    const UCalendarWallTimeOption repeated = calendar.getRepeatedWallTimeOption();
     calendar.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     calendar.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    const UDate start = calendar.getTime(status);
+    const UDate resolved = calendar.getTime(status);
     calendar.setSkippedWallTimeOption(skipped);
     calendar.setRepeatedWallTimeOption(repeated);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    return start / 1000.0;
+    return resolved / 1000.0;
+}
+
+Instant ZonedCalendar::startOfHour(Instant instant) const {
+    // The zone's offset alone decides the local minutes and seconds; asking the zone rather than
+    // the calendar's fields keeps this cheap enough to run once per stored sample.
+    const UDate time = toUDate(instant);
+    int32_t raw = 0;
+    int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    m_icu->calendar->getTimeZone().getOffset(time, false, raw, dst, status);
+    if (U_FAILURE(status)) {
+        raw = dst = 0;
+    }
+    constexpr double hourMs = 3'600'000;
+    double intoHour = std::fmod(time + raw + dst, hourMs);
+    if (intoHour < 0) {
+        intoHour += hourMs;
+    }
+    return (time - intoHour) / 1000.0;
+}
+
+ZonedCalendar::Date ZonedCalendar::date(Instant instant) const {
+    icu::Calendar& calendar = *m_icu->calendar;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(toUDate(instant), status);
+    const auto field = [&](UCalendarDateFields name, int shift) {
+        UErrorCode fieldStatus = status;
+        const int value = calendar.get(name, fieldStatus);
+        return U_FAILURE(fieldStatus) ? 0 : value + shift;
+    };
+    // ICU counts months from 0.
+    return {field(UCAL_EXTENDED_YEAR, 0), field(UCAL_MONTH, 1), field(UCAL_DATE, 0),
+            field(UCAL_DAY_OF_WEEK, 0)};
 }
 
 std::string ZonedCalendar::format(Instant instant, std::string_view pattern) const {

@@ -17,6 +17,9 @@ public:
     // program's one date locale "en_GB".
     // Throws std::invalid_argument for a zone ID the time-zone data does not know.
     ZonedCalendar(std::string_view timeZone, std::string_view locale = "en_GB");
+    // The same, but a zone the time-zone data does not know gives a fixed zone of 0 seconds from
+    // GMT, for callers that must always have a calendar.
+    static ZonedCalendar orGMT(std::string_view timeZone, std::string_view locale = "en_GB");
     ~ZonedCalendar();
     ZonedCalendar(ZonedCalendar&&) noexcept;
     ZonedCalendar& operator=(ZonedCalendar&&) noexcept;
@@ -33,10 +36,30 @@ public:
     // the clocks skip, the earlier midnight when the clocks repeat it. Absent when the calendar
     // cannot do the arithmetic.
     std::optional<Instant> startOfDay(Instant instant, int days = 0) const;
+    // The given hour, 00:00 past it, on the instant's day: a time skipped by a clock change gives
+    // the next time that exists, a time that occurs twice gives the first. Absent when the
+    // calendar cannot do the arithmetic.
+    std::optional<Instant> atHour(Instant day, int hour) const;
+    // The instant less its local minutes and seconds: the start of its clock hour. The hour that
+    // repeats when the clocks go back is two hours here, one per offset.
+    Instant startOfHour(Instant instant) const;
+
+    // The civil date of the instant's day; a component the calendar cannot give is 0.
+    struct Date {
+        int year = 0;
+        int month = 0;   // 1 to 12
+        int day = 0;     // 1 to 31
+        int weekday = 0; // 1 is Sunday, 7 is Saturday
+    };
+    Date date(Instant instant) const;
+
     // The instant written with a Unicode date-format pattern ("HH:mm", "EEE d MMM").
     std::string format(Instant instant, std::string_view pattern) const;
 
 private:
+    // The hour `hour`, 00:00 past it, `days` days after the instant's day, resolved as atHour.
+    std::optional<Instant> wallTime(Instant day, int days, int hour) const;
+
     // ICU calendars keep the instant they answer for, so every query sets it anew; one object
     // therefore serves one thread at a time.
     struct Icu;

@@ -1,0 +1,63 @@
+#include "report/ReportExporter.h"
+
+#include "settings/AppSettings.h"
+#include "store/LogStore.h"
+#include "texts/HorizontalSpace.h"
+
+namespace skelvane::ReportExporter {
+
+namespace {
+
+// Events this long before the period are read, so that a gap at its very start finds its cause.
+constexpr double eventLookBack = 60;
+
+// Fixed pacing of the engine, carried into the report's wording.
+constexpr double incidentInterval = 2;
+constexpr double settleAfterWake = 60;
+constexpr double settleAfterNetworkChange = 15;
+
+} // namespace
+
+ReportSettings currentSettings(AppSettings& settings, std::string timeZone) {
+    SettingsStore& defaults = settings.defaults();
+    std::optional<std::string> planName;
+    const std::string storedName = defaults.textValue("planName");
+    if (const std::string_view trimmed = trimHorizontalSpace(storedName); !trimmed.empty()) {
+        planName = std::string(trimmed);
+    }
+    std::optional<double> minimum;
+    if (const double stored = defaults.doubleValue("minimumDownloadMbps"); stored > 0) {
+        minimum = stored;
+    }
+    const std::optional<UKNation> nation = settings.ukNation();
+    const Thresholds thresholds = settings.thresholds();
+    const double cycleInterval = settings.monitorInterval();
+    return ReportSettings(minimum, std::move(planName), nation, thresholds,
+                          IncidentRules::standard(), cycleInterval, incidentInterval,
+                          settleAfterWake, settleAfterNetworkChange, settings.internetTargets(),
+                          std::move(timeZone));
+}
+
+ReportInput input(const LogStore& store, const TimeSpan& period, Instant now) {
+    ReportInput in;
+    in.period = period;
+    in.generatedAt = now;
+    in.contexts = store.contexts(period);
+    if (auto before = store.latestContext(period.start)) {
+        in.contexts.insert(in.contexts.begin(), std::move(*before));
+    }
+    in.incidents = store.incidents(period);
+    in.samples = store.samples(period);
+    in.spans = store.spans(period);
+    in.blips = store.blips(period);
+    in.speedTests = store.speedTests(period);
+    in.events = store.events(TimeSpan(period.start - eventLookBack, period.end));
+    return in;
+}
+
+ReportModel model(const LogStore& store, const TimeSpan& period, const ReportSettings& settings,
+                  Instant now) {
+    return ReportModel(input(store, period, now), settings);
+}
+
+} // namespace skelvane::ReportExporter

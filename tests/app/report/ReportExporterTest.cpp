@@ -1,0 +1,127 @@
+#include "report/ReportExporter.h"
+
+#include "settings/AppSettings.h"
+#include "store/LogStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+constexpr Instant start = 1'767'225'600; // 1 January 2026 00:00 UTC
+const TimeSpan period(start, start + 86400);
+
+class ReportExporterSettingsTest : public ::testing::Test {
+protected:
+    ReportExporterSettingsTest() { settings.registerDefaults(); }
+
+    QTemporaryDir dir;
+    SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
+    AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
+};
+
+TEST_F(ReportExporterSettingsTest, TrimsThePlanNameOfHorizontalSpaceOnly) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"unset", "", std::nullopt},
+        {"only spaces and tabs", " \t \u00A0", std::nullopt},
+        {"spaces around", "  Fibre 150  ", "Fibre 150"},
+        {"line break kept", "Fibre 150\n", "Fibre 150\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.set("planName", c.stored);
+        EXPECT_EQ(ReportExporter::currentSettings(settings, "UTC").planName, c.expected);
+    }
+}
+
+TEST_F(ReportExporterSettingsTest, KeepsOnlyAMinimumAboveZero) {
+    const std::pair<double, std::optional<double>> cases[] = {
+        {0, std::nullopt}, {-5, std::nullopt}, {75.5, 75.5}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        store.set("minimumDownloadMbps", stored);
+        EXPECT_EQ(ReportExporter::currentSettings(settings, "UTC").minimumDownloadMbps, expected);
+    }
+}
+
+TEST_F(ReportExporterSettingsTest, TakesTheTypedSettingsAndTheGivenZone) {
+    store.set("monitorInterval", 30);
+    store.set("latencyThresholdMs", 200);
+    store.set("internetTargets", "192.0.2.1, 198.51.100.2");
+    store.set("ukNation", "scotland");
+    const ReportSettings snapshot = ReportExporter::currentSettings(settings, "Europe/Paris");
+    EXPECT_EQ(snapshot.ukNation, UKNation::scotland);
+    EXPECT_EQ(snapshot.thresholds, settings.thresholds());
+    EXPECT_EQ(snapshot.thresholds.latencyMs, 200);
+    EXPECT_EQ(snapshot.rules, IncidentRules::standard());
+    EXPECT_EQ(snapshot.cycleInterval, 30);
+    EXPECT_EQ(snapshot.incidentInterval, 2);
+    EXPECT_EQ(snapshot.settleAfterWake, 60);
+    EXPECT_EQ(snapshot.settleAfterNetworkChange, 15);
+    EXPECT_EQ(snapshot.internetTargets, (std::vector<std::string>{"192.0.2.1", "198.51.100.2"}));
+    EXPECT_EQ(snapshot.timeZone, "Europe/Paris");
+    store.set("ukNation", "none");
+    EXPECT_EQ(ReportExporter::currentSettings(settings, "UTC").ukNation, std::nullopt);
+}
+
+NetworkContext context(Instant time, const char* ssid) {
+    return NetworkContext{time, "wifi", "wlan0", std::string(ssid), "192.0.2.1", {}, {}, false};
+}
+
+TEST(ReportExporterTest, ReadsThePeriodWithTheContextAndEventsBeforeIt) {
+    auto store = LogStore::inMemory();
+    store->insert(context(start - 7200, "Old"));
+    store->insert(context(start - 3600, "Home"));
+    store->insert(context(start + 600, "Cafe"));
+    store->insert(MonitorEvent{start - 90, MonitorEvent::Kind::sleep, {}});
+    store->insert(MonitorEvent{start - 30, MonitorEvent::Kind::wake, {}});
+    store->insert(MonitorEvent{period.end, MonitorEvent::Kind::quit, {}});
+    store->insert(Blip{start + 60, start + 80, 2, CycleCategory::down});
+    store->insert(StoredSpeedTest{start + 120, SpeedTestResult{9e7, 2e7, {}, {}, {}}});
+    Incident outage{IncidentKind::outage, start + 3600,           start + 3700,
+                    start + 3720,         IncidentEnd::recovered, {{CycleState::ispDown, 10}}};
+    store->insert(outage);
+    const std::int64_t span = store->beginSpan(start + 300);
+    store->extendSpan(span, start + 4000);
+
+    const ReportInput in = ReportExporter::input(*store, period, start + 90000);
+    EXPECT_EQ(in.period, period);
+    EXPECT_EQ(in.generatedAt, start + 90000);
+    ASSERT_EQ(in.contexts.size(), 2u);
+    EXPECT_EQ(in.contexts[0].ssid, "Home");
+    EXPECT_EQ(in.contexts[1].ssid, "Cafe");
+    ASSERT_EQ(in.events.size(), 1u);
+    EXPECT_EQ(in.events[0].kind, MonitorEvent::Kind::wake);
+    EXPECT_EQ(in.blips.size(), 1u);
+    EXPECT_EQ(in.speedTests.size(), 1u);
+    EXPECT_EQ(in.incidents.size(), 1u);
+    EXPECT_EQ(in.spans, (std::vector<TimeSpan>{{start + 300, start + 4000}}));
+
+    // The gap at the period's very start takes its reason from the wake read before it.
+    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
+                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
+    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    ASSERT_FALSE(model.coverage.listedGaps.empty());
+    EXPECT_EQ(model.coverage.listedGaps[0].span, TimeSpan(start, start + 300));
+    EXPECT_EQ(model.coverage.listedGaps[0].reason, ReportModel::GapReason::asleep);
+    EXPECT_EQ(model.incidents.size(), 1u);
+    EXPECT_EQ(model.networks.size(), 2u);
+}
+
+TEST(ReportExporterTest, AddsNoContextWhenNoneWasRecordedBefore) {
+    auto store = LogStore::inMemory();
+    store->insert(context(start, "Home"));
+    const ReportInput in = ReportExporter::input(*store, period, start);
+    ASSERT_EQ(in.contexts.size(), 1u);
+    EXPECT_EQ(in.contexts[0].time, start);
+}
+
+} // namespace
+} // namespace skelvane
