@@ -58,18 +58,32 @@ MonitorEngine::~MonitorEngine() = default;
 
 template <typename Op> auto MonitorEngine::write(Op&& op) -> std::optional<decltype(op())> {
     try {
-        return op();
+        auto result = op();
+        setLogWritesFailing(false);
+        return result;
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("log store write failed: ") + error.what(); });
+        setLogWritesFailing(true);
         return std::nullopt;
     }
 }
 
-template <typename Op> void MonitorEngine::writeVoid(Op&& op) {
-    write([&] {
-        op();
-        return true;
-    });
+template <typename Op> bool MonitorEngine::writeVoid(Op&& op) {
+    return write([&] {
+               op();
+               return true;
+           })
+        .has_value();
+}
+
+void MonitorEngine::setLogWritesFailing(bool failing) {
+    if (failing == m_logWritesFailing) {
+        return;
+    }
+    m_logWritesFailing = failing;
+    Log::debug(
+        [&] { return std::string(failing ? "log writes failing" : "log writes work again"); });
+    emit logWritesFailingChanged(failing);
 }
 
 void MonitorEngine::log(MonitorEvent::Kind kind, std::optional<std::string> detail) {
@@ -275,9 +289,9 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
         }
         case TrackerEvent::Kind::closed: {
             const Incident& incident = *event.incident();
-            if (m_openIncidentID) {
-                writeVoid([&] { m_store.update(*m_openIncidentID, incident); });
-            }
+            // The closing update rewrites the whole row: one that failed before it is repaired.
+            const bool stored =
+                m_openIncidentID && writeVoid([&] { m_store.update(*m_openIncidentID, incident); });
             m_openIncidentID.reset();
             Log::debug([&] {
                 const std::string reason =
@@ -286,7 +300,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                        std::to_string(static_cast<long long>(incident.duration())) + " s (" +
                        reason + ")";
             });
-            emit incidentClosed(incident);
+            emit incidentClosed(incident, stored);
             break;
         }
         case TrackerEvent::Kind::blip: {

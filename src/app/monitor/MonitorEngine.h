@@ -41,6 +41,7 @@ class MonitorEngine final : public QObject {
         std::optional<skelvane::Incident> openIncident READ openIncident NOTIFY openIncidentChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
     Q_PROPERTY(skelvane::RoutingInfo routing READ routing NOTIFY routingChanged)
+    Q_PROPERTY(bool logWritesFailing READ logWritesFailing NOTIFY logWritesFailingChanged)
 
 public:
     // Intervals and settle times, in seconds.
@@ -103,6 +104,8 @@ public:
     const std::optional<Incident>& openIncident() const { return m_tracker.open(); }
     bool isPaused() const { return m_isPaused; }
     const RoutingInfo& routing() const { return m_routing; }
+    // The last write to the log failed (a full disk, say); false again after one succeeds.
+    bool logWritesFailing() const { return m_logWritesFailing; }
     // The network path as last reported (the fallback link before the first report).
     const LinkInfo& link() const { return m_services.path->link(); }
     const Thresholds& thresholds() const { return m_thresholds; }
@@ -111,8 +114,9 @@ public:
 signals:
     // When an incident opens.
     void incidentOpened(const skelvane::Incident& incident);
-    // When an incident closes: it recovered, escalated, or monitoring stopped.
-    void incidentClosed(const skelvane::Incident& incident);
+    // When an incident closes: it recovered, escalated, or monitoring stopped. `stored`: its row
+    // was inserted and its closing update written, so the log holds it as it ended.
+    void incidentClosed(const skelvane::Incident& incident, bool stored);
     // After every cycle, with the open incident or none.
     void cycleFinished(const std::optional<skelvane::Incident>& open);
 
@@ -123,6 +127,8 @@ signals:
     void openIncidentChanged();
     void isPausedChanged(bool paused);
     void routingChanged();
+    // Only when the value changes: writes began to fail, or work again.
+    void logWritesFailingChanged(bool failing);
 
 private:
     void turn();
@@ -139,8 +145,9 @@ private:
     void didWake();
     void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
     template <typename Op> auto write(Op&& op) -> std::optional<decltype(op())>;
-    // Every store write that returns nothing.
-    template <typename Op> void writeVoid(Op&& op);
+    // Every store write that returns nothing; whether it was written.
+    template <typename Op> bool writeVoid(Op&& op);
+    void setLogWritesFailing(bool failing);
 
     void publishGlyph(StatusGlyph glyph);
 
@@ -166,6 +173,7 @@ private:
     // Counts started cycles, so that a prober's late answer for a stopped engine is dropped.
     std::uint64_t m_cycleToken = 0;
     std::optional<std::int64_t> m_openIncidentID;
+    bool m_logWritesFailing = false;
     std::optional<std::int64_t> m_spanID;
     std::optional<Instant> m_lastCycleAt;
     bool m_asleep = false;

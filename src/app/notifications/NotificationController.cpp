@@ -53,8 +53,8 @@ void NotificationController::update(const std::optional<Incident>& open) {
     post(m_policy.update(open, m_clock(), m_settings(), m_timeZone));
 }
 
-void NotificationController::closed(const Incident& incident) {
-    post(m_policy.closed(incident, m_clock(), m_settings(), m_timeZone));
+void NotificationController::closed(const Incident& incident, bool stored) {
+    post(m_policy.closed(incident, stored, m_clock(), m_settings(), m_timeZone));
 }
 
 void NotificationController::post(const std::vector<OutageAlert>& alerts) {

@@ -51,8 +51,9 @@ public:
 
     // After every monitoring cycle, with the open incident or none.
     void update(const std::optional<Incident>& open);
-    // With every incident the engine closes, before that cycle's update().
-    void closed(const Incident& incident);
+    // With every incident the engine closes, before that cycle's update(); `stored` as the
+    // engine tells it (the log holds the incident as it ended).
+    void closed(const Incident& incident, bool stored = true);
 
 signals:
     void accessChanged();

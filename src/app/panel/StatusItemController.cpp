@@ -47,12 +47,22 @@ void StatusItemController::setGlyph(StatusGlyph glyph) {
     }
 }
 
+void StatusItemController::setLogWritesFailing(bool failing) {
+    if (failing != m_logWritesFailing) {
+        m_logWritesFailing = failing;
+        render();
+    }
+}
+
 QRect StatusItemController::anchor() const {
     return m_item->geometry();
 }
 
 void StatusItemController::render() {
-    const QString description = QString::fromUtf8(accessibilityDescription(m_glyph));
+    QString description = QString::fromUtf8(accessibilityDescription(m_glyph));
+    if (m_logWritesFailing) {
+        description += u'\n' + PanelTexts::cannotWriteLog;
+    }
     m_item->setIcon(glyphImage(m_glyph, m_scheme->scheme()));
     m_item->setToolTip(description);
 }

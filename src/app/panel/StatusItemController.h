@@ -40,6 +40,10 @@ public:
     // Chooses the pause item's title: "Resume Monitoring" when paused.
     void setPaused(bool paused) { m_isPaused = paused; }
 
+    bool logWritesFailing() const { return m_logWritesFailing; }
+    // While set, the tool tip says under the glyph's description that the log cannot be written.
+    void setLogWritesFailing(bool failing);
+
     // The menu then offers "Update to <version>…" instead of "Check for Updates…".
     void setUpdateVersion(const QString& version) { m_updateVersion = version; }
 
@@ -70,6 +74,7 @@ private:
     DesktopColorScheme* m_scheme;
     StatusGlyph m_glyph = StatusGlyph::notMonitoring;
     bool m_isPaused = false;
+    bool m_logWritesFailing = false;
     std::optional<QString> m_updateVersion;
     QPointer<QMenu> m_openMenu;
 };

@@ -1,5 +1,8 @@
 #include "probes/PathWatcher.h"
 
+#include "probes/NetworkPath.h"
+
+#include <cerrno>
 #include <linux/rtnetlink.h>
 #include <netlink/netlink.h>
 #include <netlink/socket.h>
@@ -37,9 +40,25 @@ std::unique_ptr<nl_sock, SocketDeleter> openEventSocket() {
     return sock;
 }
 
+// Blocks for at most a second while netlink answers.
+LinkInfo readLink(bool metered) {
+    const auto path = NetworkPath::read(1.0, "/sys/class/net", metered);
+    return path ? LinkInfo::fromPath(*path) : LinkInfo{};
+}
+
+void signal(int fd) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
+}
+
 } // namespace
 
-PathWatcher::PathWatcher() = default;
+PathWatcher::PathWatcher(QDBusConnection systemBus)
+    : m_bus(systemBus), m_metered(std::make_unique<MeteredState>(std::move(systemBus))) {
+    // The flag changes without any netlink event.
+    QObject::connect(m_metered.get(), &MeteredState::meteredChanged, m_metered.get(),
+                     [this] { meteredChanged(); });
+}
 
 PathWatcher::~PathWatcher() {
     stop();
@@ -50,47 +69,78 @@ void PathWatcher::start() {
         return;
     }
     m_stopFd = ::eventfd(0, EFD_CLOEXEC);
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_worker = std::make_unique<WorkerThread>();
-    m_worker->start([this, stopFd = m_stopFd, worker = m_worker.get()] { watch(stopFd, *worker); });
+    m_worker->start([this, stopFd = m_stopFd, wakeFd = m_wakeFd, worker = m_worker.get()] {
+        watch(stopFd, wakeFd, *worker);
+    });
 }
 
 void PathWatcher::stop() {
     if (!m_worker) {
         return;
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_stopFd, &one, sizeof one);
+    signal(m_stopFd);
     m_worker.reset();
     ::close(m_stopFd);
+    ::close(m_wakeFd);
     m_stopFd = -1;
+    m_wakeFd = -1;
 }
 
-// Runs on the worker thread: reads the link after start and after every batch of events, and
-// hands each link to the owner's thread.
-void PathWatcher::watch(int stopFd, WorkerThread& worker) {
-    const auto post = [this, &worker](const LinkInfo& link) {
-        worker.deliver([this, link] { report(link); });
+// Counted before the worker is woken, so that a link the worker built before it wakes is
+// already stale when it arrives.
+void PathWatcher::meteredChanged() {
+    ++m_meteredChanges;
+    if (m_wakeFd >= 0) {
+        signal(m_wakeFd);
+    }
+}
+
+// Runs on the worker thread: reads the link after start, after every batch of events and after
+// every metered change, and hands each link to the owner's thread.
+void PathWatcher::watch(int stopFd, int wakeFd, WorkerThread& worker) {
+    const auto post = [this, &worker](const LinkInfo& link, std::uint64_t changes) {
+        worker.deliver([this, link, changes] {
+            if (changes == m_meteredChanges) {
+                report(link);
+            }
+        });
     };
     // Subscribe before the first read so that no change between the two is missed.
     const auto events = openEventSocket();
-    post(LinkInfo::currentBlocking(1.0));
-    pollfd fds[2] = {{stopFd, POLLIN, 0},
+    // NetworkManager may not have answered the follower yet: the first link asks it directly, so
+    // that a metered connection does not show up as a change right after the first report.
+    std::uint64_t changes = m_meteredChanges;
+    post(readLink(MeteredState::read(m_bus)), changes);
+    pollfd fds[3] = {{stopFd, POLLIN, 0},
+                     {wakeFd, POLLIN, 0},
                      {events ? nl_socket_get_fd(events.get()) : -1, POLLIN, 0}};
     while (true) {
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             return;
         }
         if (fds[0].revents != 0) {
             return;
         }
         if (fds[1].revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
+        }
+        if (fds[2].revents != 0) {
             // Drains what is queued; 0 once the socket is empty.
             nl_cb* callbacks = nl_socket_get_cb(events.get());
             while (nl_recvmsgs_report(events.get(), callbacks) > 0) {
             }
             nl_cb_put(callbacks);
-            post(LinkInfo::currentBlocking(1.0));
         }
+        // Both wake-ups are taken before the flag is read, so a change after this read wakes
+        // the worker again.
+        changes = m_meteredChanges;
+        post(readLink(m_metered->metered()), changes);
     }
 }
 

@@ -1,20 +1,25 @@
 #pragma once
 
 #include "probes/LinkInfo.h"
+#include "probes/MeteredState.h"
 #include "probes/PathWatching.h"
 #include "threads/WorkerThread.h"
 
+#include <QDBusConnection>
+
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace skelvane {
 
-// Follows the network path (links, addresses and routes over rtnetlink) and reports the first
-// path and every change. Events are read and the link is built on a worker thread; the state
-// and the callbacks are touched only on the thread that created the watcher (the main thread),
-// which must run a Qt event loop.
+// Follows the network path (links, addresses and routes over rtnetlink, and NetworkManager's
+// metered flag on `systemBus`) and reports the first path and every change. Events are read and
+// the link is built on a worker thread; the state and the callbacks are touched only on the thread
+// that created the watcher (the main thread), which must run a Qt event loop.
 class PathWatcher final : public PathWatching {
 public:
-    PathWatcher();
+    explicit PathWatcher(QDBusConnection systemBus = QDBusConnection::systemBus());
     ~PathWatcher() override; // stops
     PathWatcher(const PathWatcher&) = delete;
     PathWatcher& operator=(const PathWatcher&) = delete;
@@ -25,10 +30,17 @@ public:
     void stop() override;
 
 private:
-    void watch(int stopFd, WorkerThread& worker);
+    void watch(int stopFd, int wakeFd, WorkerThread& worker);
+    void meteredChanged();
 
+    QDBusConnection m_bus;
+    std::unique_ptr<MeteredState> m_metered;
+    // Counts metered changes: a link built before the latest change is dropped on arrival, as
+    // the read that change asked for follows it.
+    std::atomic<std::uint64_t> m_meteredChanges{0};
     std::unique_ptr<WorkerThread> m_worker; // present while started; reports it queued die with it
     int m_stopFd = -1;
+    int m_wakeFd = -1; // asks the worker to read the path again
 };
 
 } // namespace skelvane

@@ -32,7 +32,7 @@ std::vector<OutageAlert> AlertPolicy::update(const std::optional<Incident>& open
     return {OutageAlert::down(*open)};
 }
 
-std::vector<OutageAlert> AlertPolicy::closed(const Incident& incident, Instant now,
+std::vector<OutageAlert> AlertPolicy::closed(const Incident& incident, bool stored, Instant now,
                                              const AlertSettings& settings,
                                              std::string_view timeZone) {
     if (incident.kind == IncidentKind::slowdown || announcedStart != incident.start) {
@@ -43,7 +43,7 @@ std::vector<OutageAlert> AlertPolicy::closed(const Incident& incident, Instant n
         quiet(settings, now, timeZone)) {
         return {};
     }
-    return {OutageAlert::backOnline(incident)};
+    return {OutageAlert::backOnline(incident, stored)};
 }
 
 } // namespace skelvane

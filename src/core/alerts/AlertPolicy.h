@@ -22,8 +22,9 @@ struct AlertPolicy {
     std::vector<OutageAlert> update(const std::optional<Incident>& open, Instant now,
                                     const AlertSettings& settings, std::string_view timeZone);
     // For each closed incident, before that cycle's update. Empty or one `backOnline` alert;
-    // forgets the announced outage when it is this one, whatever the outcome.
-    std::vector<OutageAlert> closed(const Incident& incident, Instant now,
+    // forgets the announced outage when it is this one, whatever the outcome. `stored`: the log
+    // holds the incident as it ended.
+    std::vector<OutageAlert> closed(const Incident& incident, bool stored, Instant now,
                                     const AlertSettings& settings, std::string_view timeZone);
 
     bool operator==(const AlertPolicy&) const = default;

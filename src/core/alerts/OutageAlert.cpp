@@ -47,7 +47,8 @@ std::string OutageAlert::body(bool uk) const {
     // The fault is computed now, so each alert names the side blamed when it is shown.
     const Fault fault = incident.fault();
     if (kind == Kind::backOnline) {
-        return std::string(explanation(fault)) + " It is in your log.";
+        // Never claimed for an outage whose row could not be written (a full disk, say).
+        return std::string(explanation(fault)) + (stored ? " It is in your log." : "");
     }
     std::string text(downSentence(fault));
     if (uk && fault != Fault::router) {

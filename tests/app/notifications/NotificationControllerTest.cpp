@@ -128,13 +128,13 @@ TEST_F(NotificationControllerTest, PostsTheOutageAndItsEnd) {
 
     const Incident over = closedAs(open, at(12, 3, 20));
     now = at(12, 3, 20);
-    controller->closed(over);
+    controller->closed(over, false); // its row could not be written
     ASSERT_TRUE(answers.wait(5000));
     controller->update(std::nullopt);
     QTest::qWait(200);
 
     const auto down = OutageAlert::down(open);
-    const auto back = OutageAlert::backOnline(over);
+    const auto back = OutageAlert::backOnline(over, false);
     EXPECT_EQ(posted(bus), (std::vector<Posted>{expected(down), expected(back)}));
     EXPECT_EQ(answers.count(), 2);
     EXPECT_EQ(lines.finish(), (std::vector<std::string>{
@@ -191,7 +191,7 @@ TEST(NotificationControllerPolicyTest, PostsOnlyWhatThePolicyAnnounces) {
         {"held until the quiet hours end, then its end announced",
          quiet,
          {{at(22, 31), {}}, {at(7, 0, 10) + 86400, {}}, {at(7, 10) + 86400, morning}},
-         {OutageAlert::down(open), OutageAlert::backOnline(morning)}},
+         {OutageAlert::down(open), OutageAlert::backOnline(morning, true)}},
         {"notifications off", off, {{at(22, 31), {}}, {at(22, 35), shortOne}}, {}},
     };
     for (const auto& c : cases) {

@@ -179,6 +179,19 @@ TEST(StatusItemControllerTest, GlyphIsDrawnOnlyWhenItChanges) {
         glyphImage(StatusGlyph::down, ColorScheme::noPreference).pixmap(QSize(22, 22)).toImage());
 }
 
+TEST(StatusItemControllerTest, ToolTipSaysWhileTheLogCannotBeWritten) {
+    StatusItemController controller(noBus());
+    QSystemTrayIcon& tray = trayOf(controller);
+    controller.setGlyph(StatusGlyph::online);
+    controller.setLogWritesFailing(true);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: online\nSkelvane cannot write its log");
+    // The glyph changes meanwhile; the line stays until writes work again.
+    controller.setGlyph(StatusGlyph::down);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: internet down\nSkelvane cannot write its log");
+    controller.setLogWritesFailing(false);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: internet down");
+}
+
 TEST(StatusItemControllerTest, UncolouredGlyphFollowsTheDesktopsScheme) {
     test::PrivateBus bus;
     if (!bus.ok() || !bus.startTemplate(QStringLiteral(SETTINGS_PORTAL_TEMPLATE),

@@ -1,10 +1,14 @@
 #include "LabTest.h"
+#include "PrivateBus.h"
 #include "probes/InterfaceKind.h"
 #include "probes/LinkInfo.h"
 #include "probes/NetworkPath.h"
 #include "probes/PathWatcher.h"
 #include "probes/RoutingInfo.h"
 #include "probes/WifiName.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
 
 #include <filesystem>
 #include <fstream>
@@ -163,6 +167,46 @@ TEST_F(NetworkStateLabTest, WatcherReportsFirstPathAndChangesOnly) {
         waitFor([] { return false; }, std::chrono::milliseconds(500));
         EXPECT_EQ(changes.size(), 2u);
         EXPECT_EQ(first.size(), 1u);
+    });
+}
+
+TEST_F(NetworkStateLabTest, WatcherFollowsTheMeteredFlag) {
+    PrivateBus bus;
+    const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
+    // NMMetered 1 is yes, 2 no.
+    if (!bus.ok() ||
+        !bus.startTemplate(NETWORKMANAGER_TEMPLATE, nm, QStringLiteral(R"({"Metered": 1})"))) {
+        GTEST_SKIP() << "dbus-daemon or python3-dbusmock is not available";
+    }
+    const auto setMetered = [&](uint value) {
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            nm, QStringLiteral("/org/freedesktop/NetworkManager"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << nm << QStringLiteral("Metered") << QVariant::fromValue(QDBusVariant(value));
+        const QDBusMessage reply = bus.connect(QStringLiteral("driver")).call(set);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    };
+    const QDBusConnection connection = bus.connect(QStringLiteral("app"));
+    lab->inClient([&] {
+        std::vector<LinkInfo> first, changes;
+        PathWatcher watcher(connection);
+        watcher.onFirstReport = [&](const LinkInfo& l) { first.push_back(l); };
+        watcher.onChange = [&](const LinkInfo& l) { changes.push_back(l); };
+        watcher.start();
+        // Metered from the start: the first report says so, and no change follows it.
+        ASSERT_TRUE(waitFor([&] { return !first.empty(); }));
+        EXPECT_EQ(first.front(), (LinkInfo{true, Kind::ethernet, true, false, "c0"}));
+        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_TRUE(changes.empty());
+
+        // No netlink event comes with a new flag.
+        setMetered(2);
+        ASSERT_TRUE(waitFor([&] { return changes.size() == 1; }));
+        EXPECT_EQ(changes.back(), (LinkInfo{true, Kind::ethernet, false, false, "c0"}));
+        setMetered(1);
+        ASSERT_TRUE(waitFor([&] { return changes.size() == 2; }));
+        EXPECT_TRUE(changes.back().isExpensive);
+        EXPECT_EQ(watcher.link(), changes.back());
     });
 }
 

@@ -29,8 +29,8 @@ protected:
     Alerts update(const std::optional<Incident>& open, Instant now) {
         return policy.update(open, now, settings, "UTC");
     }
-    Alerts closed(const Incident& incident, Instant now) {
-        return policy.closed(incident, now, settings, "UTC");
+    Alerts closed(const Incident& incident, Instant now, bool stored = true) {
+        return policy.closed(incident, stored, now, settings, "UTC");
     }
 
     AlertPolicy policy;
@@ -66,12 +66,16 @@ TEST_F(AlertPolicyTest, HoldsTheAnnouncementUntilTheQuietHoursEnd) {
 }
 
 TEST_F(AlertPolicyTest, AnnouncesTheRecoveryOfAnAnnouncedOutageOnce) {
-    const Incident open = outage(at(10, 0));
-    ASSERT_EQ(update(open, at(10, 0, 30)).size(), 1u);
-    const Incident recovered = closedAs(open, at(10, 3, 20), IncidentEnd::recovered);
-    EXPECT_EQ(closed(recovered, at(10, 3, 30)), Alerts{OutageAlert::backOnline(recovered)});
-    EXPECT_EQ(policy.announcedStart, std::nullopt);
-    EXPECT_EQ(closed(recovered, at(10, 3, 40)), Alerts{});
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "not stored");
+        const Incident open = outage(at(10, 0));
+        ASSERT_EQ(update(open, at(10, 0, 30)).size(), 1u);
+        const Incident recovered = closedAs(open, at(10, 3, 20), IncidentEnd::recovered);
+        EXPECT_EQ(closed(recovered, at(10, 3, 30), stored),
+                  Alerts{OutageAlert::backOnline(recovered, stored)});
+        EXPECT_EQ(policy.announcedStart, std::nullopt);
+        EXPECT_EQ(closed(recovered, at(10, 3, 40), stored), Alerts{});
+    }
 }
 
 TEST_F(AlertPolicyTest, ForgetsWithoutAlertWhenTheEndIsNotAnnounced) {

@@ -50,17 +50,26 @@ TEST(OutageAlertTest, BackOnlineTitleAndBody) {
     Incident incident = withFault(S::ispDown);
     incident.end = incident.start + 200;
     incident.endReason = IncidentEnd::recovered;
-    const OutageAlert alert = OutageAlert::backOnline(incident);
-    EXPECT_EQ(alert.title(), "Back online after 3 min");
-    const std::string body =
-        "Your router answered; the line to your provider did not. It is in your log.";
-    EXPECT_EQ(alert.body(false), body);
-    EXPECT_EQ(alert.body(true), body);
+    const std::string explanation = "Your router answered; the line to your provider did not.";
+    struct Case {
+        bool stored;
+        std::string body;
+    };
+    for (const Case& c :
+         {Case{true, explanation + " It is in your log."},
+          // A row that could not be written (a full disk, say) is not claimed to be in the log.
+          Case{false, explanation}}) {
+        SCOPED_TRACE(c.stored ? "stored" : "not stored");
+        const OutageAlert alert = OutageAlert::backOnline(incident, c.stored);
+        EXPECT_EQ(alert.title(), "Back online after 3 min");
+        EXPECT_EQ(alert.body(false), c.body);
+        EXPECT_EQ(alert.body(true), c.body);
+    }
 
     // Without an end the duration runs to the last failing cycle.
     incident.end.reset();
     incident.stateCounts = {{S::dnsFailure, 9}};
-    const OutageAlert open = OutageAlert::backOnline(incident);
+    const OutageAlert open = OutageAlert::backOnline(incident, true);
     EXPECT_EQ(open.title(), "Back online after 3 min");
     EXPECT_EQ(open.body(true), "The internet answered by address, but website names did not "
                                "resolve (DNS). It is in your log.");
