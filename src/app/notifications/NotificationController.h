@@ -53,7 +53,7 @@ public:
     void update(const std::optional<Incident>& open);
     // With every incident the engine closes, before that cycle's update(); `stored` as the
     // engine tells it (the log holds the incident as it ended).
-    void closed(const Incident& incident, bool stored = true);
+    void closed(const Incident& incident, bool stored);
 
 signals:
     void accessChanged();

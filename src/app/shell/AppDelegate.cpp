@@ -123,6 +123,9 @@ void AppDelegate::startMonitor(LogStore& store) {
             &NotificationController::update);
     connect(m_monitor.get(), &MonitorEngine::incidentClosed, m_notifications.get(),
             &NotificationController::closed);
+    // Told while the log cannot be written, for as long as that lasts.
+    connect(m_monitor.get(), &MonitorEngine::logWritesFailingChanged, m_statusItem.get(),
+            &StatusItemController::setLogWritesFailing);
     m_monitorSettings = std::make_unique<MonitorSettings>(*m_monitor, m_settings, m_services.prober,
                                                           m_services.networkLookup);
     m_monitorSettings->applyNetworkLookup();

@@ -208,7 +208,7 @@ TEST(NotificationControllerPolicyTest, PostsOnlyWhatThePolicyAnnounces) {
         for (const auto& step : c.steps) {
             now = step.now;
             if (step.closed) {
-                controller.closed(*step.closed);
+                controller.closed(*step.closed, true);
             } else {
                 controller.update(open);
             }
