@@ -1,9 +1,11 @@
 // Speed figures of the log store on a realistic log: 30 days of samples at the 10-second
 // interval plus 60 older days already rolled up, with incidents, spans, blips, events, speed tests
-// and contexts. Usage: store_bench [folder] (default: a new folder under the temporary folder,
-// removed at the end).
+// and contexts; and the panel model's refreshes over that log. Usage: store_bench [folder]
+// (default: a new folder under the temporary folder, removed at the end).
 
 #include "BenchSupport.h"
+#include "EngineFakes.h"
+#include "panel/PanelModel.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
@@ -97,6 +99,49 @@ void panelReads(LogStore& store) {
                 percentile(todayOnly, 50));
 }
 
+// The panel's full refresh (three reads over 30 days, timeline, history, list) while it is shown,
+// and the live status alone that each cycle costs while it is hidden.
+void panelModel(LogStore& store) {
+    const Instant noon = now + day / 2;
+    auto prober = std::make_shared<FakeProber>();
+    prober->make = [](Instant t) { return cycleSample(t); };
+    MonitorEngine::Services services;
+    services.clock = [noon] { return noon; };
+    services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
+    services.path = std::make_unique<FakePath>();
+    auto scheduler = std::make_unique<FakeScheduler>();
+    FakeScheduler& turns = *scheduler;
+    services.scheduler = std::move(scheduler);
+    services.wifiName = [](const std::string&) { return std::nullopt; };
+    MonitorEngine engine(store, prober, Thresholds::standard(), IncidentRules::standard(),
+                         MonitorEngine::Timing{}, std::move(services));
+    engine.start();
+    // One cycle, so that the live status has figures; it schedules the next one in its place.
+    auto cycle = std::move(turns.pending);
+    cycle();
+    PanelModel model(
+        store, &engine, ZonedCalendar("UTC"), [noon] { return noon; },
+        [] { return std::vector<AppCopy>{}; });
+
+    std::vector<double> full, live;
+    for (int i = 0; i < 100; ++i) {
+        const auto start = Clock::now();
+        model.refresh();
+        full.push_back(msSince(start));
+    }
+    for (int i = 0; i < 10'000; ++i) {
+        const auto start = Clock::now();
+        model.refreshLive();
+        live.push_back(msSince(start));
+    }
+    std::printf(
+        "panel model: refresh() (%zu incidents listed, %zu slots, %zu days) median %.2f ms, "
+        "p99 %.2f ms;\n  refreshLive() (\"%s\") median %.4f ms, p99 %.4f ms\n",
+        model.incidents().size(), model.timeline().size(), model.heatmap().size(),
+        percentile(full, 50), percentile(full, 99), model.status().headline.c_str(),
+        percentile(live, 50), percentile(live, 99));
+}
+
 void reportRead(LogStore& store) {
     const TimeSpan period(now - 90 * day, now);
     std::vector<double> times;
@@ -167,6 +212,7 @@ int main(int argc, char** argv) {
         LogStore store(path);
         cycleWrites(store);
         panelReads(store);
+        panelModel(store);
         reportRead(store);
         rollUpPass(store);
         const double rolledPerDay = samplesBytes(path) / (fullDays + rolledDays);

@@ -171,13 +171,15 @@ std::int64_t LogStore::closeOpenIncidents() {
     });
 }
 
-void LogStore::markReported(std::int64_t id, std::optional<Instant> at,
+bool LogStore::markReported(std::int64_t id, std::optional<Instant> at,
                             const std::optional<std::string>& note) {
-    write([&] {
+    return write([&] {
         SqliteStatement statement =
             m_db.prepare("UPDATE incidents SET reported_at = ?, note = ? WHERE id = ?");
         statement.bindAll(at, note, id);
         statement.run();
+        // SQLite counts a matched row as changed even when its values stay the same.
+        return m_db.changes() > 0;
     });
 }
 

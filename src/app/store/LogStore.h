@@ -60,8 +60,9 @@ public:
     // before monitoring starts, for what a run that never stopped (a crash, a kill, a lost
     // display) left open. Returns the number closed.
     std::int64_t closeOpenIncidents();
-    // Overwrites the report mark and note; two absent values clear a report.
-    void markReported(std::int64_t id, std::optional<Instant> at,
+    // Overwrites the report mark and note; two absent values clear a report. Returns false when no
+    // row has the id (nothing is written then).
+    bool markReported(std::int64_t id, std::optional<Instant> at,
                       const std::optional<std::string>& note);
     void insert(const Blip& blip);
     void insert(const MonitorEvent& event);

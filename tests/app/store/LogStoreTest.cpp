@@ -144,7 +144,7 @@ TEST_F(LogStoreTest, IncidentRoundTripAndStoredText) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0], (StoredIncident{id, open, std::nullopt, std::nullopt}));
 
-    store.markReported(id, 700, "ref 42");
+    EXPECT_TRUE(store.markReported(id, 700, "ref 42"));
     Incident closed = outage(500, 800);
     closed.kind = IncidentKind::slowdown;
     closed.stateCounts = {{S::degraded, 9}};
@@ -154,10 +154,12 @@ TEST_F(LogStoreTest, IncidentRoundTripAndStoredText) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0], (StoredIncident{id, closed, 700, "ref 42"}));
 
-    store.markReported(id, std::nullopt, std::nullopt);
+    EXPECT_TRUE(store.markReported(id, std::nullopt, std::nullopt));
+    EXPECT_TRUE(store.markReported(id, std::nullopt, std::nullopt)) << "the same values again";
+    EXPECT_FALSE(store.markReported(id + 100, 900, "ref 9")) << "no such row";
     store.update(id, closed);
-    EXPECT_EQ(store.incidents(TimeSpan(0, 1000)).at(0),
-              (StoredIncident{id, closed, std::nullopt, std::nullopt}));
+    EXPECT_EQ(store.incidents(TimeSpan(0, 1000)),
+              (std::vector<StoredIncident>{{id, closed, std::nullopt, std::nullopt}}));
     store.update(id + 100, outage(1, 2)); // no such row: nothing changes, no error
     EXPECT_EQ(store.incidents(TimeSpan(0, 1000)).at(0).incident, closed);
 }

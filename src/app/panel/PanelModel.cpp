@@ -1,0 +1,183 @@
+#include "panel/PanelModel.h"
+
+#include "model/Incident.h"
+#include "monitor/MonitorEngine.h"
+#include "panel/DayHeatmap.h"
+#include "panel/HistoryWindow.h"
+#include "panel/MonthSummary.h"
+#include "panel/PanelValues.h"
+#include "store/LogStore.h"
+
+#include <algorithm>
+#include <exception>
+
+// Qt's keyword macro `slots` would swallow the name of StatusTimeline::slots; nothing below
+// declares Qt slots.
+#undef slots
+#include "panel/StatusTimeline.h"
+
+namespace skelvane {
+namespace {
+
+// The read's rows, or none when it fails: the panel shows what it can and tries again at the
+// next refresh.
+template <typename Read> auto orNothing(Read&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+PanelModel::PanelModel(LogStore& store, MonitorEngine* monitor, ZonedCalendar calendar, Clock clock,
+                       OtherCopiesFinder findOtherCopies, QObject* parent)
+    : QObject(parent), m_store(store), m_monitor(monitor), m_calendar(std::move(calendar)),
+      m_clock(std::move(clock)), m_findOtherCopies(std::move(findOtherCopies)) {
+    if (!monitor) {
+        return;
+    }
+    const auto schedule = [this] {
+        if (m_followPending) {
+            return;
+        }
+        m_followPending = true;
+        QMetaObject::invokeMethod(this, &PanelModel::followEngine, Qt::QueuedConnection);
+    };
+    connect(monitor, &MonitorEngine::cycleFinished, this, schedule);
+    connect(monitor, &MonitorEngine::incidentOpened, this, schedule);
+    connect(monitor, &MonitorEngine::incidentClosed, this, schedule);
+    connect(monitor, &MonitorEngine::isPausedChanged, this, schedule);
+    // The engine's state as it stands now, so that the status is right from the start.
+    refreshLive();
+}
+
+void PanelModel::followEngine() {
+    m_followPending = false;
+    if (m_isVisible) {
+        refresh();
+    } else {
+        refreshLive();
+    }
+}
+
+void PanelModel::refreshLive() {
+    const Instant now = m_clock();
+    const MonitorEngine* engine = m_monitor.data();
+    m_reading = engine ? LiveReading::fromSample(engine->lastSample(), engine->lastState())
+                       : LiveReading::fromSample(std::nullopt, std::nullopt);
+    emit readingChanged();
+    m_isPaused = engine && engine->isPaused();
+    emit isPausedChanged();
+    m_status = LiveStatusText::make(m_reading, engine ? engine->openIncident() : std::nullopt,
+                                    m_isPaused, now);
+    emit statusChanged();
+}
+
+void PanelModel::refresh() {
+    refreshLive();
+    const Instant now = m_clock();
+    const auto today = m_calendar.startOfDay(now);
+    const auto tomorrow = m_calendar.startOfDay(now, 1);
+    const auto first = m_calendar.startOfDay(now, 1 - historyDays);
+    if (!today || !tomorrow || !first) {
+        return;
+    }
+    const TimeSpan window(*first, *tomorrow);
+    const std::vector<StoredIncident> stored = orNothing([&] { return m_store.incidents(window); });
+    const std::vector<TimeSpan> spans = orNothing([&] { return m_store.spans(window); });
+    std::vector<Incident> incidents;
+    for (const StoredIncident& row : stored) {
+        incidents.push_back(row.incident);
+    }
+
+    m_timeline =
+        StatusTimeline::slots(TimeSpan(*today, *tomorrow), timelineSlots, now, spans, incidents);
+    emit timelineChanged();
+    m_heatmap = DayHeatmap::days(historyDays, now, m_calendar, spans, incidents);
+    emit heatmapChanged();
+    m_incidents = HistoryWindow::visible(stored);
+    if (m_incidents.size() > incidentLimit) {
+        m_incidents.resize(incidentLimit);
+    }
+    emit incidentsChanged();
+    m_monthSummary = MonthSummary::text(m_heatmap, incidents, now);
+    emit monthSummaryChanged();
+    // The newest network recorded at or just before now.
+    m_context = orNothing([&] { return m_store.latestContext(now + 1); });
+    emit contextChanged();
+    m_otherCopies = m_findOtherCopies();
+    emit otherCopiesChanged();
+
+    if (m_selected) {
+        // Among every incident read, not only those listed: it may have dropped below the 50.
+        const auto found =
+            std::find_if(stored.begin(), stored.end(),
+                         [&](const StoredIncident& row) { return row.id == m_selected->id; });
+        setSelected(found == stored.end() ? std::nullopt : std::optional(*found));
+    }
+    layoutChanged();
+}
+
+void PanelModel::showAll(bool show) {
+    setShowingAll(show);
+    if (!show) {
+        setSelected(std::nullopt);
+    }
+    layoutChanged();
+}
+
+void PanelModel::setShowingAll(bool showingAll) {
+    m_showingAll = showingAll;
+    emit showingAllChanged();
+}
+
+void PanelModel::setSelected(std::optional<StoredIncident> selected) {
+    m_selected = std::move(selected);
+    emit selectedChanged();
+}
+
+void PanelModel::layoutChanged() const {
+    if (onLayoutChange) {
+        onLayoutChange();
+    }
+}
+
+QVariantMap PanelModel::statusValue() const {
+    return PanelValues::of(m_status);
+}
+
+QVariantMap PanelModel::readingValue() const {
+    return PanelValues::of(m_reading);
+}
+
+QVariant PanelModel::contextValue() const {
+    return PanelValues::of(m_context);
+}
+
+QStringList PanelModel::timelineValue() const {
+    return PanelValues::of(m_timeline);
+}
+
+QVariantList PanelModel::heatmapValue() const {
+    return PanelValues::of(m_heatmap);
+}
+
+QVariantList PanelModel::incidentsValue() const {
+    return PanelValues::of(m_incidents);
+}
+
+QString PanelModel::monthSummaryValue() const {
+    return QString::fromStdString(m_monthSummary);
+}
+
+QVariant PanelModel::selectedValue() const {
+    return PanelValues::of(m_selected);
+}
+
+QVariantList PanelModel::otherCopiesValue() const {
+    return PanelValues::of(m_otherCopies);
+}
+
+} // namespace skelvane

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "copies/AppCopy.h"
+#include "model/Instant.h"
+#include "model/NetworkContext.h"
+#include "monitor/MonitorEngine.h"
+#include "panel/DaySummary.h"
+#include "panel/LiveReading.h"
+#include "panel/LiveStatusText.h"
+#include "panel/PeriodState.h"
+#include "records/StoredIncident.h"
+#include "texts/ZonedCalendar.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace skelvane {
+
+class LogStore;
+
+// The one model behind the drop-down panel: the engine's live state and the last 30 days of the
+// log turned into what the panel shows, and the panel's page (overview, all incidents, one
+// incident). Lives on the main thread. Every published value has a property for QML (see
+// PanelValues for its form) and a change signal that fires on every assignment.
+//
+// It follows the engine after every cycle and pause: with a full refresh() while the panel is
+// visible, with refreshLive() alone while it is hidden, so a hidden panel reads no log.
+class PanelModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap status READ statusValue NOTIFY statusChanged)
+    Q_PROPERTY(QVariantMap reading READ readingValue NOTIFY readingChanged)
+    Q_PROPERTY(QVariant context READ contextValue NOTIFY contextChanged)
+    Q_PROPERTY(bool showingAll READ showingAll NOTIFY showingAllChanged)
+    Q_PROPERTY(QStringList timeline READ timelineValue NOTIFY timelineChanged)
+    Q_PROPERTY(QVariantList heatmap READ heatmapValue NOTIFY heatmapChanged)
+    Q_PROPERTY(QVariantList incidents READ incidentsValue NOTIFY incidentsChanged)
+    Q_PROPERTY(QString monthSummary READ monthSummaryValue NOTIFY monthSummaryChanged)
+    Q_PROPERTY(QVariant selected READ selectedValue NOTIFY selectedChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(QVariantList otherCopies READ otherCopiesValue NOTIFY otherCopiesChanged)
+
+public:
+    using Clock = std::function<Instant()>;
+    // The other copies of the program that conflict with this one.
+    using OtherCopiesFinder = std::function<std::vector<AppCopy>()>;
+
+    // Days of history shown, and the most incidents listed.
+    static constexpr int historyDays = 30;
+    static constexpr std::size_t incidentLimit = 50;
+    // Slots of today's timeline.
+    static constexpr int timelineSlots = 96;
+
+    // `monitor` may be null (no live status then) and is held weakly. `calendar` is the user's,
+    // for day boundaries; `clock` gives the current instant for every computation.
+    PanelModel(LogStore& store, MonitorEngine* monitor, ZonedCalendar calendar, Clock clock,
+               OtherCopiesFinder findOtherCopies, QObject* parent = nullptr);
+
+    // Reloads the last 30 days from the log (after the live status); a failed read gives empty
+    // lists or no context, without a message. A selected incident is replaced by its fresh row,
+    // or dropped when the read no longer holds it. Ends with onLayoutChange.
+    Q_INVOKABLE void refresh();
+    // The live status, reading and paused flag from the engine; reads no log.
+    Q_INVOKABLE void refreshLive();
+    // Shows or leaves the all-incidents page; leaving it also drops the selected incident. Ends
+    // with onLayoutChange.
+    Q_INVOKABLE void showAll(bool show);
+
+    const LiveStatusText& status() const { return m_status; }
+    const LiveReading& reading() const { return m_reading; }
+    const std::optional<NetworkContext>& context() const { return m_context; }
+    bool showingAll() const { return m_showingAll; }
+    void setShowingAll(bool showingAll);
+    const std::vector<PeriodState>& timeline() const { return m_timeline; }
+    const std::vector<DaySummary>& heatmap() const { return m_heatmap; }
+    // Newest first, at most 50.
+    const std::vector<StoredIncident>& incidents() const { return m_incidents; }
+    const std::string& monthSummary() const { return m_monthSummary; }
+    const std::optional<StoredIncident>& selected() const { return m_selected; }
+    void setSelected(std::optional<StoredIncident> selected);
+    bool isPaused() const { return m_isPaused; }
+    const std::vector<AppCopy>& otherCopies() const { return m_otherCopies; }
+
+    LogStore& store() const { return m_store; }
+    const ZonedCalendar& calendar() const { return m_calendar; }
+    MonitorEngine* monitor() const { return m_monitor; }
+
+    // True while the panel is on screen; set by whoever shows and hides it.
+    bool isVisible() const { return m_isVisible; }
+    void setVisible(bool visible) { m_isVisible = visible; }
+
+    // Asks the panel window to lay itself out again after its page or content changed.
+    std::function<void()> onLayoutChange;
+
+signals:
+    void statusChanged();
+    void readingChanged();
+    void contextChanged();
+    void showingAllChanged();
+    void timelineChanged();
+    void heatmapChanged();
+    void incidentsChanged();
+    void monthSummaryChanged();
+    void selectedChanged();
+    void isPausedChanged();
+    void otherCopiesChanged();
+
+private:
+    // Runs one update after the engine's signals of one turn (a cycle can also open or close an
+    // incident): the full refresh while visible, else the live status.
+    void followEngine();
+    void layoutChanged() const;
+
+    QVariantMap statusValue() const;
+    QVariantMap readingValue() const;
+    QVariant contextValue() const;
+    QStringList timelineValue() const;
+    QVariantList heatmapValue() const;
+    QVariantList incidentsValue() const;
+    QString monthSummaryValue() const;
+    QVariant selectedValue() const;
+    QVariantList otherCopiesValue() const;
+
+    LogStore& m_store;
+    QPointer<MonitorEngine> m_monitor;
+    ZonedCalendar m_calendar;
+    Clock m_clock;
+    OtherCopiesFinder m_findOtherCopies;
+    bool m_isVisible = false;
+    bool m_followPending = false;
+
+    LiveStatusText m_status = LiveStatusText::starting();
+    LiveReading m_reading;
+    std::optional<NetworkContext> m_context;
+    bool m_showingAll = false;
+    std::vector<PeriodState> m_timeline;
+    std::vector<DaySummary> m_heatmap;
+    std::vector<StoredIncident> m_incidents;
+    std::string m_monthSummary;
+    std::optional<StoredIncident> m_selected;
+    bool m_isPaused = false;
+    std::vector<AppCopy> m_otherCopies;
+};
+
+} // namespace skelvane

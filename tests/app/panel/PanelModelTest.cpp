@@ -1,0 +1,315 @@
+#include "panel/PanelModel.h"
+
+#include "EngineFakes.h"
+#include "store/LogStore.h"
+#include "store/SqliteDatabase.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skelvane {
+namespace {
+
+constexpr Instant hour = 3600;
+constexpr Instant day = 24 * hour;
+// Midnight of 5 June 2024 (UTC); the tests' clock starts at noon.
+constexpr Instant midnight = 1'717'545'600;
+
+Incident incident(IncidentKind kind, Instant start, std::optional<Instant> end) {
+    Incident made;
+    made.kind = kind;
+    made.start = start;
+    made.lastFailing = end.value_or(start);
+    made.end = end;
+    made.endReason = end ? std::optional(IncidentEnd::recovered) : std::nullopt;
+    made.stateCounts = {
+        {kind == IncidentKind::outage ? CycleState::ispDown : CycleState::degraded, 3}};
+    return made;
+}
+
+NetworkContext context(Instant time, std::string kind, std::optional<std::string> ssid) {
+    NetworkContext made;
+    made.time = time;
+    made.linkKind = std::move(kind);
+    made.interface = "wlan0";
+    made.ssid = std::move(ssid);
+    return made;
+}
+
+std::vector<std::int64_t> ids(const std::vector<StoredIncident>& incidents) {
+    std::vector<std::int64_t> result;
+    for (const StoredIncident& row : incidents) {
+        result.push_back(row.id);
+    }
+    return result;
+}
+
+// A log on a temporary file, an engine on fakes writing to it, and the model over both.
+struct Rig {
+    explicit Rig(bool withEngine = true) {
+        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
+        if (withEngine) {
+            MonitorEngine::Services services;
+            services.clock = [this] { return now; };
+            services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
+            services.path = std::make_unique<FakePath>();
+            auto fakeScheduler = std::make_unique<FakeScheduler>();
+            scheduler = fakeScheduler.get();
+            services.scheduler = std::move(fakeScheduler);
+            services.wifiName = [](const std::string&) { return std::nullopt; };
+            engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
+                                                     IncidentRules::standard(),
+                                                     MonitorEngine::Timing{}, std::move(services));
+        }
+        model = std::make_unique<PanelModel>(
+            *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            [this] {
+                ++copyScans;
+                return copies;
+            });
+        model->onLayoutChange = [this] { ++layouts; };
+    }
+
+    // One engine turn, then the model's queued update.
+    void turn() {
+        if (!scheduler->pending) {
+            engine->start();
+        }
+        now += *scheduler->delay;
+        auto fire = std::move(scheduler->pending);
+        fire();
+        QCoreApplication::processEvents();
+    }
+
+    void sql(const std::string& statement) const {
+        SqliteDatabase::openFile(path).execute(statement);
+    }
+
+    QTemporaryDir folder;
+    std::string path = folder.filePath("log.sqlite").toStdString();
+    std::unique_ptr<LogStore> store = std::make_unique<LogStore>(path);
+    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
+    FakeScheduler* scheduler = nullptr;
+    std::unique_ptr<MonitorEngine> engine;
+    Instant now = midnight + 12 * hour;
+    bool failing = false;
+    std::vector<AppCopy> copies{{"/opt/old/skelvane", {{0xAB, 0xCD}}}};
+    int copyScans = 0;
+    int layouts = 0;
+    std::unique_ptr<PanelModel> model;
+};
+
+TEST(PanelModelTest, RefreshReadsTheLastThirtyDays) {
+    Rig rig(false);
+    PanelModel& model = *rig.model;
+    EXPECT_EQ(model.status(), LiveStatusText::starting());
+    EXPECT_EQ(model.reading(), LiveReading{});
+    EXPECT_TRUE(model.timeline().empty());
+    EXPECT_EQ(model.monthSummary(), "");
+
+    LogStore& store = *rig.store;
+    const auto span = store.beginSpan(midnight + hour);
+    store.extendSpan(span, rig.now);
+    store.insert(incident(IncidentKind::outage, midnight - 40 * day, midnight - 40 * day + 60));
+    const auto overMidnight =
+        store.insert(incident(IncidentKind::outage, midnight - hour, midnight + 2.5 * hour));
+    const auto slowdown =
+        store.insert(incident(IncidentKind::slowdown, midnight - 3 * day, midnight - 3 * day + 60));
+    store.insert(context(rig.now - 100, "ethernet", std::nullopt));
+    store.insert(context(rig.now, "wifi", "Home"));
+    store.insert(context(rig.now + 5, "cellular", std::nullopt));
+
+    QSignalSpy timelineSpy(&model, &PanelModel::timelineChanged);
+    model.refresh();
+    EXPECT_EQ(timelineSpy.count(), 1);
+    EXPECT_EQ(model.status(), LiveStatusText::starting()) << "no engine: still starting";
+    EXPECT_FALSE(model.isPaused());
+
+    ASSERT_EQ(model.timeline().size(), 96u);
+    EXPECT_EQ(model.timeline()[0], PeriodState::down) << "the outage over midnight";
+    EXPECT_EQ(model.timeline()[10], PeriodState::good) << "02:30, after it";
+    EXPECT_EQ(model.timeline()[48], PeriodState::future) << "noon: now";
+    ASSERT_EQ(model.heatmap().size(), 30u);
+    EXPECT_EQ(model.heatmap().back().day, TimeSpan(midnight, midnight + day));
+    EXPECT_EQ(model.heatmap().back().monitoredSeconds, 11 * hour);
+    EXPECT_EQ(model.heatmap()[28].outages, 1);
+    EXPECT_EQ(model.heatmap()[26].slowdowns, 1);
+    EXPECT_EQ(ids(model.incidents()), (std::vector<std::int64_t>{overMidnight, slowdown}))
+        << "newest first, nothing older than 30 days";
+    EXPECT_EQ(model.monthSummary(), "1 outage, 3 h 30 min down, 1 slowdown in 30 days");
+    EXPECT_EQ(model.context(), context(rig.now, "wifi", "Home")) << "the newest up to now";
+    EXPECT_EQ(model.otherCopies(), rig.copies);
+    EXPECT_EQ(rig.layouts, 1);
+
+    // What QML binds to.
+    EXPECT_EQ(model.property("monthSummary").toString(),
+              "1 outage, 3 h 30 min down, 1 slowdown in 30 days");
+    EXPECT_EQ(model.property("timeline").toStringList().first(), "down");
+    const QVariantList rows = model.property("incidents").toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap()["fault"].toString(), "provider");
+    EXPECT_EQ(rows[1].toMap()["kind"].toString(), "slowdown");
+    EXPECT_FALSE(rows[0].toMap()["note"].isValid()) << "absent";
+    EXPECT_EQ(model.property("context").toMap()["ssid"].toString(), "Home");
+    EXPECT_EQ(model.property("heatmap").toList().back().toMap()["level"].toString(), "severe");
+    EXPECT_EQ(model.property("status").toMap()["headline"].toString(), "Starting");
+    EXPECT_EQ(model.property("otherCopies").toList()[0].toMap()["uuids"].toStringList(),
+              QStringList{"ABCD"});
+}
+
+TEST(PanelModelTest, FollowsTheEngineFullyOnlyWhileVisible) {
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "visible" : "hidden");
+        Rig rig;
+        PanelModel& model = *rig.model;
+        model.setVisible(visible);
+        QSignalSpy statusSpy(&model, &PanelModel::statusChanged);
+        QSignalSpy incidentsSpy(&model, &PanelModel::incidentsChanged);
+
+        rig.turn();
+        EXPECT_EQ(model.status().headline, "Online");
+        EXPECT_EQ(model.status().detail, "Router 1 ms, internet 20 ms, no loss");
+        EXPECT_EQ(model.reading().internetMs, 20);
+
+        rig.failing = true;
+        rig.turn();
+        rig.turn(); // the second failing cycle opens the outage
+        EXPECT_EQ(model.status().headline, "Internet down for 2 s");
+        EXPECT_EQ(statusSpy.count(), 3) << "one update per cycle, opening an outage included";
+
+        rig.engine->setPaused(true); // closes the outage
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(model.isPaused());
+        EXPECT_EQ(model.status().headline, "Paused");
+        EXPECT_EQ(statusSpy.count(), 4);
+
+        if (visible) {
+            EXPECT_EQ(incidentsSpy.count(), 4);
+            ASSERT_EQ(model.incidents().size(), 1u);
+            EXPECT_FALSE(model.incidents()[0].incident.isOpen());
+            EXPECT_EQ(rig.copyScans, 4);
+            EXPECT_EQ(rig.layouts, 4);
+        } else {
+            EXPECT_EQ(incidentsSpy.count(), 0);
+            EXPECT_TRUE(model.incidents().empty());
+            EXPECT_TRUE(model.timeline().empty());
+            EXPECT_EQ(rig.copyScans, 0);
+            EXPECT_EQ(rig.layouts, 0);
+        }
+    }
+}
+
+TEST(PanelModelTest, HoldsTheEngineWeakly) {
+    Rig rig;
+    rig.turn();
+    EXPECT_EQ(rig.model->status().headline, "Online");
+    rig.engine->setPaused(true);
+    QCoreApplication::processEvents();
+    rig.engine.reset();
+    rig.model->refresh();
+    EXPECT_EQ(rig.model->status(), LiveStatusText::starting());
+    EXPECT_FALSE(rig.model->isPaused());
+}
+
+TEST(PanelModelTest, NavigationAndTheSelectionAcrossRefreshes) {
+    struct Case {
+        const char* name;
+        // Done between selecting the oldest incident (not among the 50 listed) and the refresh.
+        std::function<void(Rig&, std::int64_t id)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"below the first 50, updated",
+         [](Rig& rig, std::int64_t id) { rig.store->markReported(id, midnight, "ref 9"); }, true},
+        {"deleted from the log",
+         [](Rig& rig, std::int64_t id) {
+             rig.sql("DELETE FROM incidents WHERE id = " + std::to_string(id));
+         },
+         false},
+        {"outside the window after midnight", [](Rig& rig, std::int64_t) { rig.now += day; },
+         false},
+        {"the incidents cannot be read",
+         [](Rig& rig, std::int64_t) { rig.sql("DROP TABLE incidents"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(false);
+        PanelModel& model = *rig.model;
+        // The oldest on the window's first day, then 60 hourly ones up to this morning.
+        const std::int64_t chosen = rig.store->insert(
+            incident(IncidentKind::outage, midnight - 29 * day + 60, midnight - 29 * day + 120));
+        std::int64_t newest = 0;
+        for (int i = 0; i < 60; ++i) {
+            const Instant start = midnight - 2 * day + i * hour;
+            newest = rig.store->insert(incident(IncidentKind::outage, start, start + 60));
+        }
+        model.refresh();
+        ASSERT_EQ(model.incidents().size(), 50u);
+        EXPECT_EQ(model.incidents().front().id, newest);
+
+        model.showAll(true);
+        EXPECT_TRUE(model.showingAll());
+        model.setSelected(StoredIncident{chosen, incident(IncidentKind::outage, 0, 60), {}, {}});
+        QSignalSpy selectedSpy(&model, &PanelModel::selectedChanged);
+        c.change(rig, chosen);
+        model.refresh();
+        if (c.kept) {
+            ASSERT_TRUE(model.selected());
+            EXPECT_EQ(model.selected()->id, chosen);
+            EXPECT_EQ(model.selected()->reportedAt, midnight) << "the fresh row";
+            EXPECT_EQ(model.selected()->note, "ref 9");
+            EXPECT_EQ(model.property("selected").toMap()["note"].toString(), "ref 9");
+        } else {
+            EXPECT_FALSE(model.selected());
+            EXPECT_FALSE(model.property("selected").isValid());
+        }
+        EXPECT_EQ(selectedSpy.count(), 1);
+        EXPECT_TRUE(model.showingAll()) << "a refresh keeps the page";
+
+        const int layouts = rig.layouts;
+        model.setSelected(model.incidents().empty() ? std::nullopt
+                                                    : std::optional(model.incidents().front()));
+        model.showAll(false);
+        EXPECT_FALSE(model.showingAll());
+        EXPECT_FALSE(model.selected()) << "back to the overview";
+        EXPECT_EQ(rig.layouts, layouts + 1);
+    }
+}
+
+TEST(PanelModelTest, FailedReadsGiveEmptyValues) {
+    struct Case {
+        const char* table;
+        bool incidents, context, monitored;
+    };
+    const Case cases[] = {
+        {"incidents", false, true, true},
+        {"monitored_spans", true, true, false},
+        {"network_context", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Rig rig(false);
+        const auto span = rig.store->beginSpan(midnight);
+        rig.store->extendSpan(span, rig.now);
+        rig.store->insert(incident(IncidentKind::slowdown, midnight + hour, midnight + 2 * hour));
+        rig.store->insert(context(midnight, "ethernet", std::nullopt));
+        rig.sql(std::string("DROP TABLE ") + c.table);
+
+        rig.model->refresh();
+        EXPECT_EQ(rig.model->incidents().size(), c.incidents ? 1u : 0u);
+        EXPECT_EQ(rig.model->context().has_value(), c.context);
+        EXPECT_EQ(rig.model->heatmap().back().monitoredSeconds, c.monitored ? 12 * hour : 0);
+        ASSERT_EQ(rig.model->timeline().size(), 96u);
+        EXPECT_EQ(rig.model->timeline()[0],
+                  c.monitored ? PeriodState::good : PeriodState::unmonitored);
+        EXPECT_EQ(rig.model->monthSummary(),
+                  c.incidents ? "1 slowdown in 30 days" : "No outages in 30 days");
+        EXPECT_EQ(rig.layouts, 1);
+    }
+}
+
+} // namespace
+} // namespace skelvane

@@ -1,0 +1,134 @@
+#include "panel/ReportedEditor.h"
+
+#include "store/LogStore.h"
+#include "store/SqliteDatabase.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace skelvane {
+namespace {
+
+constexpr Instant start = 1'717'545'600;
+
+// A log on a temporary file holding one closed outage.
+struct Log {
+    Log() {
+        Incident outage;
+        outage.kind = IncidentKind::outage;
+        outage.start = start;
+        outage.lastFailing = start + 300;
+        outage.end = start + 310;
+        outage.stateCounts = {{CycleState::ispDown, 30}};
+        id = store.insert(outage);
+    }
+
+    // The incident's row as the log holds it now.
+    StoredIncident row() const { return store.incidents(TimeSpan(0, 4e9)).at(0); }
+
+    void sql(const std::string& statement) const {
+        SqliteDatabase::openFile(path).execute(statement);
+    }
+
+    QTemporaryDir folder;
+    std::string path = folder.filePath("log.sqlite").toStdString();
+    LogStore store{path};
+    std::int64_t id = 0;
+};
+
+TEST(ReportedEditorTest, StartsFromTheLog) {
+    Log log;
+    {
+        ReportedEditor editor(log.row(), log.store, start + 1000);
+        EXPECT_FALSE(editor.reported());
+        EXPECT_EQ(editor.reportedAt(), start + 1000) << "now, after the start";
+        EXPECT_EQ(editor.note(), "");
+        EXPECT_EQ(editor.message(), "");
+        EXPECT_FALSE(editor.hasChanges());
+
+        editor.setReportedAt(start + 2000);
+        EXPECT_FALSE(editor.hasChanges()) << "the time counts only while reported";
+        editor.setReported(true);
+        EXPECT_TRUE(editor.hasChanges());
+        editor.setReported(false);
+        editor.setNote(" ");
+        EXPECT_TRUE(editor.hasChanges()) << "the note compares untrimmed";
+    }
+    EXPECT_EQ(ReportedEditor(log.row(), log.store, start - 50).reportedAt(), start)
+        << "a clock before the start gives the start";
+
+    log.store.markReported(log.id, start + 500, "ref 42");
+    ReportedEditor editor(log.row(), log.store, start + 1000);
+    EXPECT_TRUE(editor.reported());
+    EXPECT_EQ(editor.reportedAt(), start + 500);
+    EXPECT_EQ(editor.note(), "ref 42");
+    EXPECT_EQ(editor.savedReported(), start + 500);
+    EXPECT_FALSE(editor.hasChanges());
+}
+
+TEST(ReportedEditorTest, Save) {
+    struct Case {
+        const char* name;
+        std::optional<Instant> reportedBefore;
+        std::optional<std::string> noteBefore;
+        std::function<void(ReportedEditor&)> edit;
+        std::function<void(Log&)> meanwhile; // done to the log before the save
+        bool saved;
+        std::optional<Instant> reportedAfter; // in the log, and the editor's saved value
+        std::optional<std::string> noteAfter; // in the log
+        QString editorNote;
+        QString message; // the start of it
+    };
+    const auto nothing = [](Log&) {};
+    const Case cases[] = {
+        {"mark with a note", std::nullopt, std::nullopt,
+         [](ReportedEditor& e) {
+             e.setReported(true);
+             e.setReportedAt(start + 600);
+             e.setNote("  ref 42\n");
+         },
+         nothing, true, start + 600, "ref 42", "ref 42", "Saved."},
+        {"unmark a reported incident", start + 500, "ref 7",
+         [](ReportedEditor& e) { e.setReported(false); }, nothing, true, std::nullopt, "ref 7",
+         "ref 7", "Saved."},
+        {"a blank note while not reported", std::nullopt, std::nullopt,
+         [](ReportedEditor& e) { e.setNote(" \n\t "); }, nothing, true, std::nullopt, std::nullopt,
+         "", "Saved."},
+        {"the incident's row is gone", start + 500, "ref 7",
+         [](ReportedEditor& e) { e.setNote("ref 8"); },
+         [](Log& log) { log.sql("DELETE FROM incidents"); }, false, start + 500, std::nullopt,
+         "ref 8", "Could not save: this incident is no longer in the log."},
+        {"the log cannot be written", start + 500, "ref 7",
+         [](ReportedEditor& e) { e.setNote("ref 8"); },
+         [](Log& log) { log.sql("DROP TABLE incidents"); }, false, start + 500, std::nullopt,
+         "ref 8", "Could not save: no such table: incidents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        log.store.markReported(log.id, c.reportedBefore, c.noteBefore);
+        ReportedEditor editor(log.row(), log.store, start + 1000);
+        c.edit(editor);
+        ASSERT_TRUE(editor.hasChanges());
+        c.meanwhile(log);
+
+        QSignalSpy messageSpy(&editor, &ReportedEditor::messageChanged);
+        EXPECT_EQ(editor.save(), c.saved);
+        EXPECT_TRUE(editor.message().startsWith(c.message)) << editor.message().toStdString();
+        EXPECT_EQ(messageSpy.count(), 1);
+        EXPECT_EQ(editor.note(), c.editorNote);
+        EXPECT_EQ(editor.savedReported(), c.reportedAfter);
+        EXPECT_EQ(editor.hasChanges(), !c.saved) << "a failed save keeps the edits unsaved";
+        if (c.saved) {
+            EXPECT_EQ(log.row().reportedAt, c.reportedAfter);
+            EXPECT_EQ(log.row().note, c.noteAfter);
+        }
+    }
+}
+
+} // namespace
+} // namespace skelvane
