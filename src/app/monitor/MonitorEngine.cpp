@@ -83,7 +83,7 @@ void MonitorEngine::setLogWritesFailing(bool failing) {
     m_logWritesFailing = failing;
     Log::debug(
         [&] { return std::string(failing ? "log writes failing" : "log writes work again"); });
-    emit logWritesFailingChanged(failing);
+    Q_EMIT logWritesFailingChanged(failing);
 }
 
 void MonitorEngine::log(MonitorEvent::Kind kind, std::optional<std::string> detail) {
@@ -98,7 +98,7 @@ void MonitorEngine::start() {
     m_running = true;
     log(MonitorEvent::Kind::launch);
     m_routing = m_services.routingNow();
-    emit routingChanged();
+    Q_EMIT routingChanged();
 
     PathWatching& path = *m_services.path;
     path.onFirstReport = [this](const LinkInfo&) { recordContext(); };
@@ -141,7 +141,7 @@ void MonitorEngine::setPaused(bool paused) {
         return;
     }
     m_isPaused = paused;
-    emit isPausedChanged(paused);
+    Q_EMIT isPausedChanged(paused);
     log(paused ? MonitorEvent::Kind::pause : MonitorEvent::Kind::resume);
     if (paused) {
         stopTracking();
@@ -185,7 +185,7 @@ void MonitorEngine::cycle() {
     const bool routeChanged = newRouting.gateway != m_routing.gateway ||
                               newRouting.primaryInterface != m_routing.primaryInterface;
     m_routing = std::move(newRouting);
-    emit routingChanged();
+    Q_EMIT routingChanged();
     // A change seen by the first cycle is only the start-up reading catching up.
     if (routeChanged && m_lastCycleAt) {
         m_networkChangedAt = m_services.clock();
@@ -244,9 +244,9 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     m_lastCycleAt = m_services.clock();
 
     m_lastSample = sample;
-    emit lastSampleChanged();
+    Q_EMIT lastSampleChanged();
     m_lastState = state;
-    emit lastStateChanged();
+    Q_EMIT lastStateChanged();
 
     writeVoid([&] { m_store.record(sample, state); });
     if (state == CycleState::notMonitored) {
@@ -263,7 +263,7 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     if (m_networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
         QMetaObject::invokeMethod(this, &MonitorEngine::refreshNetworkLookup, Qt::QueuedConnection);
     }
-    emit cycleFinished(m_tracker.open());
+    Q_EMIT cycleFinished(m_tracker.open());
     Log::debug([&] { return cycleLine(state, sample); });
 
     if (m_running) {
@@ -284,7 +284,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                 return "incident opened: " + std::string(toText(incident.kind)) + " " +
                        std::string(toText(incident.fault()));
             });
-            emit incidentOpened(incident);
+            Q_EMIT incidentOpened(incident);
             break;
         }
         case TrackerEvent::Kind::closed: {
@@ -300,7 +300,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                        std::to_string(static_cast<long long>(incident.duration())) + " s (" +
                        reason + ")";
             });
-            emit incidentClosed(incident, stored);
+            Q_EMIT incidentClosed(incident, stored);
             break;
         }
         case TrackerEvent::Kind::blip: {
@@ -310,7 +310,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
         }
         }
     }
-    emit openIncidentChanged();
+    Q_EMIT openIncidentChanged();
 }
 
 void MonitorEngine::stopTracking() {
@@ -402,7 +402,7 @@ void MonitorEngine::didWake() {
 
 void MonitorEngine::publishGlyph(StatusGlyph glyph) {
     m_glyph = glyph;
-    emit glyphChanged(glyph);
+    Q_EMIT glyphChanged(glyph);
 }
 
 } // namespace skelvane

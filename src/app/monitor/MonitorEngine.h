@@ -111,7 +111,7 @@ public:
     const Thresholds& thresholds() const { return m_thresholds; }
     const Timing& timing() const { return m_timing; }
 
-signals:
+Q_SIGNALS:
     // When an incident opens.
     void incidentOpened(const skelvane::Incident& incident);
     // When an incident closes: it recovered, escalated, or monitoring stopped. `stored`: its row

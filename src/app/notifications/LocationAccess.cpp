@@ -17,7 +17,7 @@ void LocationAccess::request() {
 void LocationAccess::update(State state) {
     m_state = state;
     Log::debug([&] { return "location access: " + std::string(toText(state)); });
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 } // namespace skelvane

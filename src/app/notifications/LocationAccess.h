@@ -22,7 +22,7 @@ public:
     State state() const { return m_state; }
     void request();
 
-signals:
+Q_SIGNALS:
     void stateChanged();
 
 private:

@@ -46,7 +46,7 @@ void NotificationController::askServer(bool announce) {
 
 void NotificationController::setAccess(Access access) {
     m_access = access;
-    emit accessChanged();
+    Q_EMIT accessChanged();
 }
 
 void NotificationController::update(const std::optional<Incident>& open) {
@@ -79,7 +79,7 @@ void NotificationController::post(const std::vector<OutageAlert>& alerts) {
                            joinedText(titles, " | ");
                 });
             }
-            emit postAnswered();
+            Q_EMIT postAnswered();
         });
     }
 }

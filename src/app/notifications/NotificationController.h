@@ -55,7 +55,7 @@ public:
     // engine tells it (the log holds the incident as it ended).
     void closed(const Incident& incident, bool stored);
 
-signals:
+Q_SIGNALS:
     void accessChanged();
     // The server answered a post, whether it took the notification or not.
     void postAnswered();

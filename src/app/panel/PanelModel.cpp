@@ -6,15 +6,12 @@
 #include "panel/HistoryWindow.h"
 #include "panel/MonthSummary.h"
 #include "panel/PanelValues.h"
+#include "panel/StatusTimeline.h"
 #include "store/LogStore.h"
 
 #include <algorithm>
 #include <exception>
 
-// Qt's keyword macro `slots` would swallow the name of StatusTimeline::slots; nothing below
-// declares Qt slots.
-#undef slots
-#include "panel/StatusTimeline.h"
 
 namespace skelvane {
 namespace {
@@ -67,12 +64,12 @@ void PanelModel::refreshLive() {
     const MonitorEngine* engine = m_monitor.data();
     m_reading = engine ? LiveReading::fromSample(engine->lastSample(), engine->lastState())
                        : LiveReading::fromSample(std::nullopt, std::nullopt);
-    emit readingChanged();
+    Q_EMIT readingChanged();
     m_isPaused = engine && engine->isPaused();
-    emit isPausedChanged();
+    Q_EMIT isPausedChanged();
     m_status = LiveStatusText::make(m_reading, engine ? engine->openIncident() : std::nullopt,
                                     m_isPaused, now);
-    emit statusChanged();
+    Q_EMIT statusChanged();
 }
 
 void PanelModel::refresh() {
@@ -94,21 +91,21 @@ void PanelModel::refresh() {
 
     m_timeline =
         StatusTimeline::slots(TimeSpan(*today, *tomorrow), timelineSlots, now, spans, incidents);
-    emit timelineChanged();
+    Q_EMIT timelineChanged();
     m_heatmap = DayHeatmap::days(historyDays, now, m_calendar, spans, incidents);
-    emit heatmapChanged();
+    Q_EMIT heatmapChanged();
     m_incidents = HistoryWindow::visible(stored);
     if (m_incidents.size() > incidentLimit) {
         m_incidents.resize(incidentLimit);
     }
-    emit incidentsChanged();
+    Q_EMIT incidentsChanged();
     m_monthSummary = MonthSummary::text(m_heatmap, incidents, now);
-    emit monthSummaryChanged();
+    Q_EMIT monthSummaryChanged();
     // The newest network recorded at or just before now.
     m_context = orNothing([&] { return m_store.latestContext(now + 1); });
-    emit contextChanged();
+    Q_EMIT contextChanged();
     m_otherCopies = m_findOtherCopies();
-    emit otherCopiesChanged();
+    Q_EMIT otherCopiesChanged();
 
     if (m_selected) {
         // Among every incident read, not only those listed: it may have dropped below the 50.
@@ -130,12 +127,12 @@ void PanelModel::showAll(bool show) {
 
 void PanelModel::setShowingAll(bool showingAll) {
     m_showingAll = showingAll;
-    emit showingAllChanged();
+    Q_EMIT showingAllChanged();
 }
 
 void PanelModel::setSelected(std::optional<StoredIncident> selected) {
     m_selected = std::move(selected);
-    emit selectedChanged();
+    Q_EMIT selectedChanged();
 }
 
 void PanelModel::layoutChanged() const {

@@ -97,7 +97,7 @@ public:
     // Asks the panel window to lay itself out again after its page or content changed.
     std::function<void()> onLayoutChange;
 
-signals:
+Q_SIGNALS:
     void statusChanged();
     void readingChanged();
     void contextChanged();

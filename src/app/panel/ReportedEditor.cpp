@@ -17,25 +17,25 @@ ReportedEditor::ReportedEditor(const StoredIncident& incident, LogStore& store, 
 
 void ReportedEditor::setReported(bool reported) {
     m_reported = reported;
-    emit reportedChanged();
-    emit hasChangesChanged();
+    Q_EMIT reportedChanged();
+    Q_EMIT hasChangesChanged();
 }
 
 void ReportedEditor::setReportedAt(Instant reportedAt) {
     m_reportedAt = reportedAt;
-    emit reportedAtChanged();
-    emit hasChangesChanged();
+    Q_EMIT reportedAtChanged();
+    Q_EMIT hasChangesChanged();
 }
 
 void ReportedEditor::setNote(const QString& note) {
     m_note = note;
-    emit noteChanged();
-    emit hasChangesChanged();
+    Q_EMIT noteChanged();
+    Q_EMIT hasChangesChanged();
 }
 
 void ReportedEditor::setMessage(const QString& message) {
     m_message = message;
-    emit messageChanged();
+    Q_EMIT messageChanged();
 }
 
 bool ReportedEditor::hasChanges() const {

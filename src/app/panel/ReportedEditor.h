@@ -59,7 +59,7 @@ public:
     // only the message changes, to "Could not save: " and why.
     Q_INVOKABLE bool save();
 
-signals:
+Q_SIGNALS:
     void reportedChanged();
     void reportedAtChanged();
     void noteChanged();

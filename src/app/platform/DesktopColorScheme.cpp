@@ -74,7 +74,7 @@ void DesktopColorScheme::apply(const QVariant& value) {
                                              : ColorScheme::noPreference;
     if (scheme != m_scheme) {
         m_scheme = scheme;
-        emit schemeChanged();
+        Q_EMIT schemeChanged();
     }
 }
 

@@ -22,11 +22,11 @@ public:
 
     ColorScheme scheme() const { return m_scheme; }
 
-signals:
+Q_SIGNALS:
     // scheme() changed.
     void schemeChanged();
 
-private slots:
+private Q_SLOTS:
     void settingChanged(const QDBusMessage& message);
 
 private:

@@ -100,7 +100,7 @@ void IdleInhibitor::logindAnswered(QDBusPendingCallWatcher* watcher) {
 void IdleInhibitor::finish(bool held) {
     // A failed attempt is not wanted any more, so that the next take() tries again.
     m_wanted = held;
-    emit answered(held);
+    Q_EMIT answered(held);
 }
 
 void IdleInhibitor::release() {

@@ -31,7 +31,7 @@ public:
     bool held() const { return m_portalRequest.has_value() || m_logind.isValid(); }
     bool taking() const { return m_asking && m_wanted; }
 
-signals:
+Q_SIGNALS:
     // An attempt that was still wanted ended: `held` tells whether the block is now held.
     void answered(bool held);
 

@@ -50,11 +50,11 @@ void LogindSleepWake::sleepHandled() {
 
 void LogindSleepWake::prepareForSleep(bool start) {
     if (start) {
-        emit willSleep();
+        Q_EMIT willSleep();
         return;
     }
     takeDelay();
-    emit didWake();
+    Q_EMIT didWake();
 }
 
 } // namespace skelvane

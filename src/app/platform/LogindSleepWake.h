@@ -27,7 +27,7 @@ public:
     void sleepHandled() override;
     bool holdsDelay() const { return m_inhibitor.isValid(); }
 
-private slots:
+private Q_SLOTS:
     void prepareForSleep(bool start);
 
 private:

@@ -43,7 +43,7 @@ public:
     // Titles of the posted notifications the server has not closed, oldest first.
     std::vector<std::string> deliveredTitles() const;
 
-private slots:
+private Q_SLOTS:
     void notificationClosed(uint id, uint reason);
 
 private:

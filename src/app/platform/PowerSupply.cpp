@@ -88,7 +88,7 @@ void PowerSupply::settle() {
     const bool now = onACPower();
     if (now != m_reported) {
         m_reported = now;
-        emit changed();
+        Q_EMIT changed();
     }
 }
 

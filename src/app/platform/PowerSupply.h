@@ -42,11 +42,11 @@ public:
     // when no system battery is discharging.
     static bool onACPowerFromFolder(const std::string& folder);
 
-signals:
+Q_SIGNALS:
     // onACPower() changed.
     void changed();
 
-private slots:
+private Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& values,
                            const QStringList& invalidated);
 

@@ -160,7 +160,7 @@ void SingleInstance::readFrom(QLocalSocket* peer) {
         buffer.remove(0, frameHeaderBytes + length);
     }
     for (const QByteArray& message : messages) {
-        emit messageReceived(message);
+        Q_EMIT messageReceived(message);
     }
 }
 

@@ -47,7 +47,7 @@ public:
     // Messages above this size are refused; the connection that sent one is closed.
     static constexpr int maxMessageBytes = 64 * 1024;
 
-signals:
+Q_SIGNALS:
     // Primary copy: a message a later copy sent, in the order sent.
     void messageReceived(const QByteArray& message);
 

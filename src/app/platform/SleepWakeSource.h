@@ -14,7 +14,7 @@ public:
 
     virtual void sleepHandled() = 0;
 
-signals:
+Q_SIGNALS:
     // The machine is about to suspend.
     void willSleep();
     // The machine resumed from suspend.

@@ -66,7 +66,7 @@ void TerminationSignals::drain() {
     ssize_t count;
     while ((count = read(m_readFd, bytes, sizeof bytes)) > 0) {
         for (ssize_t i = 0; i < count; ++i) {
-            emit terminationRequested(bytes[i]);
+            Q_EMIT terminationRequested(bytes[i]);
         }
     }
 }

@@ -17,7 +17,7 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-signals:
+Q_SIGNALS:
     // One of the three signals arrived; `signalNumber` is SIGTERM, SIGINT or SIGHUP.
     void terminationRequested(int signalNumber);
 

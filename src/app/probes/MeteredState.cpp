@@ -77,7 +77,7 @@ void MeteredState::propertiesChanged(const QString& interface, const QVariantMap
 
 void MeteredState::take(bool metered) {
     if (m_metered.exchange(metered) != metered) {
-        emit meteredChanged(metered);
+        Q_EMIT meteredChanged(metered);
     }
 }
 

@@ -28,11 +28,11 @@ public:
     // One blocking read, for one-shot reads off the main thread: at most half a second.
     static bool read(const QDBusConnection& bus = QDBusConnection::systemBus());
 
-signals:
+Q_SIGNALS:
     // Fires on the owner's thread when the flag changes.
     void meteredChanged(bool metered);
 
-private slots:
+private Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& values,
                            const QStringList& invalidated);
 

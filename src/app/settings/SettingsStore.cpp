@@ -193,7 +193,7 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
     m_stored = std::move(next);
     m_read = identity();
     m_damaged = false;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void SettingsStore::keepDamagedFile(const std::string& file) {

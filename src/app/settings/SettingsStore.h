@@ -53,7 +53,7 @@ public:
     // while an event loop runs.
     void watchForChanges();
 
-signals:
+Q_SIGNALS:
     // A value changed: after this store's own write, or when the file was replaced or removed by
     // another process (seen while watching, or by the next read).
     void changed();

@@ -121,7 +121,7 @@ void SpeedTestRunner::finish(Instant started, std::optional<std::string> output)
         Log::debug([&] { return std::string("speed test not stored: ") + error.what(); });
     }
     m_latest = test;
-    emit latestChanged();
+    Q_EMIT latestChanged();
     Log::debug([&] {
         return "speed test: down " + SpeedText::mbps(result->downloadMbps()) + ", up " +
                SpeedText::mbps(result->uploadMbps());
@@ -142,12 +142,12 @@ std::optional<StoredSpeedTest> SpeedTestRunner::latestStored(const LogStore& sto
 
 void SpeedTestRunner::setRunning(bool running) {
     m_running = running;
-    emit runningChanged(running);
+    Q_EMIT runningChanged(running);
 }
 
 void SpeedTestRunner::setMessage(std::optional<std::string> message) {
     m_message = std::move(message);
-    emit messageChanged();
+    Q_EMIT messageChanged();
 }
 
 } // namespace skelvane

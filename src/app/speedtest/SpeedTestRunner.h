@@ -73,7 +73,7 @@ public:
     // fails.
     static std::optional<StoredSpeedTest> latestStored(const LogStore& store, Instant now);
 
-signals:
+Q_SIGNALS:
     // Each fires on every assignment.
     void runningChanged(bool running);
     void latestChanged();

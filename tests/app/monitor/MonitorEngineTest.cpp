@@ -190,7 +190,7 @@ TEST_F(MonitorEngineTest, SleepAndWakeWithTheSettleTime) {
     engine->start();
     failing = true;
     turns(2);
-    emit sleepWake->willSleep();
+    Q_EMIT sleepWake->willSleep();
     EXPECT_EQ(sleepWake->handled, 1) << "the sleep rows are written, the delay released";
     EXPECT_EQ(closed.size(), 1u);
     EXPECT_EQ(engine->glyph(), StatusGlyph::notMonitoring);
@@ -198,7 +198,7 @@ TEST_F(MonitorEngineTest, SleepAndWakeWithTheSettleTime) {
 
     turn(3600);
     EXPECT_EQ(engine->lastSample()->suppression, Suppression::asleep);
-    emit sleepWake->didWake();
+    Q_EMIT sleepWake->didWake();
     EXPECT_EQ(eventKinds().back(), Kind::wake);
     const Instant wokeAt = now;
 
@@ -346,7 +346,7 @@ TEST_F(MonitorEngineTest, StopClosesTheIncidentAndDropsACycleInFlight) {
     EXPECT_EQ(store->incidents(all), rows);
     EXPECT_FALSE(scheduler->pending);
 
-    emit sleepWake->willSleep();
+    Q_EMIT sleepWake->willSleep();
     EXPECT_EQ(eventKinds().back(), Kind::quit) << "no observers after stop";
 }
 

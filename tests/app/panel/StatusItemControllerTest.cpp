@@ -123,7 +123,7 @@ TEST(StatusItemControllerTest, UnsetCallbacksDoNothing) {
             action->trigger();
         }
     }
-    emit trayOf(controller).activated(QSystemTrayIcon::Trigger);
+    Q_EMIT trayOf(controller).activated(QSystemTrayIcon::Trigger);
 }
 
 TEST(StatusItemControllerTest, QuitEndsTheEventLoop) {
@@ -141,12 +141,12 @@ TEST(StatusItemControllerTest, LeftClickCallsBackAndRightClickOpensTheMenu) {
         ++leftClicks;
         EXPECT_EQ(anchor, controller.anchor());
     };
-    emit trayOf(controller).activated(QSystemTrayIcon::Trigger);
+    Q_EMIT trayOf(controller).activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(leftClicks, 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     controller.setPaused(true);
-    emit trayOf(controller).activated(QSystemTrayIcon::Context);
+    Q_EMIT trayOf(controller).activated(QSystemTrayIcon::Context);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(actionTitled(*menu, "Resume Monitoring"), nullptr);
