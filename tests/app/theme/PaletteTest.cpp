@@ -1,0 +1,35 @@
+#include "theme/Palette.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
+
+namespace skelvane {
+namespace {
+
+// Views read the palette through QML and follow it when the appearance changes.
+TEST(PaletteTest, QmlSeesTheSharedPaletteAndFollowsDark) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Skelvane.Theme\n"
+                      "QtObject { property color tone: Colors.down; property bool dark: "
+                      "Colors.dark }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+
+    Palette::shared().setDark(false);
+    EXPECT_EQ(object->property("tone").value<QColor>(), QColor(0xff, 0x3b, 0x30));
+    Palette::shared().setDark(true);
+    EXPECT_TRUE(object->property("dark").toBool());
+    EXPECT_EQ(object->property("tone").value<QColor>(), QColor(0xff, 0x45, 0x3a));
+    Palette::shared().setDark(false);
+}
+
+} // namespace
+} // namespace skelvane
