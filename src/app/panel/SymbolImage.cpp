@@ -2,34 +2,14 @@
 
 #include "panel/SymbolIconEngine.h"
 #include "texts/SymbolCodepoint.h"
+#include "theme/Symbols.h"
 
-#include <QFontDatabase>
 #include <QRawFont>
-#include <QStandardPaths>
 
 namespace skelvane {
 
-namespace {
-
-constexpr auto fontFile = "fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-
-QString loadFontFamily() {
-    // Loaded from the data directories rather than trusted to fontconfig, which the offscreen
-    // and some minimal platforms do not consult.
-    const QString path =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(fontFile));
-    if (path.isEmpty()) {
-        return {};
-    }
-    const int id = QFontDatabase::addApplicationFont(path);
-    return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
-}
-
-} // namespace
-
 QString SymbolImage::fontFamily() {
-    static const QString family = loadFontFamily();
-    return family;
+    return Symbols::fontFamily();
 }
 
 QIcon SymbolImage::icon(std::string_view name, std::optional<double> variableValue,

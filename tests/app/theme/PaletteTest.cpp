@@ -1,4 +1,5 @@
 #include "theme/Palette.h"
+#include "theme/Symbols.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,6 +30,13 @@ TEST(PaletteTest, QmlSeesTheSharedPaletteAndFollowsDark) {
     EXPECT_TRUE(object->property("dark").toBool());
     EXPECT_EQ(object->property("tone").value<QColor>(), QColor(0xff, 0x45, 0x3a));
     Palette::shared().setDark(false);
+}
+
+// A symbol name becomes its glyph in the icon font; an unknown one draws nothing.
+TEST(SymbolsTest, GlyphsByName) {
+    EXPECT_FALSE(Symbols::fontFamily().isEmpty()) << "the icon font is installed";
+    EXPECT_EQ(Symbols::glyph(QStringLiteral("wifi")).size(), 1);
+    EXPECT_TRUE(Symbols::glyph(QStringLiteral("no.such.symbol")).isEmpty());
 }
 
 } // namespace
