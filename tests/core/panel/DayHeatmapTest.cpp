@@ -1,9 +1,14 @@
 #include "panel/DayHeatmap.h"
 
+#include "IncidentMakers.h"
+
 #include <gtest/gtest.h>
 
 namespace skelvane {
 namespace {
+
+using test::closedIncident;
+using test::openIncident;
 
 using Level = DaySummary::Level;
 
@@ -13,20 +18,6 @@ const ZonedCalendar london("Europe/London");
 constexpr Instant june4 = 1'717'455'600;
 constexpr Instant june5 = 1'717'542'000;
 constexpr Instant hour = 3600;
-
-Incident open(IncidentKind kind, Instant start, Instant lastFailing) {
-    Incident incident;
-    incident.kind = kind;
-    incident.start = start;
-    incident.lastFailing = lastFailing;
-    return incident;
-}
-
-Incident closed(IncidentKind kind, Instant start, Instant end) {
-    Incident incident = open(kind, start, end);
-    incident.end = end;
-    return incident;
-}
 
 TEST(DayHeatmapTest, Level) {
     struct Case {
@@ -63,22 +54,28 @@ TEST(DayHeatmapTest, IncidentsCountOnTheDaysTheyFallIn) {
     };
     const Case cases[] = {
         {"across midnight",
-         closed(IncidentKind::outage, june5 - hour, june5 + hour),
+         closedIncident(IncidentKind::outage, june5 - hour, june5 + hour),
          {hour, hour},
          {1, 1}},
         // Ending at midnight is touching the next day, not happening on it.
-        {"ends at midnight", closed(IncidentKind::outage, june5 - hour, june5), {hour, 0}, {1, 0}},
-        {"instant-long at midnight", closed(IncidentKind::outage, june5, june5), {0, 0}, {0, 1}},
+        {"ends at midnight",
+         closedIncident(IncidentKind::outage, june5 - hour, june5),
+         {hour, 0},
+         {1, 0}},
+        {"instant-long at midnight",
+         closedIncident(IncidentKind::outage, june5, june5),
+         {0, 0},
+         {0, 1}},
         {"open, to now",
-         open(IncidentKind::outage, june5 - 2 * hour, now - 600),
+         openIncident(IncidentKind::outage, june5 - 2 * hour, now - 600),
          {2 * hour, 12 * hour},
          {1, 1}},
         {"open, to a last failure after now",
-         open(IncidentKind::outage, june5 - 2 * hour, now + hour),
+         openIncident(IncidentKind::outage, june5 - 2 * hour, now + hour),
          {2 * hour, 13 * hour},
          {1, 1}},
         {"slowdown",
-         closed(IncidentKind::slowdown, june5 + 10 * hour, june5 + 11 * hour),
+         closedIncident(IncidentKind::slowdown, june5 + 10 * hour, june5 + 11 * hour),
          {0, hour},
          {0, 1}},
     };
@@ -154,7 +151,7 @@ TEST(DayHeatmapTest, OutageAcrossTheAutumnNight) {
     const Instant oct27 = 1'729'983'600;
     const auto days =
         DayHeatmap::days(3, oct27 + 30 * hour, london, {},
-                         {closed(IncidentKind::outage, oct27 - 1200, oct27 + 3 * hour)});
+                         {closedIncident(IncidentKind::outage, oct27 - 1200, oct27 + 3 * hour)});
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0].downSeconds, 1200);
     EXPECT_EQ(days[0].level(), Level::down);

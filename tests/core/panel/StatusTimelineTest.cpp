@@ -1,5 +1,7 @@
 #include "panel/StatusTimeline.h"
 
+#include "IncidentMakers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,26 +9,15 @@
 namespace skelvane {
 namespace {
 
+using test::closedIncident;
+using test::openIncident;
+
 // 5 June 2024 in Europe/London, an ordinary 24-hour day: 96 slots of 15 minutes.
 constexpr Instant midnight = 1'717'542'000;
 const TimeSpan day(midnight, midnight + 86'400);
 
 constexpr Instant at(int hour, int minute) {
     return midnight + hour * 3600 + minute * 60;
-}
-
-Incident open(IncidentKind kind, Instant start, Instant lastFailing) {
-    Incident incident;
-    incident.kind = kind;
-    incident.start = start;
-    incident.lastFailing = lastFailing;
-    return incident;
-}
-
-Incident closed(IncidentKind kind, Instant start, Instant end) {
-    Incident incident = open(kind, start, end);
-    incident.end = end;
-    return incident;
 }
 
 // One letter per slot: d(own), s(low), g(ood), u(nmonitored), f(uture).
@@ -50,20 +41,20 @@ TEST(StatusTimelineTest, Slots) {
     };
     const Case cases[] = {
         {"an outage marks its slot only, not the slots it touches",
-         {closed(IncidentKind::outage, at(10, 0), at(10, 15))},
+         {closedIncident(IncidentKind::outage, at(10, 0), at(10, 15))},
          wholeMorning,
          at(12, 0),
          39,
          "gdg"},
         {"an instant-long incident marks the slot it starts",
-         {closed(IncidentKind::outage, at(10, 15), at(10, 15))},
+         {closedIncident(IncidentKind::outage, at(10, 15), at(10, 15))},
          wholeMorning,
          at(12, 0),
          39,
          "ggdg"},
         {"down beats slow, slow beats good",
-         {closed(IncidentKind::slowdown, at(10, 5), at(10, 40)),
-          closed(IncidentKind::outage, at(10, 20), at(10, 25))},
+         {closedIncident(IncidentKind::slowdown, at(10, 5), at(10, 40)),
+          closedIncident(IncidentKind::outage, at(10, 20), at(10, 25))},
          wholeMorning,
          at(12, 0),
          39,
@@ -82,7 +73,7 @@ TEST(StatusTimelineTest, Slots) {
          39,
          "uuffff"},
         {"an open outage runs to now",
-         {open(IncidentKind::outage, at(9, 0), at(9, 20))},
+         {openIncident(IncidentKind::outage, at(9, 0), at(9, 20))},
          wholeMorning,
          at(10, 5),
          39,
@@ -109,21 +100,21 @@ TEST(StatusTimelineTest, ShortDayHasShorterSlots) {
     // midnight) already lies in slot 95, and 22:10 (79,800 s) in slot 92.
     const Instant start = 1'711'843'200;
     const TimeSpan shortDay(start, start + 23 * 3600);
-    const auto states =
-        StatusTimeline::slots(shortDay, 96, start + 23 * 3600, {{start, start + 23 * 3600}},
-                              {closed(IncidentKind::outage, start + 79'800, start + 79'801),
-                               closed(IncidentKind::outage, start + 82'200, start + 82'201)});
+    const auto states = StatusTimeline::slots(
+        shortDay, 96, start + 23 * 3600, {{start, start + 23 * 3600}},
+        {closedIncident(IncidentKind::outage, start + 79'800, start + 79'801),
+         closedIncident(IncidentKind::outage, start + 82'200, start + 82'201)});
     EXPECT_EQ(letters(states).substr(91), "gdggd");
 }
 
 TEST(StatusTimelineTest, Intervals) {
     const Instant now = at(12, 0);
     const std::vector<Incident> incidents{
-        closed(IncidentKind::outage, at(8, 0), at(8, 30)),
-        closed(IncidentKind::slowdown, at(9, 0), at(9, 30)),
-        open(IncidentKind::outage, at(11, 0), at(11, 50)),
+        closedIncident(IncidentKind::outage, at(8, 0), at(8, 30)),
+        closedIncident(IncidentKind::slowdown, at(9, 0), at(9, 30)),
+        openIncident(IncidentKind::outage, at(11, 0), at(11, 50)),
         // The clock was moved back: the last failing cycle lies after now.
-        open(IncidentKind::outage, at(11, 30), at(12, 20)),
+        openIncident(IncidentKind::outage, at(11, 30), at(12, 20)),
     };
     EXPECT_EQ(
         StatusTimeline::intervals(incidents, IncidentKind::outage, now),
@@ -131,8 +122,9 @@ TEST(StatusTimelineTest, Intervals) {
     EXPECT_EQ(StatusTimeline::intervals(incidents, IncidentKind::slowdown, now),
               (std::vector<TimeSpan>{{at(9, 0), at(9, 30)}}));
     // An end before the start gives an empty interval, never a negative one.
-    EXPECT_EQ(StatusTimeline::interval(closed(IncidentKind::outage, at(9, 0), at(8, 0)), now),
-              TimeSpan(at(9, 0), at(9, 0)));
+    EXPECT_EQ(
+        StatusTimeline::interval(closedIncident(IncidentKind::outage, at(9, 0), at(8, 0)), now),
+        TimeSpan(at(9, 0), at(9, 0)));
 }
 
 } // namespace
