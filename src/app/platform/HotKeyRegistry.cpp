@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace skelvane {
 
@@ -77,12 +78,12 @@ bool HotKeyRegistry::registerHotKey(const KeyCombo& combo, std::function<void()>
         return false;
     }
     const Grab wanted{*code, modifierMask(combo)};
-    // Another name for the keys held already ("Shift+1" and "Shift+!" on a US keyboard).
-    const bool alreadyHeld = m_combo && wanted == m_grab;
-    if (!alreadyHeld && !grab(wanted, combo)) {
-        return false;
-    }
-    if (!alreadyHeld) {
+    // Another name for the keys held already ("Shift+1" and "Shift+!" on a US keyboard) needs
+    // no new grab; releasing the old grab would release the new one.
+    if (!(m_combo && wanted == m_grab)) {
+        if (!grab(wanted, combo)) {
+            return false;
+        }
         unregisterHotKey();
     }
     m_combo = combo;
@@ -96,6 +97,7 @@ void HotKeyRegistry::unregisterHotKey() {
         release(m_grab);
         m_combo.reset();
         m_onPress = nullptr;
+        m_held = false;
     }
 }
 
@@ -132,14 +134,30 @@ bool HotKeyRegistry::nativeEventFilter(const QByteArray& eventType, void* messag
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS) {
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
         return false;
     }
-    const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    const std::uint16_t modifiers = press->state & ~(numLockMask | capsLockMask);
-    if (press->event != m_root || press->detail != m_grab.keyCode ||
-        modifiers != m_grab.modifiers) {
+    // Presses and releases share one layout.
+    const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+    const std::uint16_t modifiers = key->state & ~(numLockMask | capsLockMask);
+    if (key->event != m_root || key->detail != m_grab.keyCode) {
         return false;
+    }
+    if (type == XCB_KEY_RELEASE) {
+        m_held = false;
+        m_releasedAt = key->time;
+        return true;
+    }
+    if (modifiers != m_grab.modifiers) {
+        return false;
+    }
+    // A held key repeats its press: as presses alone, or (the server's default) as a release
+    // and a press at the same instant. Only the first press of a hold is an action.
+    const bool repeat = m_held || key->time == m_releasedAt;
+    m_held = true;
+    if (repeat) {
+        return true;
     }
     // Called later, not from inside Qt's event dispatch, so that the action may open windows.
     QTimer::singleShot(0, this, [this] {

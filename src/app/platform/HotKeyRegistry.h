@@ -15,8 +15,9 @@ namespace skelvane {
 
 // The global hot key: one key combination grabbed on the X11 root window, so that it reaches us
 // whichever window has the focus, also with Num Lock or Caps Lock on. Its presses are delivered
-// on the main thread. Needs a QGuiApplication on the xcb platform; elsewhere (offscreen,
-// Wayland) nothing can be grabbed and every registration fails.
+// on the main thread. Needs a QGuiApplication on the xcb platform, made before the registry and
+// destroyed after it; elsewhere (offscreen, Wayland) nothing can be grabbed and every
+// registration fails.
 class HotKeyRegistry : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -24,7 +25,8 @@ public:
     explicit HotKeyRegistry(QObject* parent = nullptr);
     ~HotKeyRegistry() override;
 
-    // Grabs the combination and calls onPress (on the main thread) at each press of it. It
+    // Grabs the combination and calls onPress (on the main thread) at each press of it (a key
+    // held down is one press). It
     // replaces the combination registered before, which is released once the new grab holds.
     // False when the grab fails (no X11, a key this keyboard lacks, or another program holds
     // the combination): one debug line says why, and the earlier registration stays as it was.
@@ -54,6 +56,8 @@ private:
     std::optional<KeyCombo> m_combo;
     Grab m_grab;
     std::function<void()> m_onPress;
+    bool m_held = false;            // pressed and not yet released
+    std::uint32_t m_releasedAt = 0; // server time of the last release
 };
 
 } // namespace skelvane

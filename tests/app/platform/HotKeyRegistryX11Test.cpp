@@ -21,9 +21,9 @@ namespace {
 const KeyCombo metaShiftW = *KeyCombo::parse("Meta+Shift+W");
 const KeyCombo ctrlAltK = *KeyCombo::parse("Ctrl+Alt+K");
 
-void sendKeys(const QString& keys) {
+void sendKeys(const QString& keys, const QString& action = "key") {
     QProcess xdotool;
-    xdotool.start("xdotool", {"key", keys});
+    xdotool.start("xdotool", {action, keys});
     ASSERT_TRUE(xdotool.waitForFinished(5000)) << "xdotool did not finish";
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 }
@@ -88,6 +88,18 @@ TEST_F(HotKeyRegistryX11Test, PressCallsBackAlsoWithNumLockAndCapsLockOn) {
     sendKeys("ctrl+super+shift+w");
     QTest::qWait(200);
     EXPECT_EQ(presses, 3);
+}
+
+TEST_F(HotKeyRegistryX11Test, HoldingTheKeyIsOnePress) {
+    ASSERT_TRUE(registry.registerHotKey(metaShiftW, count()));
+    sendKeys("super+shift+w", "keydown");
+    // Long enough for the server to repeat the key many times.
+    QTest::qWait(1200);
+    sendKeys("super+shift+w", "keyup");
+    QTest::qWait(200);
+    EXPECT_EQ(presses, 1);
+    sendKeys("super+shift+w");
+    EXPECT_TRUE(pressesReach(2));
 }
 
 TEST_F(HotKeyRegistryX11Test, KeyHeldByAnotherProgramFailsWithOneDebugLine) {
