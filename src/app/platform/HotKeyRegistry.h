@@ -26,8 +26,8 @@ public:
     ~HotKeyRegistry() override;
 
     // Grabs the combination and calls onPress (on the main thread) at each press of it (a key
-    // held down is one press). It
-    // replaces the combination registered before, which is released once the new grab holds.
+    // held down is one press). It replaces the combination registered before, which is
+    // released once the new grab holds.
     // False when the grab fails (no X11, a key this keyboard lacks, or another program holds
     // the combination): one debug line says why, and the earlier registration stays as it was.
     bool registerHotKey(const KeyCombo& combo, std::function<void()> onPress);
