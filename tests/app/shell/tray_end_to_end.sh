@@ -96,7 +96,9 @@ picture() {
 picture tray-end-to-end
 
 # Pause and resume through the tray menu itself: right click on the icon, then the second item.
-icon=$(DISPLAY=$display xwininfo -root -tree | grep '"Skelvane": ("skelvane"' | awk '{print $NF}')
+icon_line=$(DISPLAY=$display xwininfo -root -tree | grep '"Skelvane": ("skelvane"' | head -1)
+icon=$(awk '{print $NF}' <<<"$icon_line")
+icon_h=$(awk '{print $(NF-1)}' <<<"$icon_line" | cut -dx -f2 | cut -d+ -f1)
 [[ -n $icon ]] || fail "the tray icon window has no place"
 x=$(cut -d+ -f2 <<<"$icon")
 y=$(cut -d+ -f3 <<<"$icon")
@@ -127,8 +129,7 @@ DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 1
 wait_for 10 grep -q "panel shown at (" "$work/first.err" || fail "a click on the icon did not open the panel"
 shown=$(grep -o "panel shown at ([0-9, -]*)" "$work/first.err" | tail -1)
 panel_y=$(sed -E 's/.*\(-?[0-9]+, (-?[0-9]+),.*/\1/' <<<"$shown")
-icon_h=$(cut -dx -f2 <<<"$(DISPLAY=$display xwininfo -root -tree | grep '"Skelvane": ("skelvane"' | awk '{print $(NF-1)}')" | cut -d+ -f1)
-((panel_y >= y + ${icon_h:-1})) || fail "the panel is not under the icon: $shown, icon at $icon"
+((panel_y >= y + icon_h)) || fail "the panel is not under the icon: $shown, icon at $icon"
 sleep 0.5
 picture tray-panel-open
 DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 1
