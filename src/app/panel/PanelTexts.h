@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The texts the tray icon's menu and tool tip show, in one place.
+// The texts the tray icon's menu and tool tip, and the panel's rows, show, in one place.
 namespace skelvane::PanelTexts {
 
 inline const QString updateTo = QStringLiteral("Update to "); // then the version and "…"
@@ -14,6 +14,10 @@ inline const QString checkForUpdates = QStringLiteral("Check for Updates…");
 inline const QString quit = QStringLiteral("Quit Skelvane");
 inline const QString settingsShortcut = QStringLiteral("Ctrl+,");
 inline const QString quitShortcut = QStringLiteral("Ctrl+Q");
+// The panel's menu rows.
+inline const QString panelExportReport = QStringLiteral("Export report…");
+inline const QString panelPause = QStringLiteral("Pause monitoring");
+inline const QString panelResume = QStringLiteral("Resume monitoring");
 // The tool tip's second line while the log cannot be written.
 inline const QString cannotWriteLog = QStringLiteral("Skelvane cannot write its log");
 

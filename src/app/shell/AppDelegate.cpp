@@ -4,12 +4,14 @@
 #include "monitor/MonitorEngine.h"
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
+#include "panel/PanelModel.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "platform/KeepAwake.h"
 #include "probes/ICMPPinger.h"
 #include "settings/AppSettings.h"
 #include "shell/MonitorSettings.h"
+#include "shell/PanelFeature.h"
 #include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
 #include "shell/ShellTexts.h"
@@ -50,6 +52,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
+    m_panel = std::make_unique<PanelFeature>(*m_store, *m_monitor, *m_statusItem, m_settings,
+                                             m_services, [this] { togglePause(); });
 
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
@@ -61,6 +65,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
+    m_panel->showAtLaunch(m_options);
     scheduleDebugRunWork();
 }
 
@@ -146,6 +151,7 @@ void AppDelegate::followSettings() {
 void AppDelegate::togglePause() {
     m_monitor->setPaused(!m_monitor->isPaused());
     m_statusItem->setPaused(m_monitor->isPaused());
+    m_panel->model().refresh();
 }
 
 void AppDelegate::scheduleDebugRunWork() {

@@ -16,6 +16,7 @@ class LogStore;
 class MonitorEngine;
 class MonitorSettings;
 class NotificationController;
+class PanelFeature;
 class RollUpSchedule;
 class RouterAccessCheck;
 class SpeedTestRunner;
@@ -46,8 +47,9 @@ public:
     NotificationController* notifications() const { return m_notifications.get(); }
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
+    PanelFeature* panel() const { return m_panel.get(); }
 
-    // The pause toggle of the status-item menu.
+    // The pause toggle of the status-item menu and the panel.
     void togglePause();
 
 private:
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<RollUpSchedule> m_rollUp;
     // After the store and the engine: it writes to the one and suppresses the other's cycles.
     std::unique_ptr<SpeedTestRunner> m_speed;
+    // After the store and the engine, whose values it shows.
+    std::unique_ptr<PanelFeature> m_panel;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
 };

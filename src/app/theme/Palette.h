@@ -23,6 +23,8 @@ class Palette final : public QObject {
     Q_PROPERTY(QColor primary READ primary NOTIFY changed)
     // Secondary labels (also the charts' axis labels).
     Q_PROPERTY(QColor secondary READ secondary NOTIFY changed)
+    // Tertiary labels (a menu row's shortcut text).
+    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     // Tones: online, slow, an outage or failing state, not monitoring.
     Q_PROPERTY(QColor good READ good NOTIFY changed)
@@ -44,6 +46,7 @@ public:
 
     QColor primary() const { return pick(QRgb(0x000000), QRgb(0xffffff)); }
     QColor secondary() const { return pick(QColor(0, 0, 0, 128), QColor(255, 255, 255, 140)); }
+    QColor tertiary() const { return pick(QColor(0, 0, 0, 66), QColor(255, 255, 255, 64)); }
     QColor accent() const { return pick(QRgb(0x007aff), QRgb(0x0a84ff)); }
     QColor good() const { return pick(QRgb(0x34c759), QRgb(0x30d158)); }
     QColor slow() const { return pick(QRgb(0xff9500), QRgb(0xff9f0a)); }

@@ -22,6 +22,8 @@ constexpr std::array rows{
     Row{"exclamationmark.triangle.fill", std::nullopt, 0xe002}, // warning
     Row{"arrow.down.circle.fill", std::nullopt, 0xf000},        // download_for_offline
     Row{"doc.richtext", std::nullopt, 0xef42},                  // article
+    Row{"pause.fill", std::nullopt, 0xe034},                    // pause
+    Row{"ellipsis", std::nullopt, 0xe5d3},                      // more_horiz
 };
 
 } // namespace

@@ -163,6 +163,12 @@ ZonedCalendar::Date ZonedCalendar::date(Instant instant) const {
             field(UCAL_DAY_OF_WEEK, 0)};
 }
 
+int ZonedCalendar::firstWeekday() const {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCalendarDaysOfWeek first = m_icu->calendar->getFirstDayOfWeek(status);
+    return U_FAILURE(status) ? UCAL_MONDAY : int(first);
+}
+
 std::string ZonedCalendar::format(Instant instant, std::string_view pattern) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(unicode(pattern), m_icu->locale, status);

@@ -52,6 +52,8 @@ public:
         int weekday = 0; // 1 is Sunday, 7 is Saturday
     };
     Date date(Instant instant) const;
+    // The weekday weeks start on in the calendar's locale (1 is Sunday, 2 Monday).
+    int firstWeekday() const;
 
     // The instant written with a Unicode date-format pattern ("HH:mm", "EEE d MMM").
     std::string format(Instant instant, std::string_view pattern) const;

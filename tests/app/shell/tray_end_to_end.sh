@@ -3,7 +3,8 @@
 # network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
 # Checks that it logs, that the tray menu pauses and resumes, that a second copy leaves the log
 # alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
-# incident open. Exit 77 means skipped.
+# incident open. Also that a left click on the icon opens the panel under it and another closes it.
+# Exit 77 means skipped.
 set -euo pipefail
 
 skelvane=$1
@@ -95,7 +96,9 @@ picture() {
 picture tray-end-to-end
 
 # Pause and resume through the tray menu itself: right click on the icon, then the second item.
-icon=$(DISPLAY=$display xwininfo -root -tree | grep '"Skelvane": ("skelvane"' | awk '{print $NF}')
+icon_line=$(DISPLAY=$display xwininfo -root -tree | grep '"Skelvane": ("skelvane"' | head -1)
+icon=$(awk '{print $NF}' <<<"$icon_line")
+icon_h=$(awk '{print $(NF-1)}' <<<"$icon_line" | cut -dx -f2 | cut -d+ -f1)
 [[ -n $icon ]] || fail "the tray icon window has no place"
 x=$(cut -d+ -f2 <<<"$icon")
 y=$(cut -d+ -f3 <<<"$icon")
@@ -120,6 +123,17 @@ choose_until() {
 }
 choose_until tray-menu-running pause || fail "Pause Monitoring did not pause (last event: $(last_event))"
 choose_until tray-menu-paused resume || fail "Resume Monitoring did not resume (last event: $(last_event))"
+
+# A left click opens the panel under the icon; a second one (outside the panel) closes it.
+DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 1
+wait_for 10 grep -q "panel shown at (" "$work/first.err" || fail "a click on the icon did not open the panel"
+shown=$(grep -o "panel shown at ([0-9, -]*)" "$work/first.err" | tail -1)
+panel_y=$(sed -E 's/.*\(-?[0-9]+, (-?[0-9]+),.*/\1/' <<<"$shown")
+((panel_y >= y + icon_h)) || fail "the panel is not under the icon: $shown, icon at $icon"
+sleep 0.5
+picture tray-panel-open
+DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 1
+wait_for 10 grep -q "panel hidden" "$work/first.err" || fail "a second click did not close the panel"
 
 launches=$(query "select count(*) from events where kind = 'launch'")
 (run) 2>"$work/second.err" && second=0 || second=$?

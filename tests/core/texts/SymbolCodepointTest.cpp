@@ -19,6 +19,8 @@ TEST(SymbolCodepointTest, NamesAndVariableValues) {
         {"exclamationmark.triangle.fill", std::nullopt, 0xe002},
         {"arrow.down.circle.fill", std::nullopt, 0xf000},
         {"doc.richtext", std::nullopt, 0xef42},
+        {"pause.fill", std::nullopt, 0xe034},
+        {"ellipsis", std::nullopt, 0xe5d3},
         // A value no row has is not silently drawn as another glyph.
         {"wifi", 0.5, std::nullopt},
         {"wifi.slash", 0.0, std::nullopt},

@@ -1,0 +1,105 @@
+import QtQuick
+import Skelvane.Theme
+import Skelvane.Panel
+
+// The last 30 days: the total downtime and the counts, over a bar per day stacking its outage
+// minutes (red) and slowdown minutes (orange), or a green stub for a monitored day without
+// trouble; minutes on the right, the days that begin a week labelled below.
+Column {
+    required property PanelOverview overview
+
+    SectionHeader {
+        width: parent.width
+        title: overview.historyTitle
+    }
+    Item {
+        width: parent.width
+        implicitHeight: downtimeText.implicitHeight + 6
+        Accessible.role: Accessible.StaticText
+        Accessible.name: overview.downtime + ", " + overview.counts
+        Text {
+            id: downtimeText
+            text: overview.downtime
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            color: Colors.primary
+        }
+        Text {
+            anchors.right: parent.right
+            anchors.baseline: downtimeText.baseline
+            width: Math.min(implicitWidth, parent.width - downtimeText.implicitWidth - 8)
+            text: overview.counts
+            font: PanelStyle.rowDetail
+            color: Colors.secondary
+            elide: Text.ElideRight
+        }
+    }
+    Item {
+        id: chart
+        width: parent.width
+        height: 96
+        Accessible.role: Accessible.Chart
+        Accessible.name: overview.historyAccessibleName
+        Accessible.description: overview.monthSummary
+
+        readonly property real axisWidth: 36
+        readonly property real plotWidth: width - axisWidth
+        readonly property real plotHeight: 82
+        readonly property real unit: plotWidth / Math.max(overview.dayCount, 1)
+        function yOf(minutes) {
+            return plotHeight - minutes / overview.historyTop * plotHeight
+        }
+
+        Repeater {
+            model: [0, 0.5, 1]
+            Item {
+                required property int index
+                required property real modelData
+                GridLine {
+                    x1: 0; y1: chart.plotHeight * (1 - modelData)
+                    x2: chart.plotWidth; y2: y1
+                    color: PanelStyle.tint(0.12)
+                }
+                Text {
+                    x: chart.plotWidth + 4
+                    y: chart.plotHeight * (1 - modelData) - height / 2
+                    text: overview.minuteLabels[index]
+                    font.pixelSize: 10
+                    color: Colors.secondary
+                }
+            }
+        }
+        Repeater {
+            model: overview.weekMarks
+            Item {
+                required property var modelData
+                GridLine {
+                    x1: modelData.day * chart.unit; y1: 0
+                    x2: x1; y2: chart.plotHeight
+                    dashed: true
+                    color: PanelStyle.tint(0.25)
+                }
+                Text {
+                    x: modelData.day * chart.unit
+                    y: chart.plotHeight + 2
+                    text: modelData.label
+                    font.pixelSize: 10
+                    color: Colors.secondary
+                }
+            }
+        }
+        Repeater {
+            model: overview.segments
+            Rectangle {
+                required property var modelData
+                x: (modelData.day + 0.19) * chart.unit
+                width: 0.62 * chart.unit
+                y: chart.yOf(modelData.to)
+                height: chart.yOf(modelData.from) - y
+                radius: 1.5
+                antialiasing: true
+                color: PanelStyle.tone(modelData.kind)
+            }
+        }
+    }
+}

@@ -1,0 +1,175 @@
+#include "panel/PanelController.h"
+
+#include "debug/Log.h"
+#include "panel/PanelFrame.h"
+#include "panel/PanelModel.h"
+#include "panel/PanelOverview.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
+
+Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Skelvane_PanelPlugin)
+
+namespace skelvane {
+
+namespace {
+
+// Calls polish on the item's tree, innermost first, so that positioners compute their
+// implicit sizes now rather than before the next frame.
+void polishTree(QQuickItem* item) {
+    for (QQuickItem* child : item->childItems()) {
+        polishTree(child);
+    }
+    item->ensurePolished();
+}
+
+} // namespace
+
+PanelController::PanelController(PanelModel& model, std::function<Thresholds()> thresholds,
+                                 PanelActions actions, QObject* parent)
+    : QObject(parent),
+      m_overview(new PanelOverview(model, std::move(thresholds), std::move(actions), this)) {}
+
+PanelController::~PanelController() = default;
+
+bool PanelController::isVisible() const {
+    return m_view && m_view->isVisible();
+}
+
+void PanelController::makeWindow() {
+    // The software scene graph: a small panel draws fast enough on the CPU, and an OpenGL
+    // context would cost the tray program tens of megabytes for as long as it runs.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    m_view = std::make_unique<QQuickView>();
+    // A pop-up window is placed by us rather than the window manager, has no task-bar or pager
+    // entry, stays above the others on every workspace and is never activated: the program the
+    // user is in keeps the focus, and the panel takes the keyboard through a grab instead.
+    m_view->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_view->setColor(Qt::transparent);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_view->setInitialProperties({{QStringLiteral("overview"), QVariant::fromValue(m_overview)}});
+    m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Panel/PanelView.qml")));
+    m_root = m_view->rootObject();
+    if (!m_root) {
+        Log::debug([this] {
+            return "panel view failed: " + QDebug::toString(m_view->errors()).toStdString();
+        });
+    }
+    m_view->installEventFilter(this);
+    connect(m_view.get(), &QQuickWindow::frameSwapped, this, &PanelController::firstFrameAfterShow);
+    if (m_root) {
+        // A page or content that changes height while shown.
+        connect(m_root, &QQuickItem::implicitHeightChanged, this, &PanelController::relayout,
+                Qt::QueuedConnection);
+    }
+}
+
+int PanelController::contentHeight() const {
+    if (!m_root) {
+        return 0;
+    }
+    polishTree(m_root);
+    return int(std::ceil(m_root->implicitHeight()));
+}
+
+QRect PanelController::targetFrame(int height) const {
+    QList<PanelFrame::Screen> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.append({screen->geometry(), screen->availableGeometry()});
+    }
+    return PanelFrame::target(m_anchor, height, screens, QCursor::pos());
+}
+
+void PanelController::show(const QRect& anchor) {
+    m_showing.start();
+    if (!m_view) {
+        makeWindow();
+    }
+    m_anchor = anchor;
+    const QRect frame = targetFrame(contentHeight());
+    m_view->setGeometry(frame);
+    m_awaitingFrame = true;
+    m_view->show();
+    Q_EMIT didShow();
+    Log::debug([&] {
+        return "panel shown at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
+               ", " + std::to_string(frame.width()) + ", " + std::to_string(frame.height()) + ")";
+    });
+}
+
+void PanelController::firstFrameAfterShow() {
+    if (!m_awaitingFrame) {
+        return;
+    }
+    m_awaitingFrame = false;
+    // Only a window on screen can take the grabs; where they are refused (another program holds
+    // the pointer) the panel still closes on the tray icon, the hot key and Escape.
+    m_view->setKeyboardGrabEnabled(true);
+    m_view->setMouseGrabEnabled(true);
+    Log::debug([this] {
+        return "panel drawn " + std::to_string(m_showing.elapsed()) + " ms after the request";
+    });
+}
+
+void PanelController::hide() {
+    if (!isVisible()) {
+        return;
+    }
+    m_awaitingFrame = false;
+    m_view->setKeyboardGrabEnabled(false);
+    m_view->setMouseGrabEnabled(false);
+    m_view->hide();
+    Q_EMIT didHide();
+    Log::debug([] { return std::string("panel hidden"); });
+}
+
+void PanelController::relayout() {
+    if (isVisible()) {
+        m_view->setGeometry(targetFrame(contentHeight()));
+    }
+}
+
+bool PanelController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_view.get()) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            hide();
+            return true;
+        }
+        // The overview's keys: the grab delivers them to the window without focusing it, so
+        // they are taken here rather than by shortcuts of the view.
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Q) {
+            m_overview->quit();
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Comma) {
+            m_overview->openSettings();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // With the pointer grabbed, a click outside arrives here with a position outside.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!QRectF(QPointF(), m_view->size()).contains(mouse->position())) {
+            hide();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace skelvane

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/Thresholds.h"
+#include "panel/PanelActions.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class QQuickItem;
+class QQuickView;
+
+namespace skelvane {
+
+class PanelModel;
+class PanelOverview;
+
+// The drop-down panel's window: a frameless, menu-like window 360 px wide under the tray icon,
+// as tall as its content (at least 120 px, at most the screen's usable height less 16). It takes
+// the keyboard and the pointer while shown without activating the program, so it closes on
+// Escape and on a click anywhere outside it. The window and its QML engine are made on the first
+// show and kept; hiding only unmaps the window.
+class PanelController final : public QObject {
+    Q_OBJECT
+
+public:
+    // `thresholds` is read whenever the live figures are drawn.
+    PanelController(PanelModel& model, std::function<Thresholds()> thresholds, PanelActions actions,
+                    QObject* parent = nullptr);
+    ~PanelController() override;
+
+    bool isVisible() const;
+    // Measures, places under `anchor` (the tray icon's place on screen; empty when the tray does
+    // not tell: the top right of the screen under the pointer) and shows the panel; then posts
+    // didShow, also when it was shown already.
+    void show(const QRect& anchor);
+    // Hides a visible panel and posts didHide; does nothing to a hidden one.
+    void hide();
+    // Measures and places a visible panel again under its last anchor; nothing while hidden.
+    void relayout();
+
+    PanelOverview* overview() const { return m_overview; }
+    // The window; null before the first show.
+    QQuickView* window() const { return m_view.get(); }
+
+Q_SIGNALS:
+    // At the end of every show().
+    void didShow();
+    // When hide() hid a visible panel.
+    void didHide();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void makeWindow();
+    QRect targetFrame(int height) const;
+    int contentHeight() const;
+    void firstFrameAfterShow();
+
+    PanelOverview* m_overview;
+    std::unique_ptr<QQuickView> m_view;
+    QQuickItem* m_root = nullptr;
+    QRect m_anchor;
+    QElapsedTimer m_showing;
+    bool m_awaitingFrame = false;
+};
+
+} // namespace skelvane

@@ -1,0 +1,166 @@
+#include "panel/PanelOverview.h"
+
+#include "panel/HistoryChart.h"
+#include "panel/PanelModel.h"
+#include "panel/PanelTexts.h"
+#include "panel/StatusBlock.h"
+#include "panel/TodayChart.h"
+#include "texts/EnumText.h"
+
+namespace skelvane {
+
+namespace {
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+} // namespace
+
+PanelOverview::PanelOverview(PanelModel& model, std::function<Thresholds()> thresholds,
+                             PanelActions actions, QObject* parent)
+    : QObject(parent), m_model(model), m_thresholds(std::move(thresholds)),
+      m_actions(std::move(actions)) {
+    for (auto signal :
+         {&PanelModel::statusChanged, &PanelModel::readingChanged, &PanelModel::contextChanged,
+          &PanelModel::isPausedChanged, &PanelModel::timelineChanged, &PanelModel::heatmapChanged,
+          &PanelModel::monthSummaryChanged}) {
+        connect(&m_model, signal, this, &PanelOverview::changed);
+    }
+}
+
+QString PanelOverview::badgeSymbol() const {
+    return text(StatusBlock::badgeSymbol(m_model.status().tone, m_model.isPaused()));
+}
+
+QString PanelOverview::tone() const {
+    return text(toText(m_model.status().tone));
+}
+
+QString PanelOverview::headline() const {
+    return text(m_model.status().headline);
+}
+
+QString PanelOverview::subtitle() const {
+    return text(StatusBlock::subtitle(m_model.context()).value_or(""));
+}
+
+bool PanelOverview::showsFigures() const {
+    return StatusBlock::showsFigures(m_model.status(), m_model.reading());
+}
+
+QString PanelOverview::detail() const {
+    return text(m_model.status().detail);
+}
+
+QVariantList PanelOverview::figures() const {
+    QVariantList list;
+    for (const StatusBlock::Figure& figure :
+         StatusBlock::figures(m_model.reading(), m_thresholds())) {
+        list.append(QVariantMap{
+            {"value", text(figure.value)}, {"label", text(figure.label)}, {"over", figure.over}});
+    }
+    return list;
+}
+
+QStringList PanelOverview::todayBars() const {
+    QStringList list;
+    for (PeriodState state : TodayChart::bars(m_model.timeline())) {
+        list.append(text(toText(state)));
+    }
+    return list;
+}
+
+QString PanelOverview::todayNote() const {
+    return text(TodayChart::note(m_model.heatmap()));
+}
+
+QStringList PanelOverview::hourLabels() {
+    QStringList labels;
+    for (double position : {0, 12, 24, 36}) {
+        labels.append(text(TodayChart::hourLabel(position)));
+    }
+    return labels;
+}
+
+QString PanelOverview::historyTitle() const {
+    return text(HistoryChart::title(m_model.heatmap().size()));
+}
+
+QString PanelOverview::downtime() const {
+    return text(HistoryChart::downtime(m_model.heatmap()));
+}
+
+QString PanelOverview::counts() const {
+    std::int64_t outages = 0;
+    std::int64_t slowdowns = 0;
+    for (const DaySummary& day : m_model.heatmap()) {
+        outages += day.outages;
+        slowdowns += day.slowdowns;
+    }
+    return text(HistoryChart::counts(outages, slowdowns));
+}
+
+int PanelOverview::dayCount() const {
+    return int(m_model.heatmap().size());
+}
+
+double PanelOverview::historyTop() const {
+    return HistoryChart::axisTop(m_model.heatmap());
+}
+
+QVariantList PanelOverview::segments() const {
+    QVariantList list;
+    for (const HistoryChart::Segment& piece :
+         HistoryChart::segments(m_model.heatmap(), historyTop())) {
+        list.append(QVariantMap{{"day", piece.day},
+                                {"kind", text(toText(piece.kind))},
+                                {"from", piece.from},
+                                {"to", piece.to}});
+    }
+    return list;
+}
+
+QStringList PanelOverview::minuteLabels() const {
+    const double top = historyTop();
+    return {text(HistoryChart::minutesLabel(0)), text(HistoryChart::minutesLabel(top / 2)),
+            text(HistoryChart::minutesLabel(top))};
+}
+
+QVariantList PanelOverview::weekMarks() const {
+    const std::vector<DaySummary>& days = m_model.heatmap();
+    QVariantList list;
+    for (int day : HistoryChart::weekStarts(days, m_model.calendar())) {
+        list.append(QVariantMap{
+            {"day", day},
+            {"label",
+             text(HistoryChart::shortDate(days[std::size_t(day)].day.start, m_model.calendar()))}});
+    }
+    return list;
+}
+
+QString PanelOverview::historyAccessibleName() const {
+    return QStringLiteral("Downtime per day, last %1 days").arg(dayCount());
+}
+
+QString PanelOverview::monthSummary() const {
+    return text(m_model.monthSummary());
+}
+
+QString PanelOverview::exportTitle() {
+    return PanelTexts::panelExportReport;
+}
+
+QString PanelOverview::settingsTitle() {
+    return PanelTexts::settings;
+}
+
+QString PanelOverview::settingsShortcut() {
+    return PanelTexts::settingsShortcut;
+}
+
+QString PanelOverview::pauseTitle() const {
+    return m_model.isPaused() ? PanelTexts::panelResume : PanelTexts::panelPause;
+}
+
+} // namespace skelvane

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "model/Thresholds.h"
+#include "panel/PanelActions.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace skelvane {
+
+class PanelModel;
+
+// The overview page's values for QML, computed from the panel model by the core's text makers
+// on every read: the status block with its badge and live figures, today's bars and note, the
+// 30-day history's pieces, axes and header, and the pause row's title. Its actions call the
+// panel's PanelActions. `changed` fires whenever one of the model's values it reads changes.
+class PanelOverview final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the panel controller")
+
+    // Status block.
+    Q_PROPERTY(QString badgeSymbol READ badgeSymbol NOTIFY changed)
+    Q_PROPERTY(QString tone READ tone NOTIFY changed) // good, slow, down or idle
+    Q_PROPERTY(QString headline READ headline NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed) // empty: none
+    Q_PROPERTY(bool showsFigures READ showsFigures NOTIFY changed)
+    Q_PROPERTY(QString detail READ detail NOTIFY changed)
+    // Router, Internet, Loss: maps of `value`, `label` and `over`.
+    Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
+    // Today: 48 states (down, slow, good, unmonitored, future) and the note.
+    Q_PROPERTY(QStringList todayBars READ todayBars NOTIFY changed)
+    Q_PROPERTY(QString todayNote READ todayNote NOTIFY changed)
+    // The x axis's labels at the hours 0, 6, 12 and 18.
+    Q_PROPERTY(QStringList hourLabels READ hourLabels CONSTANT)
+    // History.
+    Q_PROPERTY(QString historyTitle READ historyTitle NOTIFY changed)
+    Q_PROPERTY(QString downtime READ downtime NOTIFY changed)
+    Q_PROPERTY(QString counts READ counts NOTIFY changed)
+    Q_PROPERTY(int dayCount READ dayCount NOTIFY changed)
+    Q_PROPERTY(double historyTop READ historyTop NOTIFY changed) // minutes
+    // Maps of `day`, `kind` (down, slow, good), `from` and `to` (minutes).
+    Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+    // Labels of the y axis at 0, half the top and the top.
+    Q_PROPERTY(QStringList minuteLabels READ minuteLabels NOTIFY changed)
+    // Maps of `day` (index) and `label` for the days that begin a week.
+    Q_PROPERTY(QVariantList weekMarks READ weekMarks NOTIFY changed)
+    Q_PROPERTY(QString historyAccessibleName READ historyAccessibleName NOTIFY changed)
+    Q_PROPERTY(QString monthSummary READ monthSummary NOTIFY changed)
+    // Menu rows.
+    Q_PROPERTY(QString exportTitle READ exportTitle CONSTANT)
+    Q_PROPERTY(QString pauseTitle READ pauseTitle NOTIFY changed)
+    Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
+    Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT)
+
+public:
+    // `thresholds` is read on every evaluation of the figures.
+    PanelOverview(PanelModel& model, std::function<Thresholds()> thresholds, PanelActions actions,
+                  QObject* parent = nullptr);
+
+    QString badgeSymbol() const;
+    QString tone() const;
+    QString headline() const;
+    QString subtitle() const;
+    bool showsFigures() const;
+    QString detail() const;
+    QVariantList figures() const;
+    QStringList todayBars() const;
+    QString todayNote() const;
+    static QStringList hourLabels();
+    QString historyTitle() const;
+    QString downtime() const;
+    QString counts() const;
+    int dayCount() const;
+    double historyTop() const;
+    QVariantList segments() const;
+    QStringList minuteLabels() const;
+    QVariantList weekMarks() const;
+    QString historyAccessibleName() const;
+    QString monthSummary() const;
+    static QString exportTitle();
+    QString pauseTitle() const;
+    static QString settingsTitle();
+    static QString settingsShortcut();
+
+    Q_INVOKABLE void openSettings() const { call(m_actions.openSettings); }
+    Q_INVOKABLE void togglePause() const { call(m_actions.togglePause); }
+    Q_INVOKABLE void exportReport() const { call(m_actions.exportReport); }
+    Q_INVOKABLE void quit() const { call(m_actions.quit); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    static void call(const std::function<void()>& action) {
+        if (action) {
+            action();
+        }
+    }
+
+    PanelModel& m_model;
+    std::function<Thresholds()> m_thresholds;
+    PanelActions m_actions;
+};
+
+} // namespace skelvane

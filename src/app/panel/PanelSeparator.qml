@@ -1,0 +1,12 @@
+import QtQuick
+
+// A hairline across the panel with 8 px above and below.
+Item {
+    implicitHeight: 17
+    Rectangle {
+        y: 8
+        width: parent.width
+        height: 1
+        color: PanelStyle.tint(0.1)
+    }
+}

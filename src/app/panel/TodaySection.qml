@@ -1,0 +1,68 @@
+import QtQuick
+import Skelvane.Theme
+import Skelvane.Panel
+
+// Today's timeline: 48 half-hour bars coloured by the worst that happened in each, under the
+// title "Today" and today's note.
+Column {
+    required property PanelOverview overview
+
+    SectionHeader {
+        width: parent.width
+        title: "Today"
+        trailing: overview.todayNote
+    }
+    Item {
+        id: chart
+        width: parent.width
+        height: 50
+        Accessible.role: Accessible.Chart
+        Accessible.name: "Today's timeline"
+        Accessible.description: overview.todayNote
+
+        readonly property real plotHeight: 36
+        readonly property real unit: width / 48
+
+        function fill(state) {
+            return state === "unmonitored" ? PanelStyle.tint(0.16)
+                 : state === "future" ? PanelStyle.tint(0.06) : PanelStyle.tone(
+                     state === "down" ? "down" : state === "slow" ? "slow" : "good")
+        }
+
+        Repeater {
+            model: [0, 12, 24, 36]
+            Item {
+                required property int index
+                required property int modelData
+                GridLine {
+                    x1: modelData * chart.unit; y1: 0
+                    x2: x1; y2: chart.plotHeight
+                    dashed: true
+                    color: PanelStyle.tint(0.25)
+                }
+                Text {
+                    x: modelData * chart.unit
+                    y: chart.plotHeight + 2
+                    text: overview.hourLabels[index]
+                    font.pixelSize: 10
+                    color: Colors.secondary
+                }
+            }
+        }
+        Repeater {
+            model: overview.todayBars
+            Rectangle {
+                required property int index
+                required property string modelData
+                readonly property real barTop: modelData === "future" ? 0.08 : 1
+                x: (index + 0.14) * chart.unit
+                width: 0.72 * chart.unit
+                height: barTop * chart.plotHeight
+                y: chart.plotHeight - height
+                radius: 1.5
+                antialiasing: true
+                color: chart.fill(modelData)
+            }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#include "shell/PanelFeature.h"
+
+#include "panel/PanelController.h"
+#include "panel/PanelModel.h"
+#include "panel/PanelOverview.h"
+#include "panel/StatusItemController.h"
+#include "platform/DesktopColorScheme.h"
+#include "settings/AppSettings.h"
+#include "shell/AppServices.h"
+#include "theme/Palette.h"
+
+#include <QTimeZone>
+#include <QTimer>
+
+#include <cmath>
+
+namespace skelvane {
+
+PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
+                           StatusItemController& statusItem, AppSettings& settings,
+                           const AppServices& services, std::function<void()> togglePause,
+                           QObject* parent)
+    : QObject(parent), m_statusItem(statusItem),
+      m_model(std::make_unique<PanelModel>(
+          store, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
+          services.clock, services.otherCopies)),
+      m_scheme(new DesktopColorScheme(services.sessionBus, this)) {
+    PanelActions actions;
+    actions.togglePause = std::move(togglePause);
+    // Both hide the panel first; the settings window and the report export take their places
+    // after it once they are built.
+    actions.openSettings = [this] { m_panel->hide(); };
+    actions.exportReport = [this] { m_panel->hide(); };
+    m_panel = std::make_unique<PanelController>(
+        *m_model, [&settings] { return settings.thresholds(); }, std::move(actions));
+
+    // After the view has taken the model's new values.
+    m_model->onLayoutChange = [this] {
+        QMetaObject::invokeMethod(m_panel.get(), &PanelController::relayout, Qt::QueuedConnection);
+    };
+    m_statusItem.onLeftClick = [this](const QRect&) { toggle(); };
+    connect(m_panel.get(), &PanelController::didShow, this, [this] {
+        m_model->setVisible(true);
+        m_model->refresh();
+    });
+    connect(m_panel.get(), &PanelController::didHide, this, [this] {
+        m_model->setVisible(false);
+        m_model->showAll(false);
+    });
+    // A changed latency or loss threshold shows at once in the figures.
+    connect(&settings.defaults(), &SettingsStore::changed, m_panel->overview(),
+            &PanelOverview::changed);
+
+    const auto followScheme = [this] {
+        Palette::shared().setDark(m_scheme->scheme() == ColorScheme::dark);
+    };
+    connect(m_scheme, &DesktopColorScheme::schemeChanged, this, followScheme);
+    followScheme();
+}
+
+PanelFeature::~PanelFeature() = default;
+
+void PanelFeature::toggle() {
+    if (m_panel->isVisible()) {
+        m_panel->hide();
+    } else {
+        m_panel->show(m_statusItem.anchor());
+    }
+}
+
+void PanelFeature::showAtLaunch(const LaunchOptions& options) {
+    if (!options.showPanelOnLaunch) {
+        return;
+    }
+    QTimer::singleShot(300, this, [this, hideAfter = options.hideAfterSeconds] {
+        m_panel->show(m_statusItem.anchor());
+        if (hideAfter) {
+            QTimer::singleShot(std::chrono::milliseconds(std::llround(*hideAfter * 1000)), this,
+                               [this] { m_panel->hide(); });
+        }
+    });
+}
+
+} // namespace skelvane

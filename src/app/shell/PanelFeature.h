@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cli/LaunchOptions.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace skelvane {
+
+class AppSettings;
+class DesktopColorScheme;
+class LogStore;
+class MonitorEngine;
+class PanelController;
+class PanelModel;
+class StatusItemController;
+struct AppServices;
+
+// The drop-down panel in the tray program: its model over the log and the engine, its window,
+// the tray icon's left click that opens and closes it, the model's visible mode following the
+// window, and the launch options --show and --hide-after. The views' palette follows the
+// desktop's light or dark scheme.
+class PanelFeature final : public QObject {
+    Q_OBJECT
+
+public:
+    // `togglePause` is the program's pause toggle, which also refreshes the model.
+    PanelFeature(LogStore& store, MonitorEngine& monitor, StatusItemController& statusItem,
+                 AppSettings& settings, const AppServices& services,
+                 std::function<void()> togglePause, QObject* parent = nullptr);
+    ~PanelFeature() override;
+
+    PanelModel& model() const { return *m_model; }
+    PanelController& panel() const { return *m_panel; }
+
+    // Hides the panel when it is shown, else shows it under the tray icon.
+    void toggle();
+    // Shows the panel 0.3 s from now, and hides it `hideAfterSeconds` after that when given.
+    void showAtLaunch(const LaunchOptions& options);
+
+private:
+    StatusItemController& m_statusItem;
+    std::unique_ptr<PanelModel> m_model;
+    std::unique_ptr<PanelController> m_panel;
+    DesktopColorScheme* m_scheme;
+};
+
+} // namespace skelvane

@@ -1,0 +1,116 @@
+#include "EngineFakes.h"
+#include "VisibleTexts.h"
+#include "panel/PanelController.h"
+#include "panel/PanelModel.h"
+#include "store/DemoData.h"
+#include "store/LogStore.h"
+#include "theme/Palette.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickView>
+
+#include <gtest/gtest.h>
+#include <unicode/calendar.h>
+#include <unicode/timezone.h>
+
+// Pictures of the panel over the 30-day demo log, online, during an open outage and paused, in
+// the light and the dark palette, written under the build tree (pictures/) to be looked at.
+namespace skelvane {
+namespace {
+
+// Noon of 12 June 2024 (UTC), a Wednesday.
+constexpr Instant noon = 1'718'193'600;
+
+struct Rig {
+    Rig() {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> calendar(
+            icu::Calendar::createInstance(icu::TimeZone::createTimeZone("UTC"), "en_GB", status));
+        DemoData::write(*store, now - 7200, *calendar);
+        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
+        MonitorEngine::Services services;
+        services.clock = [this] { return now; };
+        services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
+        services.path = std::make_unique<FakePath>();
+        auto fakeScheduler = std::make_unique<FakeScheduler>();
+        scheduler = fakeScheduler.get();
+        services.scheduler = std::move(fakeScheduler);
+        services.wifiName = [](const std::string&) { return std::nullopt; };
+        engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
+                                                 IncidentRules::standard(), MonitorEngine::Timing{},
+                                                 std::move(services));
+        model = std::make_unique<PanelModel>(
+            *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            [] { return std::vector<AppCopy>{}; });
+        panel = std::make_unique<PanelController>(
+            *model, [] { return Thresholds::standard(); }, PanelActions{});
+        QObject::connect(panel.get(), &PanelController::didShow, [this] {
+            model->setVisible(true);
+            model->refresh();
+        });
+        engine->start();
+    }
+
+    void turns(int count) {
+        for (int i = 0; i < count; ++i) {
+            now += *scheduler->delay;
+            auto fire = std::move(scheduler->pending);
+            fire();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Shows the panel, lets the view take the model's values, writes its picture and gives the
+    // texts it showed.
+    QStringList picture(const std::string& name) {
+        panel->show({});
+        QCoreApplication::processEvents();
+        panel->relayout();
+        const QString folder = QStringLiteral(SKELVANE_PICTURE_DIR);
+        QDir().mkpath(folder);
+        const QImage image = panel->window()->grabWindow();
+        EXPECT_TRUE(image.save(folder + "/panel-" + QString::fromStdString(name) + ".png"));
+        EXPECT_GE(image.height(), 120);
+        const QStringList texts = test::visibleTexts(panel->window()->rootObject());
+        panel->hide();
+        return texts;
+    }
+
+    std::unique_ptr<LogStore> store = LogStore::inMemory();
+    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
+    FakeScheduler* scheduler = nullptr;
+    std::unique_ptr<MonitorEngine> engine;
+    std::unique_ptr<PanelModel> model;
+    std::unique_ptr<PanelController> panel;
+    Instant now = noon;
+    bool failing = false;
+};
+
+TEST(PanelPicturesTest, OnlineOutageAndPausedInBothPalettes) {
+    for (bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        const std::string scheme = dark ? "-dark" : "-light";
+        Rig rig;
+        rig.turns(3);
+        const QStringList online = rig.picture("online" + scheme);
+        EXPECT_TRUE(online.contains("Pause monitoring"));
+        EXPECT_TRUE(online.contains("Router")) << "figures while online";
+        rig.failing = true;
+        rig.turns(12);
+        ASSERT_TRUE(rig.engine->openIncident()) << "the outage is open";
+        const QStringList outage = rig.picture("outage" + scheme);
+        EXPECT_FALSE(outage.contains("Router")) << "no figures during an outage";
+        rig.failing = false;
+        rig.turns(6);
+        rig.engine->setPaused(true);
+        QCoreApplication::processEvents();
+        const QStringList paused = rig.picture("paused" + scheme);
+        EXPECT_TRUE(paused.contains("Resume monitoring"));
+        EXPECT_FALSE(paused.contains("Pause monitoring"));
+    }
+    Palette::shared().setDark(false);
+}
+
+} // namespace
+} // namespace skelvane
