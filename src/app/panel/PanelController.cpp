@@ -146,7 +146,8 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
+        if (key->key() == Qt::Key_Escape ||
+            (m_toggleKey && key->keyCombination() == *m_toggleKey)) {
             hide();
             return true;
         }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickItem;
 class QQuickView;
@@ -41,6 +42,9 @@ public:
     void hide();
     // Measures and places a visible panel again under its last anchor; nothing while hidden.
     void relayout();
+    // The global hot key that toggles the panel: while the panel holds the keyboard the key
+    // reaches the panel rather than the registry, and hides it.
+    void setToggleKey(QKeyCombination key) { m_toggleKey = key; }
 
     PanelOverview* overview() const { return m_overview; }
     // The window; null before the first show.
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<QQuickView> m_view;
     QQuickItem* m_root = nullptr;
     QRect m_anchor;
+    std::optional<QKeyCombination> m_toggleKey;
     QElapsedTimer m_showing;
     bool m_awaitingFrame = false;
 };

@@ -1,64 +1,62 @@
 #include "panel/PanelFrame.h"
 
+#include "panel/PanelPlacement.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace skelvane::PanelFrame {
 
 namespace {
 
-constexpr int width = 360;
-constexpr int minimumHeight = 120;
-// Kept from the edges of the usable area, and between the tray icon and the panel.
-constexpr int margin = 8;
-constexpr int gap = 6;
+constexpr double width = 360;
 
-const Screen* screenAt(const QList<Screen>& screens, const QPoint& point) {
-    for (const Screen& screen : screens) {
-        if (screen.frame.contains(point)) {
-            return &screen;
-        }
-    }
-    return nullptr;
+Rect toRect(const QRect& rect) {
+    return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
+}
+
+QRect toQRect(const Rect& rect) {
+    return QRect(int(std::lround(rect.x)), int(std::lround(rect.y)), int(std::lround(rect.width)),
+                 int(std::lround(rect.height)));
 }
 
 } // namespace
 
-// The core's panel placement takes the place of this function's placing once it is built.
 QRect target(const QRect& anchor, int contentHeight, const QList<Screen>& screens,
              const QPoint& pointer) {
-    const int wanted = std::max(contentHeight, minimumHeight);
-    const Screen* screen = nullptr;
-    if (!anchor.isEmpty()) {
-        // One pixel below the icon first: a tray icon sits at the screen's edge.
-        screen = screenAt(screens, {anchor.x() + anchor.width() / 2, anchor.y() + anchor.height()});
-        if (!screen) {
-            screen = screenAt(screens, anchor.center());
-        }
+    // The placement counts y upwards: every rectangle is flipped once against the desktop's
+    // height on the way in and on the way out.
+    double desktopHeight = 0;
+    for (const Screen& screen : screens) {
+        desktopHeight = std::max(desktopHeight, double(screen.frame.y() + screen.frame.height()));
     }
-    const bool underAnchor = screen != nullptr;
-    if (!screen) {
-        screen = screenAt(screens, pointer);
+    std::vector<PanelPositioner::Screen> flipped;
+    for (const Screen& screen : screens) {
+        flipped.push_back({flipVertically(toRect(screen.frame), desktopHeight),
+                           flipVertically(toRect(screen.usable), desktopHeight)});
     }
-    if (!screen && !screens.isEmpty()) {
-        screen = &screens.front();
+    const std::optional<Rect> icon =
+        anchor.isEmpty() ? std::nullopt
+                         : std::optional<Rect>(flipVertically(toRect(anchor), desktopHeight));
+    const PanelPositioner::Point at = flipVertically(
+        PanelPositioner::Point{double(pointer.x()), double(pointer.y())}, desktopHeight);
+    const PanelPositioner positioner{8, 6};
+    const auto place = [&](double height) {
+        return positioner.place(icon, {width, height}, flipped, at,
+                                PanelPositioner::Policy::belowStatusItem);
+    };
+    const double wanted = panelHeight(contentHeight, std::numeric_limits<double>::infinity());
+    const auto first = place(wanted);
+    if (!first) {
+        return QRect(0, 0, int(width), int(wanted));
     }
-    if (!screen) {
-        return {0, 0, width, wanted};
-    }
-    const QRect usable = screen->usable;
-    const int height = std::max(0, std::min(wanted, usable.height() - 2 * margin));
-    if (!underAnchor) {
-        return {std::max(usable.x(), usable.x() + usable.width() - margin - width),
-                usable.y() + margin, width, height};
-    }
-    const int lo = usable.x() + margin;
-    const int hi = usable.x() + usable.width() - margin - width;
-    const int x =
-        hi >= lo ? std::clamp(anchor.x() + anchor.width() / 2 - width / 2, lo, hi) : usable.x();
-    // A tray icon above the usable area (in a panel's strut) counts as at its top edge.
-    const int top = std::max(usable.y(), anchor.y() + anchor.height() + gap);
-    const int y = std::max(usable.y(), std::min(top, usable.y() + usable.height() - height));
-    return {x, y, width, height};
+    // The height is limited by the usable height of the screen the panel lands on.
+    const double visible = flipped[std::size_t(first->screenIndex)].visibleFrame.height;
+    const auto placed = place(panelHeight(contentHeight, visible));
+    return toQRect(flipVertically(placed->frame, desktopHeight));
 }
 
 } // namespace skelvane::PanelFrame

@@ -5,10 +5,14 @@
 #include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
 #include "platform/DesktopColorScheme.h"
+#include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
+#include "settings/KeyCombo.h"
+#include "settings/SettingsRules.h"
 #include "shell/AppServices.h"
 #include "theme/Palette.h"
 
+#include <QKeySequence>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -39,6 +43,17 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
         QMetaObject::invokeMethod(m_panel.get(), &PanelController::relayout, Qt::QueuedConnection);
     };
     m_statusItem.onLeftClick = [this](const QRect&) { toggle(); };
+    // Without the grab (another program holds the key, or no X11) the panel opens by click only;
+    // the registry says why in the debug log.
+    m_hotKey = std::make_unique<HotKeyRegistry>();
+    if (const auto combo = KeyCombo::parse(SettingsRules::togglePanelDefaultShortcut);
+        combo && m_hotKey->registerHotKey(*combo, [this] { toggle(); })) {
+        const QKeySequence sequence = QKeySequence::fromString(
+            QString::fromStdString(combo->text()), QKeySequence::PortableText);
+        if (!sequence.isEmpty()) {
+            m_panel->setToggleKey(sequence[0]);
+        }
+    }
     connect(m_panel.get(), &PanelController::didShow, this, [this] {
         m_model->setVisible(true);
         m_model->refresh();

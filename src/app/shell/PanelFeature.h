@@ -12,6 +12,7 @@ namespace skelvane {
 
 class AppSettings;
 class DesktopColorScheme;
+class HotKeyRegistry;
 class LogStore;
 class MonitorEngine;
 class PanelController;
@@ -20,8 +21,8 @@ class StatusItemController;
 struct AppServices;
 
 // The drop-down panel in the tray program: its model over the log and the engine, its window,
-// the tray icon's left click that opens and closes it, the model's visible mode following the
-// window, and the launch options --show and --hide-after. The views' palette follows the
+// the tray icon's left click and the global hot key that open and close it, the model's visible
+// mode following the window, and the launch options --show and --hide-after. The views' palette follows the
 // desktop's light or dark scheme.
 class PanelFeature final : public QObject {
     Q_OBJECT
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<PanelModel> m_model;
     std::unique_ptr<PanelController> m_panel;
     DesktopColorScheme* m_scheme;
+    std::unique_ptr<HotKeyRegistry> m_hotKey;
 };
 
 } // namespace skelvane

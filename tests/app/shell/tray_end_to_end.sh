@@ -3,7 +3,8 @@
 # network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
 # Checks that it logs, that the tray menu pauses and resumes, that a second copy leaves the log
 # alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
-# incident open. Also that a left click on the icon opens the panel under it and another closes it.
+# incident open. Also that a left click on the icon opens the panel under it and another closes it,
+# and that the global hot key does the same.
 # Exit 77 means skipped.
 set -euo pipefail
 
@@ -134,6 +135,17 @@ sleep 0.5
 picture tray-panel-open
 DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 1
 wait_for 10 grep -q "panel hidden" "$work/first.err" || fail "a second click did not close the panel"
+
+# The global hot key opens the panel whichever window has the focus, and closes it again.
+shows=$(grep -c "panel shown at (" "$work/first.err")
+DISPLAY=$display xdotool key super+shift+w
+wait_for 10 sh -c "[ \$(grep -c 'panel shown at (' '$work/first.err') -gt $shows ]" ||
+    fail "the hot key did not open the panel"
+hides=$(grep -c "panel hidden" "$work/first.err")
+sleep 0.5
+DISPLAY=$display xdotool key super+shift+w
+wait_for 10 sh -c "[ \$(grep -c 'panel hidden' '$work/first.err') -gt $hides ]" ||
+    fail "the hot key did not close the panel"
 
 launches=$(query "select count(*) from events where kind = 'launch'")
 (run) 2>"$work/second.err" && second=0 || second=$?
