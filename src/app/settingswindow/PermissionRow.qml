@@ -17,7 +17,7 @@ RowLayout {
     readonly property bool showsAllowed: allowedMark.visible
     signal allow
     signal openSettings
-    implicitHeight: 48
+    Layout.preferredHeight: 48
     spacing: 10
 
     SettingsIcon {

@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSurfaceFormat>
 
 namespace skelvane {
 
@@ -51,6 +52,10 @@ void WelcomeController::show() {
         // The window is built into the program; failing here is a fault of the build.
         qFatal("welcome window: %s", qPrintable(component.errorString()));
     }
+    // Its corners are clear: the window needs an alpha channel before it is first shown.
+    QSurfaceFormat format = window->format();
+    format.setAlphaBufferSize(8);
+    window->setFormat(format);
     delete m_window;
     m_window = window;
     connect(window, SIGNAL(continued()), this, SLOT(dismiss()));

@@ -192,8 +192,19 @@ ApplicationWindow {
             Layout.preferredWidth: 220
             Layout.preferredHeight: 32
             text: "Continue"
-            highlighted: true
             onClicked: window.continued()
+            // The prominent style: the accent colour filled, the title in white.
+            background: Rectangle {
+                radius: 7
+                color: parent.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
+            }
+            contentItem: Text {
+                text: parent.text
+                color: "white"
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 

@@ -12,6 +12,7 @@
 #include "shell/MonitorSettings.h"
 #include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
+#include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
@@ -51,6 +52,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
 
+    m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
+                                                          *m_speed, m_services.environment.paths);
+    m_statusItem->onSettings = [this] { m_settingsWindows->showSettings(std::nullopt); };
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
@@ -61,6 +65,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
+    if (!m_options.showPanelOnLaunch) {
+        m_settingsWindows->offerWelcome();
+    }
     scheduleDebugRunWork();
 }
 

@@ -18,6 +18,7 @@ class MonitorSettings;
 class NotificationController;
 class RollUpSchedule;
 class RouterAccessCheck;
+class SettingsFeature;
 class SpeedTestRunner;
 class StatusItemController;
 class ToastController;
@@ -46,6 +47,7 @@ public:
     NotificationController* notifications() const { return m_notifications.get(); }
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
+    SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
 
     // The pause toggle of the status-item menu.
     void togglePause();
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<SpeedTestRunner> m_speed;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
+    // After the speed-test runner and the notifications, which its windows show.
+    std::unique_ptr<SettingsFeature> m_settingsWindows;
 };
 
 } // namespace skelvane

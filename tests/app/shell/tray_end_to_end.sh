@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real tray program under Xvfb with a tray host and a private session bus, inside a
 # network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
-# Checks that it logs, that the tray menu pauses and resumes, that a second copy leaves the log
+# Checks that it logs, that the tray menu pauses and resumes, that a first run shows the welcome
+# window and the menu opens the settings, that a second copy leaves the log
 # alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
 # incident open. Exit 77 means skipped.
 set -euo pipefail
@@ -120,6 +121,17 @@ choose_until() {
 }
 choose_until tray-menu-running pause || fail "Pause Monitoring did not pause (last event: $(last_event))"
 choose_until tray-menu-paused resume || fail "Resume Monitoring did not resume (last event: $(last_event))"
+
+# A first run greets the user, and the menu's third item, "Settings…", opens the settings window.
+wait_for 10 grep -q "welcome shown at " "$work/first.err" || fail "the first run showed no welcome window"
+picture welcome-end-to-end
+for attempt in 1 2 3; do
+    DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 3
+    sleep 0.7
+    DISPLAY=$display xdotool key Down Down Down Return
+    if wait_for 5 grep -q "settings shown on General" "$work/first.err"; then break; fi
+done
+grep -q "settings shown on General" "$work/first.err" || fail "Settings… showed no settings window"
 
 launches=$(query "select count(*) from events where kind = 'launch'")
 (run) 2>"$work/second.err" && second=0 || second=$?
