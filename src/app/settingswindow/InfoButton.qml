@@ -5,6 +5,7 @@ import Skelvane.Theme
 // The small info button: the explanation as its tooltip, and in a popover below it on a click.
 AbstractButton {
     id: button
+    readonly property bool popoverShown: popover.visible
     implicitWidth: glyph.implicitWidth
     implicitHeight: glyph.implicitHeight
     hoverEnabled: true
@@ -28,6 +29,8 @@ AbstractButton {
         y: button.height + 4
         x: (button.width - width) / 2
         padding: 14
+        // The explanation is laid out 260 points wide and wraps, never cut short.
+        width: 260 + leftPadding + rightPadding
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         background: Rectangle {
             radius: 8
@@ -35,7 +38,6 @@ AbstractButton {
             border.color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.15)
         }
         contentItem: Text {
-            width: 260
             text: button.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

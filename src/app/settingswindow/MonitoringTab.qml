@@ -88,8 +88,10 @@ Column {
                 onClicked: tab.targets.useDefaults()
             }
             Button {
+                objectName: "applyButton"
                 text: "Apply"
                 enabled: tab.targets.hasChanges
+                opacity: enabled ? 1 : 0.5
                 onClicked: tab.targets.commit()
             }
         }

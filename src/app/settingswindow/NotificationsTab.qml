@@ -12,7 +12,8 @@ Column {
     padding: 20
     spacing: 16
 
-    // The permission is read anew each time the tab comes on screen.
+    // The permission is read anew each time the tab comes on screen (and by the window when it
+    // shows on this tab).
     onVisibleChanged: if (visible) permissions.refreshNotifications()
 
     FormSection {
@@ -31,6 +32,7 @@ Column {
             info: "Every outage is logged either way. This only decides which ones notify you."
             enabled: tab.values.notificationsEnabled
             ChoicePicker {
+                objectName: "announcePicker"
                 model: tab.values.notifyTitles
                 selected: tab.values.notifyIndex
                 onPicked: index => tab.values.notifyIndex = index
@@ -60,6 +62,7 @@ Column {
             info: "No notifications between these times. Outages are still logged."
             enabled: tab.values.notificationsEnabled
             SettingSwitch {
+                objectName: "quietHoursSwitch"
                 on: tab.values.quietHoursEnabled
                 onFlipped: on => tab.values.quietHoursEnabled = on
             }
@@ -75,6 +78,7 @@ Column {
                 Layout.fillWidth: true
             }
             ChoicePicker {
+                objectName: "quietStartPicker"
                 implicitWidth: 110
                 model: tab.values.hourTitles
                 selected: tab.values.quietStartIndex

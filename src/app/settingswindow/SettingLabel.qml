@@ -16,6 +16,7 @@ Row {
         font.pixelSize: 13
     }
     InfoButton {
+        objectName: "infoButton"
         anchors.verticalCenter: parent.verticalCenter
         visible: label.info !== ""
         text: label.info

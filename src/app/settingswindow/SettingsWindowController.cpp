@@ -75,6 +75,11 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab) {
     if (tab) {
         m_window->setProperty("currentTab", static_cast<int>(*tab));
     }
+    // The permission is read anew each time the Notifications tab comes on screen; a switch of
+    // tabs inside the window does that in the tab itself.
+    if (selectedTab() == SettingsTab::notifications) {
+        m_permissions->refreshNotifications();
+    }
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

@@ -19,6 +19,8 @@ ApplicationWindow {
     height: Math.ceil(content.implicitHeight)
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
+    // The rounded background below is the window's only one.
+    background: null
     font.pixelSize: 13
     palette.window: Colors.windowBackground
     palette.windowText: Colors.primary

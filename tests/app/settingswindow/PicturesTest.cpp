@@ -50,6 +50,18 @@ TEST_F(PicturesTest, SettingsTabs) {
     }
 }
 
+// An explanation opened below its info button.
+TEST_F(PicturesTest, InfoPopover) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* info = shown->findChild<QQuickItem*>(QStringLiteral("infoButton"));
+    ASSERT_TRUE(info);
+    click(shown, info);
+    QTest::qWait(300); // the popover's opening transition
+    EXPECT_TRUE(drawn(shown).save(picturePath(QStringLiteral("settings-general-info-light"))));
+}
+
 TEST_F(PicturesTest, WelcomeWindow) {
     for (const bool dark : {false, true}) {
         Palette::shared().setDark(dark);

@@ -135,10 +135,47 @@ TEST_F(SettingsWindowTest, PickerShowsNoRowForAValueItDoesNotOffer) {
     EXPECT_EQ(picker->property("currentIndex").toInt(), 3);
 }
 
+// With notifications off, "Announce" and "Quiet hours" cannot be changed, but "From" and "Until"
+// still can; turning quiet hours off hides them and keeps their values.
+TEST_F(SettingsWindowTest, NotificationRowsFollowTheSwitches) {
+    settings.defaults().set("quietHoursEnabled", true);
+    settings.defaults().set("notificationsEnabled", false);
+    window().show(SettingsTab::notifications);
+    QQuickWindow* shown = window().window();
+    EXPECT_FALSE(item(shown, "announcePicker")->isEnabled());
+    EXPECT_FALSE(item(shown, "quietHoursSwitch")->isEnabled());
+    QQuickItem* start = item(shown, "quietStartPicker");
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->property("currentIndex").toInt(), 22);
+
+    settings.defaults().set("quietHoursStart", 90); // not a whole hour: no row
+    EXPECT_EQ(start->property("currentIndex").toInt(), -1);
+    settings.defaults().set("quietHoursEnabled", false);
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(store.value("quietHoursStart"), nlohmann::json(90));
+}
+
+// A click opens the explanation below the button, a second one closes it.
+TEST_F(SettingsWindowTest, InfoButtonTogglesItsPopover) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* info = item(shown, "infoButton");
+    EXPECT_FALSE(info->property("popoverShown").toBool());
+    click(shown, info);
+    EXPECT_TRUE(info->property("popoverShown").toBool());
+    click(shown, info);
+    EXPECT_TRUE(QTest::qWaitFor([info] { return !info->property("popoverShown").toBool(); }, 2000));
+}
+
 // The address field's text and message live as long as the window.
 TEST_F(SettingsWindowTest, TargetsFieldSurvivesClosing) {
     window().show(SettingsTab::monitoring);
+    QQuickItem* apply = item(window().window(), "applyButton");
+    EXPECT_FALSE(apply->isEnabled());
     window().targets().setText("300.1.1.1");
+    EXPECT_TRUE(apply->isEnabled());
     window().targets().commit();
     window().window()->close();
     window().show();
