@@ -67,6 +67,62 @@ std::int64_t AppSettings::speedTestEveryHours() const {
     return m_store.integerValue("speedTestEveryHours");
 }
 
+bool AppSettings::hasSeenWelcome() const {
+    return m_store.boolValue("hasSeenWelcome");
+}
+
+std::string AppSettings::appearanceTheme() const {
+    return m_store.textValue("appearanceTheme");
+}
+
+std::int64_t AppSettings::storedMonitorInterval() const {
+    return m_store.integerValue("monitorInterval");
+}
+
+std::int64_t AppSettings::latencyThresholdMs() const {
+    return m_store.integerValue("latencyThresholdMs");
+}
+
+std::int64_t AppSettings::lossThresholdPercent() const {
+    return m_store.integerValue("lossThresholdPercent");
+}
+
+std::int64_t AppSettings::sustainedLossPercent() const {
+    return m_store.integerValue("sustainedLossPercent");
+}
+
+double AppSettings::minimumDownloadMbps() const {
+    return m_store.doubleValue("minimumDownloadMbps");
+}
+
+std::string AppSettings::planName() const {
+    return m_store.textValue("planName");
+}
+
+std::string AppSettings::ukNationText() const {
+    return m_store.textValue("ukNation");
+}
+
+bool AppSettings::notificationsEnabled() const {
+    return m_store.boolValue("notificationsEnabled");
+}
+
+std::int64_t AppSettings::notifyMinimumMinutes() const {
+    return m_store.integerValue("notifyMinimumMinutes");
+}
+
+bool AppSettings::quietHoursEnabled() const {
+    return m_store.boolValue("quietHoursEnabled");
+}
+
+std::int64_t AppSettings::quietHoursStart() const {
+    return m_store.integerValue("quietHoursStart");
+}
+
+std::int64_t AppSettings::quietHoursEnd() const {
+    return m_store.integerValue("quietHoursEnd");
+}
+
 nlohmann::json AppSettings::snapshot() const {
     nlohmann::json map = nlohmann::json::object();
     for (const auto key : SettingsKey::all) {

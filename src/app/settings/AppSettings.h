@@ -44,6 +44,23 @@ public:
     // Hours between scheduled speed tests as stored; 0 or less runs them only on request.
     std::int64_t speedTestEveryHours() const;
 
+    // The values the settings and welcome windows show, as stored (else registered) and not
+    // normalised: a picker shows no row for a value it does not offer.
+    bool hasSeenWelcome() const;
+    std::string appearanceTheme() const;
+    std::int64_t storedMonitorInterval() const;
+    std::int64_t latencyThresholdMs() const;
+    std::int64_t lossThresholdPercent() const;
+    std::int64_t sustainedLossPercent() const;
+    double minimumDownloadMbps() const;
+    std::string planName() const;
+    std::string ukNationText() const;
+    bool notificationsEnabled() const;
+    std::int64_t notifyMinimumMinutes() const;
+    bool quietHoursEnabled() const;
+    std::int64_t quietHoursStart() const;
+    std::int64_t quietHoursEnd() const;
+
     // Every setting as stored (else registered), not normalised, plus "hotkey".
     nlohmann::json snapshot() const;
 

@@ -14,6 +14,7 @@
 #include "shell/PanelFeature.h"
 #include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
+#include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
@@ -55,6 +56,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_panel = std::make_unique<PanelFeature>(*m_store, *m_monitor, *m_statusItem, m_settings,
                                              m_services, [this] { togglePause(); });
 
+    m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
+                                                          *m_speed, m_services.environment.paths);
+    // The settings window never opens over the panel.
+    m_statusItem->onSettings = [this] {
+        m_panel->hide();
+        m_settingsWindows->showSettings(std::nullopt);
+    };
+    m_panel->onOpenSettings = [this] { m_settingsWindows->showSettings(std::nullopt); };
+    m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
+        return m_panel->setHotKey(combo);
+    };
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
@@ -66,6 +78,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
     m_panel->showAtLaunch(m_options);
+    if (!m_options.showPanelOnLaunch) {
+        m_settingsWindows->offerWelcome();
+    }
     scheduleDebugRunWork();
 }
 

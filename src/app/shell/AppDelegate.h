@@ -19,6 +19,7 @@ class NotificationController;
 class PanelFeature;
 class RollUpSchedule;
 class RouterAccessCheck;
+class SettingsFeature;
 class SpeedTestRunner;
 class StatusItemController;
 class ToastController;
@@ -48,6 +49,7 @@ public:
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
     PanelFeature* panel() const { return m_panel.get(); }
+    SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
 
     // The pause toggle of the status-item menu and the panel.
     void togglePause();
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<PanelFeature> m_panel;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
+    // After the speed-test runner and the notifications, which its windows show.
+    std::unique_ptr<SettingsFeature> m_settingsWindows;
 };
 
 } // namespace skelvane

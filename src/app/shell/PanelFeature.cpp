@@ -31,9 +31,13 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
       m_scheme(new DesktopColorScheme(services.sessionBus, this)) {
     PanelActions actions;
     actions.togglePause = std::move(togglePause);
-    // Both hide the panel first; the settings window and the report export take their places
-    // after it once they are built.
-    actions.openSettings = [this] { m_panel->hide(); };
+    // Both hide the panel first; the report export takes its place after it once it is built.
+    actions.openSettings = [this] {
+        m_panel->hide();
+        if (onOpenSettings) {
+            onOpenSettings();
+        }
+    };
     actions.exportReport = [this] { m_panel->hide(); };
     m_panel = std::make_unique<PanelController>(
         *m_model, [&settings] { return settings.thresholds(); }, std::move(actions));
@@ -46,14 +50,7 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     // Without the grab (another program holds the key, or no X11) the panel opens by click only;
     // the registry says why in the debug log.
     m_hotKey = std::make_unique<HotKeyRegistry>();
-    if (const auto combo = KeyCombo::parse(SettingsRules::togglePanelDefaultShortcut);
-        combo && m_hotKey->registerHotKey(*combo, [this] { toggle(); })) {
-        const QKeySequence sequence = QKeySequence::fromString(
-            QString::fromStdString(combo->text()), QKeySequence::PortableText);
-        if (!sequence.isEmpty()) {
-            m_panel->setToggleKey(sequence[0]);
-        }
-    }
+    setHotKey(std::string(SettingsRules::togglePanelDefaultShortcut));
     connect(m_panel.get(), &PanelController::didShow, this, [this] {
         m_model->setVisible(true);
         m_model->refresh();
@@ -81,6 +78,23 @@ void PanelFeature::toggle() {
     } else {
         m_panel->show(m_statusItem.anchor());
     }
+}
+
+void PanelFeature::hide() {
+    m_panel->hide();
+}
+
+bool PanelFeature::setHotKey(const std::string& text) {
+    const std::optional<KeyCombo> combo = KeyCombo::parse(text);
+    if (!combo || !m_hotKey->registerHotKey(*combo, [this] { toggle(); })) {
+        return false;
+    }
+    const QKeySequence sequence =
+        QKeySequence::fromString(QString::fromStdString(combo->text()), QKeySequence::PortableText);
+    if (!sequence.isEmpty()) {
+        m_panel->setToggleKey(sequence[0]);
+    }
+    return true;
 }
 
 void PanelFeature::showAtLaunch(const LaunchOptions& options) {

@@ -22,8 +22,8 @@ struct AppServices;
 
 // The drop-down panel in the tray program: its model over the log and the engine, its window,
 // the tray icon's left click and the global hot key that open and close it, the model's visible
-// mode following the window, and the launch options --show and --hide-after. The views' palette follows the
-// desktop's light or dark scheme.
+// mode following the window, and the launch options --show and --hide-after. The views' palette
+// follows the desktop's light or dark scheme.
 class PanelFeature final : public QObject {
     Q_OBJECT
 
@@ -39,6 +39,13 @@ public:
 
     // Hides the panel when it is shown, else shows it under the tray icon.
     void toggle();
+    void hide();
+    // Makes `combo` (in its stored form, "Meta+Shift+W") the global hot key that toggles the
+    // panel; false when it cannot be grabbed, and the earlier one stays.
+    bool setHotKey(const std::string& combo);
+
+    // The panel's "Settings…" row and Ctrl+, after the panel has hidden.
+    std::function<void()> onOpenSettings;
     // Shows the panel 0.3 s from now, and hides it `hideAfterSeconds` after that when given.
     void showAtLaunch(const LaunchOptions& options);
 

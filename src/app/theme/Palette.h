@@ -34,6 +34,8 @@ class Palette final : public QObject {
     // An opaque window's background, and the panel's translucent one.
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY changed)
     Q_PROPERTY(QColor panelBackground READ panelBackground NOTIFY changed)
+    // The face of text fields, pickers and buttons in the settings and welcome windows.
+    Q_PROPERTY(QColor controlBackground READ controlBackground NOTIFY changed)
 
 public:
     // The application's one palette, made on first use on the main thread.
@@ -56,6 +58,7 @@ public:
     QColor panelBackground() const {
         return pick(QColor(246, 246, 246, 245), QColor(40, 40, 40, 245));
     }
+    QColor controlBackground() const { return pick(QRgb(0xffffff), QRgb(0x4a4a4a)); }
 
 Q_SIGNALS:
     // Every colour changes with `dark`.

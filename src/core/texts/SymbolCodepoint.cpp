@@ -24,6 +24,19 @@ constexpr std::array rows{
     Row{"doc.richtext", std::nullopt, 0xef42},                  // article
     Row{"pause.fill", std::nullopt, 0xe034},                    // pause
     Row{"ellipsis", std::nullopt, 0xe5d3},                      // more_horiz
+    // The settings window's tabs and rows, and the welcome window.
+    Row{"gearshape", std::nullopt, 0xe8b8},             // settings
+    Row{"waveform.path.ecg", std::nullopt, 0xeaa2},     // monitor_heart
+    Row{"speedometer", std::nullopt, 0xe9e4},           // speed
+    Row{"bell.badge", std::nullopt, 0xe7f7},            // notifications_active
+    Row{"bell.badge.fill", std::nullopt, 0xe7f7},       // notifications_active
+    Row{"info.circle", std::nullopt, 0xe88f},           // info_outline
+    Row{"wifi.router", std::nullopt, 0xe328},           // router
+    Row{"chart.bar.xaxis", std::nullopt, 0xe26b},       // bar_chart
+    Row{"lock", std::nullopt, 0xe897},                  // lock
+    Row{"location.fill", std::nullopt, 0xe0c8},         // location_on
+    Row{"power", std::nullopt, 0xe8ac},                 // power_settings_new
+    Row{"checkmark.circle.fill", std::nullopt, 0xe86c}, // check_circle
 };
 
 } // namespace

@@ -230,6 +230,32 @@ TEST_F(AppDelegateTest, SettingsChangesReachTheEngine) {
     delegate->applicationWillTerminate();
 }
 
+// A first run greets the user once; the menu's "Settings…" opens the settings window on General.
+TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
+    test::DebugLines lines;
+    launch();
+    EXPECT_FALSE(settings->hasSeenWelcome());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, 3000));
+    triggerMenu(QStringLiteral("Settings…"));
+    const auto written = lines.finish();
+    EXPECT_NE(std::find(written.begin(), written.end(), "settings shown on General"),
+              written.end());
+    EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const std::string& line) {
+        return line.starts_with("welcome shown at ");
+    }));
+}
+
+// Once seen, the welcome window is not offered again.
+TEST_F(AppDelegateTest, WelcomeSeenIsNotShownAgain) {
+    set("hasSeenWelcome", "true");
+    test::DebugLines lines;
+    launch();
+    QTest::qWait(700);
+    for (const auto& line : lines.finish()) {
+        EXPECT_FALSE(line.starts_with("welcome shown at ")) << line;
+    }
+}
+
 TEST_F(AppDelegateTest, OldSamplesAreRolledUpAtLaunch) {
     const Instant old = std::floor((now - 40 * 86'400) / 60.0) * 60;
     {

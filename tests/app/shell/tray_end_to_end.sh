@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real tray program under Xvfb with a tray host and a private session bus, inside a
 # network namespace of its own (loopback only, so nothing leaves it), against a scratch log.
-# Checks that it logs, that the tray menu pauses and resumes, that a second copy leaves the log
+# Checks that it logs, that the tray menu pauses and resumes, that a first run shows the welcome
+# window and the menu opens the settings, that a second copy leaves the log
 # alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
 # incident open. Also that a left click on the icon opens the panel under it and another closes it,
 # and that the global hot key does the same.
@@ -146,6 +147,17 @@ sleep 0.5
 DISPLAY=$display xdotool key super+shift+w
 wait_for 10 sh -c "[ \$(grep -c 'panel hidden' '$work/first.err') -gt $hides ]" ||
     fail "the hot key did not close the panel"
+
+# A first run greets the user, and the menu's third item, "Settings…", opens the settings window.
+wait_for 10 grep -q "welcome shown at " "$work/first.err" || fail "the first run showed no welcome window"
+picture welcome-end-to-end
+for attempt in 1 2 3; do
+    DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 3
+    sleep 0.7
+    DISPLAY=$display xdotool key Down Down Down Return
+    if wait_for 5 grep -q "settings shown on General" "$work/first.err"; then break; fi
+done
+grep -q "settings shown on General" "$work/first.err" || fail "Settings… showed no settings window"
 
 launches=$(query "select count(*) from events where kind = 'launch'")
 (run) 2>"$work/second.err" && second=0 || second=$?

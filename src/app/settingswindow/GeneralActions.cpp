@@ -1,0 +1,94 @@
+#include "settingswindow/GeneralActions.h"
+
+#include "settings/SettingsTexts.h"
+
+#include <QKeySequence>
+
+namespace skelvane {
+
+namespace {
+
+const QString hotKeyRefused = QStringLiteral("This shortcut could not be registered. Try another.");
+
+} // namespace
+
+GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion, QObject* parent)
+    : QObject(parent), m_hotKey(std::move(hotKey)), m_runningVersion(std::move(runningVersion)) {}
+
+QString GeneralActions::versionLabel() const {
+    return QString::fromStdString(
+        SettingsTexts::versionLabel(m_availableVersion, m_runningVersion));
+}
+
+QString GeneralActions::updateButtonTitle() const {
+    return m_availableVersion ? QStringLiteral("Update…") : QStringLiteral("Check for Updates…");
+}
+
+bool GeneralActions::automaticChecks() const {
+    return automaticChecksSetting && automaticChecksSetting();
+}
+
+void GeneralActions::setAutomaticChecks(bool on) {
+    // Announced first, so that the switch shows the updater's setting whatever it does with it.
+    Q_EMIT updatesChanged();
+    if (setAutomaticChecksSetting) {
+        setAutomaticChecksSetting(on);
+    }
+}
+
+void GeneralActions::setAvailableVersion(std::optional<std::string> version) {
+    m_availableVersion = std::move(version);
+    Q_EMIT updatesChanged();
+}
+
+QString GeneralActions::comboFor(int key, int modifiers) {
+    switch (key) {
+    case Qt::Key_Meta:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Shift:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_AltGr:
+    case Qt::Key_unknown:
+        return {};
+    default:
+        break;
+    }
+    const struct {
+        Qt::KeyboardModifier modifier;
+        const char* name;
+    } order[] = {{Qt::MetaModifier, "Meta+"},
+                 {Qt::ControlModifier, "Ctrl+"},
+                 {Qt::AltModifier, "Alt+"},
+                 {Qt::ShiftModifier, "Shift+"}};
+    QString combo;
+    for (const auto& [modifier, name] : order) {
+        if (modifiers & modifier) {
+            combo += QLatin1String(name);
+        }
+    }
+    if (!(modifiers & (Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        return {};
+    }
+    return combo + QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+void GeneralActions::record(const QString& combo) {
+    const std::string wanted = combo.toStdString();
+    if (tryHotKey && tryHotKey(wanted)) {
+        m_hotKey = wanted;
+        m_hotKeyMessage.clear();
+    } else {
+        m_hotKeyMessage = hotKeyRefused;
+    }
+    Q_EMIT hotKeyChanged();
+}
+
+void GeneralActions::checkNow() {
+    if (checkForUpdates) {
+        checkForUpdates();
+    }
+}
+
+} // namespace skelvane

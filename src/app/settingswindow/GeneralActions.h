@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace skelvane {
+
+// What the General tab does beyond stored settings: the panel's hot key, the running version and
+// the update checks. The hot-key registry and the updater are reached through hooks the
+// application sets; a hook not set does nothing (and a hot key then cannot be registered).
+class GeneralActions final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings window")
+
+    // The panel's shortcut in its stored form, "Meta+Shift+W".
+    Q_PROPERTY(QString hotKey READ hotKey NOTIFY hotKeyChanged)
+    // Why the last recorded shortcut was not taken; empty when it was.
+    Q_PROPERTY(QString hotKeyMessage READ hotKeyMessage NOTIFY hotKeyChanged)
+    Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY updatesChanged)
+    Q_PROPERTY(QString updateButtonTitle READ updateButtonTitle NOTIFY updatesChanged)
+    Q_PROPERTY(
+        bool automaticChecks READ automaticChecks WRITE setAutomaticChecks NOTIFY updatesChanged)
+
+public:
+    // `hotKey` is the shortcut the registry holds at the start; `runningVersion` the version text.
+    GeneralActions(std::string hotKey, std::string runningVersion, QObject* parent = nullptr);
+
+    // Registers a shortcut given in its stored form; false when it cannot be grabbed.
+    std::function<bool(const std::string& combo)> tryHotKey;
+    // Checks for updates at the user's request.
+    std::function<void()> checkForUpdates;
+    // The updater's setting for automatic checks, read each time it is shown.
+    std::function<bool()> automaticChecksSetting;
+    std::function<void(bool)> setAutomaticChecksSetting;
+
+    QString hotKey() const { return QString::fromStdString(m_hotKey); }
+    QString hotKeyMessage() const { return m_hotKeyMessage; }
+    QString versionLabel() const;
+    QString updateButtonTitle() const;
+    bool automaticChecks() const;
+    void setAutomaticChecks(bool on);
+
+    // The version on offer, shown until the updater is done with it.
+    void setAvailableVersion(std::optional<std::string> version);
+
+    // A key press as a shortcut in the stored form: Meta, Ctrl, Alt and Shift, in that order,
+    // then the key ("Meta+Shift+W"). Empty for a press of modifiers alone, and for a key with
+    // no modifier or Shift alone, which would take a key from typing everywhere.
+    Q_INVOKABLE static QString comboFor(int key, int modifiers);
+    // Registers the recorded shortcut; the field keeps the old one when it cannot be grabbed.
+    Q_INVOKABLE void record(const QString& combo);
+    // Asks the updater to check now, at the user's request; it shows its own windows.
+    Q_INVOKABLE void checkNow();
+
+Q_SIGNALS:
+    void hotKeyChanged();
+    void updatesChanged();
+
+private:
+    std::string m_hotKey;
+    std::string m_runningVersion;
+    std::optional<std::string> m_availableVersion;
+    QString m_hotKeyMessage;
+};
+
+} // namespace skelvane

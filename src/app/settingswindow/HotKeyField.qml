@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import Skelvane.Theme
+import Skelvane.Settings
+
+// The hot-key recorder: shows the panel's shortcut; click it and press a new combination to
+// record it, Escape to stop recording.
+Rectangle {
+    id: field
+    required property GeneralActions general
+    implicitWidth: 160
+    implicitHeight: 24
+    radius: 5
+    color: Colors.controlBackground
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? Colors.accent
+                              : Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.2)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.EditableText
+    Accessible.name: "Open Skelvane"
+
+    Text {
+        anchors.centerIn: parent
+        text: field.activeFocus ? "Type a shortcut" : field.general.hotKey
+        color: field.activeFocus ? Colors.secondary : Colors.primary
+        font.pixelSize: 12
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: field.forceActiveFocus()
+    }
+    Keys.onPressed: event => {
+        event.accepted = true;
+        if (event.key === Qt.Key_Escape) {
+            field.focus = false;
+            return;
+        }
+        const combo = GeneralActions.comboFor(event.key, event.modifiers);
+        if (combo !== "") {
+            field.general.record(combo);
+            field.focus = false;
+        }
+    }
+}

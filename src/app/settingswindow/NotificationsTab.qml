@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import QtQuick.Layouts
+import Skelvane.Theme
+import Skelvane.Settings
+
+// The Notifications tab: outage notifications, which ones, the permission and the quiet hours.
+Column {
+    id: tab
+    required property SettingsValues values
+    required property Permissions permissions
+    padding: 20
+    spacing: 16
+
+    // The permission is read anew each time the tab comes on screen (and by the window when it
+    // shows on this tab).
+    onVisibleChanged: if (visible) permissions.refreshNotifications()
+
+    FormSection {
+        width: tab.width - 2 * tab.padding
+        FormRow {
+            title: "Tell me when the internet goes down and comes back"
+            info: "Slowdowns are logged but never announced. Nothing is announced when this computer has no network at all, since that is on this side."
+            SettingSwitch {
+                objectName: "notificationsSwitch"
+                on: tab.values.notificationsEnabled
+                onFlipped: on => tab.values.notificationsEnabled = on
+            }
+        }
+        FormRow {
+            title: "Announce"
+            info: "Every outage is logged either way. This only decides which ones notify you."
+            enabled: tab.values.notificationsEnabled
+            ChoicePicker {
+                objectName: "announcePicker"
+                model: tab.values.notifyTitles
+                selected: tab.values.notifyIndex
+                onPicked: index => tab.values.notifyIndex = index
+            }
+        }
+        FormRow {
+            visible: tab.permissions.notifications === "notAsked"
+            title: "Notifications are not allowed yet"
+            Button {
+                text: "Allow…"
+                onClicked: tab.permissions.allowNotifications()
+            }
+        }
+        FormRow {
+            visible: tab.permissions.notifications === "denied"
+            title: "Notifications are off for Skelvane in system settings"
+            // The desktop has no such page to open (Permissions).
+            Button {
+                text: "Open system settings"
+            }
+        }
+    }
+    FormSection {
+        width: tab.width - 2 * tab.padding
+        FormRow {
+            title: "Quiet hours"
+            info: "No notifications between these times. Outages are still logged."
+            enabled: tab.values.notificationsEnabled
+            SettingSwitch {
+                objectName: "quietHoursSwitch"
+                on: tab.values.quietHoursEnabled
+                onFlipped: on => tab.values.quietHoursEnabled = on
+            }
+        }
+        FormRow {
+            visible: tab.values.quietHoursEnabled
+            Text {
+                text: "From"
+                color: Colors.primary
+                font.pixelSize: 13
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            ChoicePicker {
+                objectName: "quietStartPicker"
+                implicitWidth: 110
+                model: tab.values.hourTitles
+                selected: tab.values.quietStartIndex
+                onPicked: index => tab.values.quietStartIndex = index
+            }
+        }
+        FormRow {
+            visible: tab.values.quietHoursEnabled
+            Text {
+                text: "Until"
+                color: Colors.primary
+                font.pixelSize: 13
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            ChoicePicker {
+                implicitWidth: 110
+                model: tab.values.hourTitles
+                selected: tab.values.quietEndIndex
+                onPicked: index => tab.values.quietEndIndex = index
+            }
+        }
+    }
+}

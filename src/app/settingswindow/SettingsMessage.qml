@@ -1,0 +1,12 @@
+import QtQuick
+import Skelvane.Theme
+
+// A status line under a row: green for success, orange for a problem; wraps, never cut short.
+Text {
+    property bool isError: false
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    font.pixelSize: 12
+    color: isError ? Colors.slow : Colors.good
+    Accessible.role: isError ? Accessible.StaticText : Accessible.NoRole
+}

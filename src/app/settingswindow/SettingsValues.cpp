@@ -1,0 +1,233 @@
+#include "settingswindow/SettingsValues.h"
+
+#include "debug/Log.h"
+#include "settings/AppSettings.h"
+#include "settings/MinimumDownload.h"
+#include "settings/SettingsChoices.h"
+
+#include <array>
+
+namespace skelvane {
+
+namespace {
+
+template <typename Rows> QStringList titlesOf(const Rows& rows) {
+    QStringList titles;
+    for (const auto& row : rows) {
+        titles.append(QString::fromStdString(row.title));
+    }
+    return titles;
+}
+
+// The stored forms of the appearance rows "System", "Light", "Dark".
+constexpr std::array<std::string_view, 3> appearances{"system", "light", "dark"};
+
+bool inRange(int index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+} // namespace
+
+SettingsValues::SettingsValues(AppSettings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings) {
+    connect(&m_settings.defaults(), &SettingsStore::changed, this, &SettingsValues::changed);
+}
+
+void SettingsValues::store(std::string_view key, nlohmann::json value) {
+    try {
+        m_settings.defaults().set(key, std::move(value));
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+    }
+}
+
+bool SettingsValues::keepAwakeOnPower() const {
+    return m_settings.keepAwakeOnPower();
+}
+
+void SettingsValues::setKeepAwakeOnPower(bool on) {
+    store("keepAwakeOnPower", on);
+}
+
+QStringList SettingsValues::appearanceTitles() {
+    return {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")};
+}
+
+int SettingsValues::appearanceIndex() const {
+    // The theme takes exactly "light" or "dark", and anything else as "system".
+    const std::string stored = m_settings.appearanceTheme();
+    return stored == "light" ? 1 : stored == "dark" ? 2 : 0;
+}
+
+void SettingsValues::setAppearanceIndex(int index) {
+    if (inRange(index, appearances.size())) {
+        store("appearanceTheme", std::string(appearances[static_cast<std::size_t>(index)]));
+    }
+}
+
+void SettingsValues::pick(std::string_view key, const std::vector<SettingsChoice>& rows,
+                          int index) {
+    if (inRange(index, rows.size())) {
+        store(key, rows[static_cast<std::size_t>(index)].value);
+    }
+}
+
+QStringList SettingsValues::intervalTitles() {
+    return titlesOf(SettingsChoices::interval());
+}
+
+int SettingsValues::intervalIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::interval(),
+                                    m_settings.storedMonitorInterval());
+}
+
+void SettingsValues::setIntervalIndex(int index) {
+    pick("monitorInterval", SettingsChoices::interval(), index);
+}
+
+QStringList SettingsValues::latencyTitles() {
+    return titlesOf(SettingsChoices::latency());
+}
+
+int SettingsValues::latencyIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::latency(), m_settings.latencyThresholdMs());
+}
+
+void SettingsValues::setLatencyIndex(int index) {
+    pick("latencyThresholdMs", SettingsChoices::latency(), index);
+}
+
+QStringList SettingsValues::lossTitles() {
+    return titlesOf(SettingsChoices::loss());
+}
+
+int SettingsValues::lossIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::loss(), m_settings.lossThresholdPercent());
+}
+
+void SettingsValues::setLossIndex(int index) {
+    pick("lossThresholdPercent", SettingsChoices::loss(), index);
+}
+
+QStringList SettingsValues::sustainedLossTitles() {
+    return titlesOf(SettingsChoices::sustainedLoss());
+}
+
+int SettingsValues::sustainedLossIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::sustainedLoss(),
+                                    m_settings.sustainedLossPercent());
+}
+
+void SettingsValues::setSustainedLossIndex(int index) {
+    pick("sustainedLossPercent", SettingsChoices::sustainedLoss(), index);
+}
+
+bool SettingsValues::publicNetworkLookup() const {
+    return m_settings.publicNetworkLookup();
+}
+
+void SettingsValues::setPublicNetworkLookup(bool on) {
+    store("publicNetworkLookup", on);
+}
+
+QStringList SettingsValues::speedTestTitles() {
+    return titlesOf(SettingsChoices::speedTestEvery());
+}
+
+int SettingsValues::speedTestIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::speedTestEvery(),
+                                    m_settings.speedTestEveryHours());
+}
+
+void SettingsValues::setSpeedTestIndex(int index) {
+    pick("speedTestEveryHours", SettingsChoices::speedTestEvery(), index);
+}
+
+QString SettingsValues::minimumText() const {
+    return QString::fromStdString(MinimumDownload::text(m_settings.minimumDownloadMbps()));
+}
+
+void SettingsValues::setMinimumText(const QString& text) {
+    store("minimumDownloadMbps", MinimumDownload::parse(text.toStdString()));
+}
+
+QString SettingsValues::planName() const {
+    return QString::fromStdString(m_settings.planName());
+}
+
+void SettingsValues::setPlanName(const QString& name) {
+    store("planName", name.toStdString());
+}
+
+QStringList SettingsValues::ukNationTitles() {
+    return titlesOf(SettingsChoices::ukNation());
+}
+
+int SettingsValues::ukNationIndex() const {
+    const auto rows = SettingsChoices::ukNation();
+    const std::string stored = m_settings.ukNationText();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].value == stored) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void SettingsValues::setUkNationIndex(int index) {
+    const auto rows = SettingsChoices::ukNation();
+    if (inRange(index, rows.size())) {
+        store("ukNation", rows[static_cast<std::size_t>(index)].value);
+    }
+}
+
+bool SettingsValues::notificationsEnabled() const {
+    return m_settings.notificationsEnabled();
+}
+
+void SettingsValues::setNotificationsEnabled(bool on) {
+    store("notificationsEnabled", on);
+}
+
+QStringList SettingsValues::notifyTitles() {
+    return titlesOf(SettingsChoices::notifyMinutes());
+}
+
+int SettingsValues::notifyIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::notifyMinutes(),
+                                    m_settings.notifyMinimumMinutes());
+}
+
+void SettingsValues::setNotifyIndex(int index) {
+    pick("notifyMinimumMinutes", SettingsChoices::notifyMinutes(), index);
+}
+
+bool SettingsValues::quietHoursEnabled() const {
+    return m_settings.quietHoursEnabled();
+}
+
+void SettingsValues::setQuietHoursEnabled(bool on) {
+    store("quietHoursEnabled", on);
+}
+
+QStringList SettingsValues::hourTitles() {
+    return titlesOf(SettingsChoices::hours());
+}
+
+int SettingsValues::quietStartIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::hours(), m_settings.quietHoursStart());
+}
+
+void SettingsValues::setQuietStartIndex(int index) {
+    pick("quietHoursStart", SettingsChoices::hours(), index);
+}
+
+int SettingsValues::quietEndIndex() const {
+    return SettingsChoices::indexOf(SettingsChoices::hours(), m_settings.quietHoursEnd());
+}
+
+void SettingsValues::setQuietEndIndex(int index) {
+    pick("quietHoursEnd", SettingsChoices::hours(), index);
+}
+
+} // namespace skelvane

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace skelvane {
+
+class AppSettings;
+struct SettingsChoice;
+
+// The stored settings as the settings window's controls bind them. Every write goes straight to
+// the store; every read goes to it anew, so the controls show what another process or the
+// command line stored too. A picker's index is the row that stores the current value, or -1
+// when no row does (a value stored by other means).
+class SettingsValues final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings window")
+
+    // General
+    Q_PROPERTY(bool keepAwakeOnPower READ keepAwakeOnPower WRITE setKeepAwakeOnPower NOTIFY changed)
+    Q_PROPERTY(QStringList appearanceTitles READ appearanceTitles CONSTANT)
+    Q_PROPERTY(int appearanceIndex READ appearanceIndex WRITE setAppearanceIndex NOTIFY changed)
+    // Monitoring
+    Q_PROPERTY(QStringList intervalTitles READ intervalTitles CONSTANT)
+    Q_PROPERTY(int intervalIndex READ intervalIndex WRITE setIntervalIndex NOTIFY changed)
+    Q_PROPERTY(QStringList latencyTitles READ latencyTitles CONSTANT)
+    Q_PROPERTY(int latencyIndex READ latencyIndex WRITE setLatencyIndex NOTIFY changed)
+    Q_PROPERTY(QStringList lossTitles READ lossTitles CONSTANT)
+    Q_PROPERTY(int lossIndex READ lossIndex WRITE setLossIndex NOTIFY changed)
+    Q_PROPERTY(QStringList sustainedLossTitles READ sustainedLossTitles CONSTANT)
+    Q_PROPERTY(
+        int sustainedLossIndex READ sustainedLossIndex WRITE setSustainedLossIndex NOTIFY changed)
+    Q_PROPERTY(bool publicNetworkLookup READ publicNetworkLookup WRITE setPublicNetworkLookup NOTIFY
+                   changed)
+    // Speed test
+    Q_PROPERTY(QStringList speedTestTitles READ speedTestTitles CONSTANT)
+    Q_PROPERTY(int speedTestIndex READ speedTestIndex WRITE setSpeedTestIndex NOTIFY changed)
+    Q_PROPERTY(QString minimumText READ minimumText WRITE setMinimumText NOTIFY changed)
+    Q_PROPERTY(QString planName READ planName WRITE setPlanName NOTIFY changed)
+    Q_PROPERTY(QStringList ukNationTitles READ ukNationTitles CONSTANT)
+    Q_PROPERTY(int ukNationIndex READ ukNationIndex WRITE setUkNationIndex NOTIFY changed)
+    // Notifications
+    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled
+                   NOTIFY changed)
+    Q_PROPERTY(QStringList notifyTitles READ notifyTitles CONSTANT)
+    Q_PROPERTY(int notifyIndex READ notifyIndex WRITE setNotifyIndex NOTIFY changed)
+    Q_PROPERTY(
+        bool quietHoursEnabled READ quietHoursEnabled WRITE setQuietHoursEnabled NOTIFY changed)
+    Q_PROPERTY(QStringList hourTitles READ hourTitles CONSTANT)
+    Q_PROPERTY(int quietStartIndex READ quietStartIndex WRITE setQuietStartIndex NOTIFY changed)
+    Q_PROPERTY(int quietEndIndex READ quietEndIndex WRITE setQuietEndIndex NOTIFY changed)
+
+public:
+    explicit SettingsValues(AppSettings& settings, QObject* parent = nullptr);
+
+    bool keepAwakeOnPower() const;
+    void setKeepAwakeOnPower(bool on);
+    static QStringList appearanceTitles();
+    int appearanceIndex() const;
+    void setAppearanceIndex(int index);
+
+    static QStringList intervalTitles();
+    int intervalIndex() const;
+    void setIntervalIndex(int index);
+    static QStringList latencyTitles();
+    int latencyIndex() const;
+    void setLatencyIndex(int index);
+    static QStringList lossTitles();
+    int lossIndex() const;
+    void setLossIndex(int index);
+    static QStringList sustainedLossTitles();
+    int sustainedLossIndex() const;
+    void setSustainedLossIndex(int index);
+    bool publicNetworkLookup() const;
+    void setPublicNetworkLookup(bool on);
+
+    static QStringList speedTestTitles();
+    int speedTestIndex() const;
+    void setSpeedTestIndex(int index);
+    QString minimumText() const;
+    // Every edit stores at once (MinimumDownload::parse).
+    void setMinimumText(const QString& text);
+    QString planName() const;
+    void setPlanName(const QString& name);
+    static QStringList ukNationTitles();
+    int ukNationIndex() const;
+    void setUkNationIndex(int index);
+
+    bool notificationsEnabled() const;
+    void setNotificationsEnabled(bool on);
+    static QStringList notifyTitles();
+    int notifyIndex() const;
+    void setNotifyIndex(int index);
+    bool quietHoursEnabled() const;
+    void setQuietHoursEnabled(bool on);
+    static QStringList hourTitles();
+    int quietStartIndex() const;
+    void setQuietStartIndex(int index);
+    int quietEndIndex() const;
+    void setQuietEndIndex(int index);
+
+Q_SIGNALS:
+    // Any stored value changed, by this window or another writer.
+    void changed();
+
+private:
+    void store(std::string_view key, nlohmann::json value);
+    // Stores the value of the chosen row; an index that names no row stores nothing.
+    void pick(std::string_view key, const std::vector<SettingsChoice>& rows, int index);
+
+    AppSettings& m_settings;
+};
+
+} // namespace skelvane

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import QtQuick.Layouts
+import Skelvane.Theme
+import Skelvane.Settings
+
+// The settings window: a bar of four tabs over the selected tab, 500 points wide. Its title is
+// the selected tab's; its height follows the tab through `contentHeight` (the controller).
+ApplicationWindow {
+    id: window
+    required property var tabTitles
+    required property var tabSymbols
+    required property SettingsValues values
+    required property TargetsField targets
+    required property GeneralActions general
+    required property SpeedTestRow speed
+    required property Permissions permissions
+    required property QtObject login
+    property int currentTab: 0
+    readonly property var tabs: [generalTab, monitoringTab, speedTestTab, notificationsTab]
+    readonly property int contentHeight: Math.ceil(bar.height + tabs[currentTab].implicitHeight)
+
+    title: tabTitles[currentTab]
+    width: 500
+    minimumWidth: 500
+    maximumWidth: 500
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
+    color: Colors.windowBackground
+    font.pixelSize: 13
+    palette.window: Colors.windowBackground
+    palette.windowText: Colors.primary
+    palette.text: Colors.primary
+    palette.base: Colors.controlBackground
+    palette.alternateBase: Colors.windowBackground
+    palette.button: Colors.controlBackground
+    palette.buttonText: Colors.primary
+    palette.highlight: Colors.accent
+    palette.highlightedText: "white"
+    palette.placeholderText: Colors.secondary
+    palette.toolTipBase: Colors.controlBackground
+    palette.toolTipText: Colors.primary
+
+    // After every tab switch typing goes to no field until the user clicks one.
+    onCurrentTabChanged: if (activeFocusItem) activeFocusItem.focus = false
+
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: 62
+        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.03)
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+            Repeater {
+                model: window.tabTitles.length
+                AbstractButton {
+                    id: tabButton
+                    required property int index
+                    readonly property bool selected: window.currentTab === index
+                    width: 92
+                    height: 52
+                    hoverEnabled: true
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: window.tabTitles[index]
+                    onClicked: window.currentTab = index
+                    background: Rectangle {
+                        radius: 6
+                        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b,
+                                       tabButton.selected ? 0.09 : tabButton.hovered ? 0.04 : 0)
+                    }
+                    contentItem: Column {
+                        topPadding: 5
+                        spacing: 2
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            font.family: Symbols.fontFamily
+                            font.pixelSize: 22
+                            text: Symbols.glyph(window.tabSymbols[tabButton.index])
+                            color: tabButton.selected ? Colors.accent : Colors.secondary
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            font.pixelSize: 11
+                            text: window.tabTitles[tabButton.index]
+                            color: tabButton.selected ? Colors.accent : Colors.primary
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.1)
+        }
+    }
+
+    // Every tab is made once and kept; only the selected one shows.
+    Item {
+        y: bar.height
+        width: parent.width
+        GeneralTab {
+            id: generalTab
+            width: parent.width
+            visible: window.currentTab === 0
+            values: window.values
+            general: window.general
+            login: window.login
+        }
+        MonitoringTab {
+            id: monitoringTab
+            width: parent.width
+            visible: window.currentTab === 1
+            values: window.values
+            targets: window.targets
+        }
+        SpeedTestTab {
+            id: speedTestTab
+            width: parent.width
+            visible: window.currentTab === 2
+            values: window.values
+            speed: window.speed
+        }
+        NotificationsTab {
+            id: notificationsTab
+            width: parent.width
+            visible: window.currentTab === 3
+            values: window.values
+            permissions: window.permissions
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "settings/SettingsTab.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QPropertyAnimation;
+class QQmlEngine;
+#include <QQuickWindow>
+
+namespace skelvane {
+
+class AppSettings;
+class GeneralActions;
+class LaunchAtLogin;
+class LocationAccess;
+class NotificationController;
+class Permissions;
+class SettingsValues;
+class SpeedTestRow;
+class SpeedTestRunner;
+class TargetsField;
+
+// The settings window: one ordinary window with the four tabs, made once and kept, so that closing
+// it only hides it. Its height follows the selected tab, keeping the top edge. The tabs write the
+// settings store directly; nothing here stores settings.
+class SettingsWindowController final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        AppSettings& settings;
+        NotificationController& notifications;
+        LocationAccess& location;
+        SpeedTestRunner& speed;
+        GeneralActions& general;
+        LaunchAtLogin& login;
+        std::string timeZone; // of the latest speed test's time
+    };
+
+    // Builds the window on the General tab, not shown. The engine must outlive the controller.
+    SettingsWindowController(QQmlEngine& engine, Parts parts, QObject* parent = nullptr);
+    ~SettingsWindowController() override;
+
+    // When set and true, the window changes its height at once instead of animating.
+    std::function<bool()> reduceMotion;
+
+    // Selects the tab when one is given (else the window stays on the tab it shows), brings the
+    // window to the front with no field focused and writes "settings shown on <title>".
+    void show(std::optional<SettingsTab> tab = std::nullopt);
+
+    QQuickWindow* window() const { return m_window; }
+    std::optional<SettingsTab> selectedTab() const;
+    TargetsField& targets() const { return *m_targets; }
+
+private Q_SLOTS:
+    // Follows the selected tab's height (SettingsWindowFit).
+    void fitContent();
+
+private:
+    std::unique_ptr<SettingsValues> m_values;
+    std::unique_ptr<TargetsField> m_targets;
+    std::unique_ptr<SpeedTestRow> m_speed;
+    std::unique_ptr<Permissions> m_permissions;
+    QPointer<QQuickWindow> m_window;
+    QPropertyAnimation* m_resize = nullptr;
+};
+
+} // namespace skelvane

@@ -1,0 +1,61 @@
+#include "settingswindow/TargetsField.h"
+
+#include "debug/Log.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsTexts.h"
+#include "settings/TargetList.h"
+
+namespace skelvane {
+
+TargetsField::TargetsField(AppSettings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings),
+      m_text(QString::fromStdString(TargetList::join(settings.internetTargets()))) {
+    connect(&m_settings.defaults(), &SettingsStore::changed, this,
+            &TargetsField::hasChangesChanged);
+}
+
+void TargetsField::setText(const QString& text) {
+    if (text != m_text) {
+        m_text = text;
+        Q_EMIT textChanged();
+        Q_EMIT hasChangesChanged();
+    }
+}
+
+QString TargetsField::placeholder() {
+    return QString::fromStdString(TargetList::join(TargetList::defaultTargets()));
+}
+
+bool TargetsField::hasChanges() const {
+    return m_text.toStdString() != TargetList::join(m_settings.internetTargets());
+}
+
+void TargetsField::commit() {
+    const auto targets = TargetList::parse(m_text.toStdString());
+    if (targets.empty()) {
+        setMessage(SettingsTexts::targetsNeeded, true);
+        return;
+    }
+    const std::string joined = TargetList::join(targets);
+    try {
+        m_settings.defaults().set("internetTargets", joined);
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+        return;
+    }
+    setText(QString::fromStdString(joined));
+    setMessage(SettingsTexts::targetsUsed, false);
+}
+
+void TargetsField::useDefaults() {
+    setText(placeholder());
+    commit();
+}
+
+void TargetsField::setMessage(std::string_view message, bool isError) {
+    m_message = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    m_messageIsError = isError;
+    Q_EMIT messageChanged();
+}
+
+} // namespace skelvane

@@ -1,0 +1,108 @@
+#include "settingswindow/WelcomeController.h"
+
+#include "debug/Log.h"
+#include "notifications/LocationAccess.h"
+#include "notifications/NotificationController.h"
+#include "platform/LaunchAtLogin.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/Permissions.h"
+
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+namespace skelvane {
+
+WelcomeController::WelcomeController(QQmlEngine& engine, AppSettings& settings,
+                                     NotificationController& notifications,
+                                     LocationAccess& location, LaunchAtLogin& login,
+                                     QObject* parent)
+    : QObject(parent), m_engine(engine), m_settings(settings), m_notifications(notifications),
+      m_location(location), m_login(login),
+      m_permissions(std::make_unique<Permissions>(notifications, location)) {}
+
+WelcomeController::~WelcomeController() {
+    disconnect(m_activeObserver);
+    // Now, while the objects it shows are still there.
+    delete m_window;
+}
+
+void WelcomeController::show() {
+    // Before anything is built, so that a crash or quit while it shows does not bring it back.
+    try {
+        m_settings.defaults().set("hasSeenWelcome", true);
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+    }
+    m_notifications.refresh();
+
+    QQmlComponent component(
+        &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
+    const QVariantMap properties{
+        {QStringLiteral("permissions"), QVariant::fromValue(m_permissions.get())},
+        {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
+        {QStringLiteral("solid"), reduceTransparency && reduceTransparency()},
+    };
+    auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
+    if (!window) {
+        // The window is built into the program; failing here is a fault of the build.
+        qFatal("welcome window: %s", qPrintable(component.errorString()));
+    }
+    // Its corners are clear: the window needs an alpha channel before it is first shown.
+    QSurfaceFormat format = window->format();
+    format.setAlphaBufferSize(8);
+    window->setFormat(format);
+    delete m_window;
+    m_window = window;
+    connect(window, SIGNAL(continued()), this, SLOT(dismiss()));
+    if (const QScreen* screen = qGuiApp->primaryScreen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->setPosition(frame.topLeft());
+    }
+
+    disconnect(m_activeObserver);
+    // Coming back from the desktop's settings makes the program active: show what changed.
+    m_activeObserver = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                               [this](Qt::ApplicationState state) {
+                                   if (state == Qt::ApplicationActive) {
+                                       m_notifications.refresh();
+                                   }
+                               });
+
+    const bool fade = !(reduceMotion && reduceMotion());
+    window->setOpacity(fade ? 0 : 1);
+    window->show();
+    window->raise();
+    window->requestActivate();
+    if (fade) {
+        auto* animation = new QPropertyAnimation(window, "opacity", window);
+        animation->setDuration(180);
+        animation->setEndValue(1.0);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    Log::debug([&] {
+        const QRect frame = window->frameGeometry();
+        return "welcome shown at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
+               ", " + std::to_string(frame.width()) + ", " + std::to_string(frame.height()) +
+               "); notifications " + std::string(toText(m_notifications.access())) + ", location " +
+               std::string(toText(m_location.state()));
+    });
+}
+
+void WelcomeController::dismiss() {
+    disconnect(m_activeObserver);
+    m_activeObserver = {};
+    if (m_window) {
+        m_window->hide();
+        // Later: "Continue" calls this from within the window.
+        m_window->deleteLater();
+        m_window = nullptr;
+    }
+}
+
+} // namespace skelvane

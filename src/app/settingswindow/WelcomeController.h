@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+#include <QQuickWindow>
+
+namespace skelvane {
+
+class AppSettings;
+class LaunchAtLogin;
+class LocationAccess;
+class NotificationController;
+class Permissions;
+
+// The first-run welcome window: a small floating window without a title bar that says what the
+// program does and shows the optional permissions with their live state. Showing it records
+// that the user has seen it (hasSeenWelcome).
+class WelcomeController final : public QObject {
+    Q_OBJECT
+
+public:
+    // The engine must outlive the controller.
+    WelcomeController(QQmlEngine& engine, AppSettings& settings,
+                      NotificationController& notifications, LocationAccess& location,
+                      LaunchAtLogin& login, QObject* parent = nullptr);
+    ~WelcomeController() override;
+
+    // When set and true, the window comes up at full opacity instead of fading in.
+    std::function<bool()> reduceMotion;
+    // When set and true, the window's background is solid instead of translucent.
+    std::function<bool()> reduceTransparency;
+
+    // Records hasSeenWelcome, refreshes the notification state, and shows the window centred on
+    // the screen, replacing one shown before. While it is there, the notification state is
+    // refreshed whenever the program becomes active.
+    void show();
+
+    QQuickWindow* window() const { return m_window; }
+
+public Q_SLOTS:
+    // Takes the window away and stops following the program's activation. "Continue" and
+    // Return call it; Escape only closes the window.
+    void dismiss();
+
+private:
+    QQmlEngine& m_engine;
+    AppSettings& m_settings;
+    NotificationController& m_notifications;
+    LocationAccess& m_location;
+    LaunchAtLogin& m_login;
+    std::unique_ptr<Permissions> m_permissions;
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_activeObserver;
+};
+
+} // namespace skelvane

@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import QtQuick.Layouts
+import Skelvane.Theme
+import Skelvane.Settings
+
+// The first-run welcome: a 460-point floating window without a title bar, on a rounded
+// background, that can be dragged by any empty part. Return continues; Escape closes it.
+ApplicationWindow {
+    id: window
+    required property Permissions permissions
+    required property QtObject login
+    // Solid background instead of the translucent one (reduced transparency).
+    required property bool solid
+    // "Continue" or Return.
+    signal continued
+
+    width: 460
+    height: Math.ceil(content.implicitHeight)
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    color: "transparent"
+    // The rounded background below is the window's only one.
+    background: null
+    font.pixelSize: 13
+    palette.window: Colors.windowBackground
+    palette.windowText: Colors.primary
+    palette.text: Colors.primary
+    palette.base: Colors.controlBackground
+    palette.button: Colors.controlBackground
+    palette.buttonText: Colors.primary
+    palette.highlight: Colors.accent
+    palette.highlightedText: "white"
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        onActivated: window.continued()
+    }
+    Shortcut {
+        sequence: "Escape"
+        onActivated: window.close()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 20
+        color: window.solid ? Colors.windowBackground : Colors.panelBackground
+        border.color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.12)
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) window.startSystemMove()
+        }
+    }
+
+    ColumnLayout {
+        id: content
+        width: parent.width
+        spacing: 0
+
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 34
+            Layout.bottomMargin: 10
+            Layout.preferredWidth: 96
+            Layout.preferredHeight: 96
+            source: "skelvane.svg"
+            sourceSize: Qt.size(192, 192)
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 26
+            text: "Welcome to Skelvane"
+            color: Colors.primary
+            font.pixelSize: 26
+            font.bold: true
+        }
+        ColumnLayout {
+            Layout.leftMargin: 34 + 12
+            Layout.rightMargin: 34 + 12
+            Layout.bottomMargin: 26
+            spacing: 18
+            Repeater {
+                model: [
+                    { symbol: "wifi.router", title: "Checks your connection all day",
+                      detail: "Your router and the internet are checked apart, so each outage shows whose side it was on." },
+                    { symbol: "chart.bar.xaxis", title: "Evidence for your provider",
+                      detail: "Every outage and slowdown is timed and logged, ready for a report." },
+                    { symbol: "lock", title: "Stays on this computer",
+                      detail: "The log is kept here and never uploaded." }
+                ]
+                RowLayout {
+                    required property var modelData
+                    spacing: 16
+                    Text {
+                        Layout.preferredWidth: 40
+                        horizontalAlignment: Text.AlignHCenter
+                        font.family: Symbols.fontFamily
+                        font.pixelSize: 26
+                        text: Symbols.glyph(modelData.symbol)
+                        color: Colors.accent
+                        Accessible.ignored: true
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            text: modelData.title
+                            color: Colors.primary
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: modelData.detail
+                            wrapMode: Text.Wrap
+                            color: Colors.secondary
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 34
+            Layout.rightMargin: 34
+            Layout.bottomMargin: 8
+            implicitHeight: box.implicitHeight
+            radius: 10
+            color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.05)
+            ColumnLayout {
+                id: box
+                width: parent.width
+                spacing: 0
+                PermissionRow {
+                    objectName: "notificationsRow"
+                    Layout.fillWidth: true
+                    symbol: "bell.badge.fill"
+                    tone: Colors.down
+                    title: "Notifications"
+                    detail: "When an outage starts and ends"
+                    permission: window.permissions.notifications
+                    onAllow: window.permissions.allowNotifications()
+                    // The desktop has no such page to open (Permissions).
+                }
+                Divider {}
+                PermissionRow {
+                    objectName: "locationRow"
+                    Layout.fillWidth: true
+                    symbol: "location.fill"
+                    tone: Colors.accent
+                    title: "Location"
+                    detail: "Only to read the Wi-Fi network's name"
+                    permission: window.permissions.location
+                    onAllow: window.permissions.allowLocation()
+                }
+                Divider {}
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 44
+                    spacing: 10
+                    SettingsIcon {
+                        Layout.leftMargin: 10
+                        symbol: "power"
+                        tone: Colors.idle
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Open at login"
+                        color: Colors.primary
+                        font.pixelSize: 13
+                    }
+                    SettingSwitch {
+                        objectName: "openAtLogin"
+                        Layout.rightMargin: 10
+                        Accessible.name: "Open at login"
+                        scale: 0.85
+                        on: window.login.enabled
+                        onFlipped: on => window.login.enabled = on
+                    }
+                }
+            }
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 22
+            text: "Optional. You can change these at any time in system settings."
+            color: Colors.secondary
+            font.pixelSize: 11
+        }
+        Button {
+            objectName: "continueButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 28
+            Layout.preferredWidth: 220
+            Layout.preferredHeight: 32
+            text: "Continue"
+            onClicked: window.continued()
+            // The prominent style: the accent colour filled, the title in white.
+            background: Rectangle {
+                radius: 7
+                color: parent.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
+            }
+            contentItem: Text {
+                text: parent.text
+                color: "white"
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        Layout.leftMargin: 44
+        implicitHeight: 1
+        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.1)
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "environment/AppPaths.h"
+#include "settings/SettingsTab.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+
+namespace skelvane {
+
+class AppSettings;
+class GeneralActions;
+class LaunchAtLogin;
+class LocationAccess;
+class NotificationController;
+class SettingsWindowController;
+class SpeedTestRunner;
+class WelcomeController;
+
+// The settings and welcome windows of the tray program. The QML engine and each window are made
+// the first time they are needed and then kept.
+class SettingsFeature final : public QObject {
+    Q_OBJECT
+
+public:
+    SettingsFeature(AppSettings& settings, NotificationController& notifications,
+                    LocationAccess& location, SpeedTestRunner& speed, const AppPaths& paths,
+                    QObject* parent = nullptr);
+    ~SettingsFeature() override;
+
+    // The settings window on the tab, or on the tab it showed last.
+    void showSettings(std::optional<SettingsTab> tab);
+    // Shows the welcome window 0.4 s from now when the user has not seen it yet.
+    void offerWelcome();
+
+    // The General tab's hot key and update hooks, which the application connects.
+    GeneralActions& general() { return *m_general; }
+
+private:
+    QQmlEngine& engine();
+
+    AppSettings& m_settings;
+    NotificationController& m_notifications;
+    LocationAccess& m_location;
+    SpeedTestRunner& m_speed;
+    std::unique_ptr<GeneralActions> m_general;
+    std::unique_ptr<LaunchAtLogin> m_login;
+    // The windows go before the engine that made them.
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<SettingsWindowController> m_window;
+    std::unique_ptr<WelcomeController> m_welcome;
+};
+
+} // namespace skelvane

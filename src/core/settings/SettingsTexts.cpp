@@ -1,0 +1,31 @@
+#include "settings/SettingsTexts.h"
+
+#include "speedtest/SpeedText.h"
+#include "texts/RelativeDayText.h"
+
+namespace skelvane::SettingsTexts {
+
+std::string latestTitle(const std::optional<StoredSpeedTest>& latest, Instant now,
+                        std::string_view timeZone) {
+    if (!latest) {
+        return "No test yet";
+    }
+    return "Last: " + SpeedText::mbps(latest->result.downloadMbps()) + " down, " +
+           RelativeDayText::format(latest->time, now, timeZone, "en_GB", false);
+}
+
+std::string versionText(const std::optional<std::string>& shortVersion,
+                        const std::optional<std::string>& build) {
+    const std::string version = shortVersion.value_or("dev");
+    return build ? version + " (" + *build + ")" : version;
+}
+
+std::string versionLabel(const std::optional<std::string>& availableVersion,
+                         std::string_view runningVersion) {
+    if (availableVersion) {
+        return "Skelvane " + *availableVersion + " is available";
+    }
+    return "Skelvane " + std::string(runningVersion);
+}
+
+} // namespace skelvane::SettingsTexts

@@ -1,0 +1,77 @@
+#include "SettingsWindowFixture.h"
+
+#include "settings/SettingsTab.h"
+#include "settingswindow/TargetsField.h"
+
+#include <QDir>
+#include <QPainter>
+
+// Pictures of the four settings tabs and of the welcome window, light and dark, written under the
+// build tree (pictures/) for a person to look at; the test checks only that they were written.
+namespace skelvane {
+namespace {
+
+QString picturePath(const QString& name) {
+    QDir().mkpath(QStringLiteral(SKELVANE_PICTURE_DIR));
+    return QStringLiteral(SKELVANE_PICTURE_DIR "/") + name + QStringLiteral(".png");
+}
+
+// The window as drawn, over a grey desk so that a translucent or rounded edge shows.
+QImage drawn(QQuickWindow* window) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QImage grabbed = window->grabWindow();
+    QImage picture(grabbed.size() + QSize(40, 40), QImage::Format_ARGB32);
+    picture.fill(QColor(0x80, 0x88, 0x90));
+    QPainter painter(&picture);
+    painter.drawImage(20, 20, grabbed);
+    return picture;
+}
+
+using PicturesTest = test::SettingsWindowFixture;
+
+TEST_F(PicturesTest, SettingsTabs) {
+    // Rows that only show in some states: a message under the addresses, the quiet hours.
+    settings.defaults().set("quietHoursEnabled", true);
+    settings.defaults().set("minimumDownloadMbps", 36.5);
+    for (const bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        for (const SettingsTab tab : allCases<SettingsTab>()) {
+            window().show(tab);
+            if (tab == SettingsTab::monitoring) {
+                window().targets().setText("1.1.1.1, 300.1.1.1 8.8.8.8");
+                window().targets().commit();
+            }
+            QCoreApplication::processEvents();
+            const QString name = QStringLiteral("settings-%1-%2")
+                                     .arg(QString::fromLatin1(toText(tab).data()),
+                                          dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            EXPECT_TRUE(drawn(window().window()).save(picturePath(name)));
+        }
+    }
+}
+
+// An explanation opened below its info button.
+TEST_F(PicturesTest, InfoPopover) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* info = shown->findChild<QQuickItem*>(QStringLiteral("infoButton"));
+    ASSERT_TRUE(info);
+    click(shown, info);
+    QTest::qWait(300); // the popover's opening transition
+    EXPECT_TRUE(drawn(shown).save(picturePath(QStringLiteral("settings-general-info-light"))));
+}
+
+TEST_F(PicturesTest, WelcomeWindow) {
+    for (const bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        welcome().show();
+        QCoreApplication::processEvents();
+        const QString name =
+            dark ? QStringLiteral("welcome-dark") : QStringLiteral("welcome-light");
+        EXPECT_TRUE(drawn(welcome().window()).save(picturePath(name)));
+    }
+}
+
+} // namespace
+} // namespace skelvane

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "EngineFakes.h"
+
+#include "notifications/LocationAccess.h"
+#include "notifications/NotificationController.h"
+#include "platform/LaunchAtLogin.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/GeneralActions.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "settingswindow/WelcomeController.h"
+#include "speedtest/SpeedTestRunner.h"
+#include "store/LogStore.h"
+#include "theme/Palette.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace skelvane::test {
+
+// The settings and welcome windows over a settings store in a fresh folder, a log in memory, a
+// speed-test runner whose tool is never started, and a notification controller on `bus` (no bus
+// at all unless a test gives one).
+class SettingsWindowFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        settings.registerDefaults();
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        Palette::shared().setDark(false);
+    }
+
+    void TearDown() override { Palette::shared().setDark(false); }
+
+    SpeedTestRunner& speed() {
+        if (!m_speed) {
+            SpeedTestRunner::Services services;
+            services.clock = [] { return 1'717'412'400.0; };
+            services.toolPath = folder.filePath(QStringLiteral("no-tool")).toStdString();
+            services.scheduler = std::make_unique<FakeScheduler>();
+            m_speed =
+                std::make_unique<SpeedTestRunner>(*log, nullptr, settings, std::move(services));
+        }
+        return *m_speed;
+    }
+
+    SettingsWindowController& window() {
+        if (!m_window) {
+            m_window = std::make_unique<SettingsWindowController>(
+                engine, SettingsWindowController::Parts{settings, notifications(), location,
+                                                        speed(), general, login, "Europe/London"});
+            m_window->reduceMotion = [] { return true; };
+        }
+        return *m_window;
+    }
+
+    WelcomeController& welcome() {
+        if (!m_welcome) {
+            m_welcome = std::make_unique<WelcomeController>(engine, settings, notifications(),
+                                                            location, login);
+            m_welcome->reduceMotion = [] { return true; };
+        }
+        return *m_welcome;
+    }
+
+    NotificationController& notifications() {
+        if (!m_notifications) {
+            m_notifications = std::make_unique<NotificationController>(
+                [this] { return settings.alertSettings(); }, bus);
+        }
+        return *m_notifications;
+    }
+
+    // The item of the window with that object name; fails the test when there is none.
+    static QQuickItem* item(QQuickWindow* window, const char* name) {
+        auto* found = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+        if (!found) {
+            ADD_FAILURE() << "no item " << name;
+            throw std::runtime_error("no such item");
+        }
+        return found;
+    }
+
+    static void click(QQuickWindow* window, QQuickItem* item) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // Types the text into whatever has the window's focus, key by key.
+    static void type(QQuickWindow* window, const char* text) {
+        for (const char* c = text; *c; ++c) {
+            QTest::keyClick(window, *c);
+        }
+    }
+
+    QTemporaryDir folder;
+    SettingsStore store{folder.filePath(QStringLiteral("settings")).toStdString(), nullptr};
+    AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
+    std::unique_ptr<LogStore> log = LogStore::inMemory();
+    QDBusConnection bus{QStringLiteral("no bus")};
+    LocationAccess location;
+    GeneralActions general{"Meta+Shift+W", "0.1.0"};
+    LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
+                        QStringLiteral("/usr/bin/skelvane")};
+    QQmlEngine engine;
+
+private:
+    std::unique_ptr<NotificationController> m_notifications;
+    std::unique_ptr<SpeedTestRunner> m_speed;
+    std::unique_ptr<SettingsWindowController> m_window;
+    std::unique_ptr<WelcomeController> m_welcome;
+};
+
+} // namespace skelvane::test

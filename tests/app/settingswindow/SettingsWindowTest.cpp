@@ -1,0 +1,187 @@
+#include "SettingsWindowFixture.h"
+
+#include "DebugLines.h"
+
+#include "settings/SettingsTab.h"
+#include "settingswindow/TargetsField.h"
+
+namespace skelvane {
+namespace {
+
+using SettingsWindowTest = test::SettingsWindowFixture;
+
+// The window opens on the tab asked for, by number or by a URL command's name, with the tab's
+// title as its own; with no tab it stays where it was; each showing says which tab it is on.
+TEST_F(SettingsWindowTest, OpensOnEachTab) {
+    test::DebugLines lines;
+    window().show();
+    EXPECT_EQ(window().selectedTab(), SettingsTab::general);
+    EXPECT_EQ(window().window()->title(), "General");
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        window().show(tab);
+        EXPECT_EQ(window().selectedTab(), tab);
+        EXPECT_EQ(window().window()->title().toStdString(), SettingsTabs::title(tab));
+    }
+    window().show(SettingsTabs::fromURLName("Speed-Test"));
+    EXPECT_EQ(window().window()->title(), "Speed test");
+    window().show(SettingsTabs::fromURLName("appearance"));
+    EXPECT_EQ(window().selectedTab(), SettingsTab::general);
+    window().show(SettingsTabs::fromURLName("notification"));
+    EXPECT_EQ(window().selectedTab(), SettingsTab::general);
+    EXPECT_TRUE(window().window()->isVisible());
+    std::vector<std::string> shownLines;
+    for (const auto& line : lines.finish()) {
+        if (line.starts_with("settings shown")) {
+            shownLines.push_back(line);
+        }
+    }
+    EXPECT_EQ(shownLines, (std::vector<std::string>{
+                              "settings shown on General", "settings shown on General",
+                              "settings shown on Monitoring", "settings shown on Speed test",
+                              "settings shown on Notifications", "settings shown on Speed test",
+                              "settings shown on General", "settings shown on General"}));
+}
+
+// Closing only hides the window; the next showing brings back the same one on the last tab.
+TEST_F(SettingsWindowTest, ClosingHidesTheSameWindow) {
+    window().show(SettingsTab::monitoring);
+    QQuickWindow* shown = window().window();
+    shown->close();
+    EXPECT_FALSE(shown->isVisible());
+    window().show();
+    EXPECT_EQ(window().window(), shown);
+    EXPECT_EQ(window().selectedTab(), SettingsTab::monitoring);
+}
+
+// The window's height follows the tab and the rows it shows, from a fixed top edge.
+TEST_F(SettingsWindowTest, KeepsItsTopEdgeWhenItsHeightChanges) {
+    window().show(SettingsTab::notifications);
+    QQuickWindow* shown = window().window();
+    shown->setPosition(120, 80);
+    const int shortHeight = shown->height();
+    EXPECT_EQ(shortHeight, shown->property("contentHeight").toInt());
+
+    settings.defaults().set("quietHoursEnabled", true); // shows "From" and "Until"
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->height() > shortHeight; }, 2000));
+    const int taller = shown->height();
+    EXPECT_EQ(shown->y(), 80);
+
+    window().show(SettingsTab::monitoring);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->height() != taller; }, 2000));
+    EXPECT_EQ(shown->height(), shown->property("contentHeight").toInt());
+    EXPECT_EQ(shown->position(), QPoint(120, 80));
+}
+
+// A change on every tab lands in the store as its typed value.
+TEST_F(SettingsWindowTest, EachTabWritesTheStore) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    click(shown, item(shown, "keepAwakeSwitch"));
+    EXPECT_TRUE(settings.keepAwakeOnPower());
+
+    window().show(SettingsTab::monitoring);
+    QMetaObject::invokeMethod(item(shown, "intervalPicker"), "activated", Q_ARG(int, 2));
+    EXPECT_EQ(store.value("monitorInterval"), nlohmann::json(30));
+    EXPECT_EQ(settings.monitorInterval(), 30);
+
+    window().show(SettingsTab::speedTest);
+    QQuickItem* minimum = item(shown, "minimumField");
+    minimum->forceActiveFocus();
+    type(shown, "36,5");
+    EXPECT_EQ(store.value("minimumDownloadMbps"), nlohmann::json(36.5));
+    QQuickItem* plan = item(shown, "planField");
+    plan->forceActiveFocus();
+    type(shown, "Fibre 150");
+    EXPECT_EQ(store.value("planName"), nlohmann::json("Fibre 150"));
+
+    // Showing the window again leaves no field focused.
+    window().show(SettingsTab::notifications);
+    EXPECT_FALSE(plan->hasActiveFocus());
+    click(shown, item(shown, "notificationsSwitch"));
+    EXPECT_FALSE(settings.notificationsEnabled());
+}
+
+// The minimum-download field takes only finite numbers of 0 or more; anything else stores 0
+// and the field then shows its placeholder.
+TEST_F(SettingsWindowTest, MinimumFieldRefusesWhatIsNoSpeed) {
+    window().show(SettingsTab::speedTest);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* minimum = item(shown, "minimumField");
+    for (const char* typed : {"inf", "nan", "1e999", "-5", "abc"}) {
+        SCOPED_TRACE(typed);
+        settings.defaults().set("minimumDownloadMbps", 80.0);
+        minimum->setProperty("text", QString());
+        minimum->forceActiveFocus();
+        type(shown, typed);
+        EXPECT_EQ(store.value("minimumDownloadMbps"), nlohmann::json(0.0));
+        minimum->setFocus(false); // ends editing
+        EXPECT_EQ(minimum->property("text").toString(), QString());
+    }
+}
+
+// A stored value that no row offers selects no row; picking a row stores its number.
+TEST_F(SettingsWindowTest, PickerShowsNoRowForAValueItDoesNotOffer) {
+    settings.defaults().set("monitorInterval", 45);
+    window().show(SettingsTab::monitoring);
+    QQuickItem* picker = item(window().window(), "intervalPicker");
+    EXPECT_EQ(picker->property("currentIndex").toInt(), -1);
+    QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 0));
+    EXPECT_EQ(store.value("monitorInterval"), nlohmann::json(10));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), 0);
+    // A change made elsewhere shows at once.
+    settings.defaults().set("monitorInterval", 60);
+    EXPECT_EQ(picker->property("currentIndex").toInt(), 3);
+}
+
+// With notifications off, "Announce" and "Quiet hours" cannot be changed, but "From" and "Until"
+// still can; turning quiet hours off hides them and keeps their values.
+TEST_F(SettingsWindowTest, NotificationRowsFollowTheSwitches) {
+    settings.defaults().set("quietHoursEnabled", true);
+    settings.defaults().set("notificationsEnabled", false);
+    window().show(SettingsTab::notifications);
+    QQuickWindow* shown = window().window();
+    EXPECT_FALSE(item(shown, "announcePicker")->isEnabled());
+    EXPECT_FALSE(item(shown, "quietHoursSwitch")->isEnabled());
+    QQuickItem* start = item(shown, "quietStartPicker");
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->property("currentIndex").toInt(), 22);
+
+    settings.defaults().set("quietHoursStart", 90); // not a whole hour: no row
+    EXPECT_EQ(start->property("currentIndex").toInt(), -1);
+    settings.defaults().set("quietHoursEnabled", false);
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(store.value("quietHoursStart"), nlohmann::json(90));
+}
+
+// A click opens the explanation below the button, a second one closes it.
+TEST_F(SettingsWindowTest, InfoButtonTogglesItsPopover) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* info = item(shown, "infoButton");
+    EXPECT_FALSE(info->property("popoverShown").toBool());
+    click(shown, info);
+    EXPECT_TRUE(info->property("popoverShown").toBool());
+    click(shown, info);
+    EXPECT_TRUE(QTest::qWaitFor([info] { return !info->property("popoverShown").toBool(); }, 2000));
+}
+
+// The address field's text and message live as long as the window.
+TEST_F(SettingsWindowTest, TargetsFieldSurvivesClosing) {
+    window().show(SettingsTab::monitoring);
+    QQuickItem* apply = item(window().window(), "applyButton");
+    EXPECT_FALSE(apply->isEnabled());
+    window().targets().setText("300.1.1.1");
+    EXPECT_TRUE(apply->isEnabled());
+    window().targets().commit();
+    window().window()->close();
+    window().show();
+    EXPECT_EQ(window().targets().text(), "300.1.1.1");
+    EXPECT_TRUE(window().targets().messageIsError());
+}
+
+} // namespace
+} // namespace skelvane

@@ -1,0 +1,88 @@
+#include "SettingsWindowFixture.h"
+
+#include "DebugLines.h"
+#include "PrivateBus.h"
+
+#include <QGuiApplication>
+
+namespace skelvane {
+namespace {
+
+using WelcomeWindowTest = test::SettingsWindowFixture;
+
+// Showing the window records that the user has seen it, and says where it is and what the
+// permissions are; Continue takes it away.
+TEST_F(WelcomeWindowTest, ShowingSetsHasSeenWelcome) {
+    EXPECT_FALSE(settings.hasSeenWelcome());
+    test::DebugLines lines;
+    welcome().show();
+    EXPECT_TRUE(settings.hasSeenWelcome());
+    QQuickWindow* shown = welcome().window();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->width(), 460);
+    EXPECT_EQ(shown->opacity(), 1.0);
+    bool said = false;
+    for (const auto& line : lines.finish()) {
+        said = said || (line.starts_with("welcome shown at (") &&
+                        line.ends_with("); notifications notAsked, location allowed"));
+    }
+    EXPECT_TRUE(said);
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    click(shown, item(shown, "continueButton"));
+    EXPECT_FALSE(welcome().window());
+}
+
+// Without reduced motion the window fades in.
+TEST_F(WelcomeWindowTest, FadesInUnlessMotionIsReduced) {
+    welcome().reduceMotion = [] { return false; };
+    welcome().show();
+    QQuickWindow* shown = welcome().window();
+    EXPECT_LT(shown->opacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([shown] { return shown->opacity() == 1.0; }, 2000));
+}
+
+// Escape only closes the window: the program's activation still refreshes the permission.
+TEST_F(WelcomeWindowTest, PermissionRowsFollowTheLiveState) {
+    test::PrivateBus privateBus;
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    if (!privateBus.ok()) {
+        GTEST_SKIP() << "dbus-daemon is not available";
+    }
+    bus = privateBus.connect(QStringLiteral("welcome"));
+    welcome().show();
+    QQuickWindow* shown = welcome().window();
+    QQuickItem* notificationsRow = item(shown, "notificationsRow");
+    QQuickItem* locationRow = item(shown, "locationRow");
+    EXPECT_TRUE(locationRow->property("showsAllowed").toBool());
+    // No notification server answers yet: not asked, with "Allow".
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return notifications().access() == NotificationController::Access::notAsked; }));
+    EXPECT_TRUE(notificationsRow->property("showsAllow").toBool());
+
+    ASSERT_TRUE(privateBus.startTemplate(QStringLiteral("notification_daemon"), service))
+        << "python3-dbusmock is not available";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(shown->isVisible());
+    // Coming back to the program refreshes the state, and the row follows.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return notificationsRow->property("showsAllowed").toBool(); }, 5000));
+    EXPECT_FALSE(notificationsRow->property("showsAllow").toBool());
+}
+
+// The window's own switch writes and removes the autostart entry.
+TEST_F(WelcomeWindowTest, OpenAtLoginSwitch) {
+    welcome().show();
+    QQuickWindow* shown = welcome().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    click(shown, item(shown, "openAtLogin"));
+    EXPECT_TRUE(login.enabled());
+    click(shown, item(shown, "openAtLogin"));
+    EXPECT_FALSE(login.enabled());
+}
+
+} // namespace
+} // namespace skelvane
