@@ -10,6 +10,7 @@
 #include "platform/KeepAwake.h"
 #include "probes/ICMPPinger.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/GeneralActions.h"
 #include "shell/MonitorSettings.h"
 #include "shell/PanelFeature.h"
 #include "shell/RollUpSchedule.h"
