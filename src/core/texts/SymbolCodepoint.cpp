@@ -24,6 +24,9 @@ constexpr std::array rows{
     Row{"doc.richtext", std::nullopt, 0xef42},                  // article
     Row{"pause.fill", std::nullopt, 0xe034},                    // pause
     Row{"ellipsis", std::nullopt, 0xe5d3},                      // more_horiz
+    Row{"chevron.left", std::nullopt, 0xe5cb},                  // chevron_left
+    Row{"chevron.right", std::nullopt, 0xe5cc},                 // chevron_right
+    Row{"speedometer", std::nullopt, 0xe9e4},                   // speed
 };
 
 } // namespace

@@ -21,6 +21,9 @@ TEST(SymbolCodepointTest, NamesAndVariableValues) {
         {"doc.richtext", std::nullopt, 0xef42},
         {"pause.fill", std::nullopt, 0xe034},
         {"ellipsis", std::nullopt, 0xe5d3},
+        {"chevron.left", std::nullopt, 0xe5cb},
+        {"chevron.right", std::nullopt, 0xe5cc},
+        {"speedometer", std::nullopt, 0xe9e4},
         // A value no row has is not silently drawn as another glyph.
         {"wifi", 0.5, std::nullopt},
         {"wifi.slash", 0.0, std::nullopt},
