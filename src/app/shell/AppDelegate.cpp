@@ -53,7 +53,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
     m_panel = std::make_unique<PanelFeature>(*m_store, *m_monitor, *m_statusItem, m_settings,
-                                             m_services, [this] { togglePause(); });
+                                             m_services, *m_speed, [this] { togglePause(); });
 
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
