@@ -13,6 +13,7 @@ Item {
     implicitHeight: 22 + 10
     Rectangle {
         id: backButton
+        objectName: "back"
         width: 22
         height: 22
         radius: 11

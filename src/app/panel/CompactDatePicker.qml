@@ -22,6 +22,7 @@ Column {
             color: Colors.primary
         }
         Rectangle {
+            objectName: "reportedDate"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: dateText.implicitWidth + 14

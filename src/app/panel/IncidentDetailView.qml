@@ -85,6 +85,7 @@ Column {
             }
             Switch {
                 id: reportedSwitch
+                objectName: "reportedSwitch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 // The mini size: the style's switch drawn smaller, its right edge in place.
@@ -102,10 +103,10 @@ Column {
             height: 1
             color: PanelStyle.tint(0.1)
         }
-        CompactDatePicker {
-            visible: view.editor && view.editor.reported
+        Loader {
+            active: view.editor !== null && view.editor.reported
             width: parent.width
-            picker: page.picker
+            sourceComponent: CompactDatePicker { picker: page.picker }
         }
         Rectangle {
             width: parent.width
@@ -114,6 +115,7 @@ Column {
         }
         TextField {
             id: noteField
+            objectName: "note"
             width: parent.width
             implicitHeight: 26
             leftPadding: 0

@@ -49,6 +49,7 @@ Item {
     }
     SmallButton {
         id: showButton
+        objectName: "showCopies"
         anchors.right: parent.right
         y: 2 + 3
         text: "Show"
