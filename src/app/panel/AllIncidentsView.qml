@@ -26,7 +26,8 @@ Column {
         Column {
             id: list
             x: 8
-            width: scroller.availableWidth - 16
+            // Clear of the scroll bar while there is one.
+            width: scroller.availableWidth - 16 - (incidents.count * 40 > 420 ? 8 : 0)
             Repeater {
                 model: incidents.all
                 IncidentRow {

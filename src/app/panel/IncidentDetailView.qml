@@ -88,10 +88,26 @@ Column {
                 objectName: "reportedSwitch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // The mini size: the style's switch drawn smaller, its right edge in place.
-                scale: 0.6
-                transformOrigin: Item.Right
+                // The mini size, drawn in the panel's colours.
+                width: 26
+                height: 15
                 padding: 0
+                spacing: 0
+                indicator: Rectangle {
+                    implicitWidth: 26
+                    implicitHeight: 15
+                    radius: 7.5
+                    color: reportedSwitch.checked ? Colors.accent : PanelStyle.tint(0.18)
+                    Rectangle {
+                        x: reportedSwitch.checked ? parent.width - width - 1 : 1
+                        y: 1
+                        width: 13
+                        height: 13
+                        radius: 6.5
+                        color: "white"
+                    }
+                }
+                contentItem: Item {}
                 checked: view.editor ? view.editor.reported : false
                 onToggled: view.editor.reported = checked
                 Accessible.name: "Reported to my provider"

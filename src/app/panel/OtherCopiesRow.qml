@@ -9,6 +9,7 @@ Item {
     id: row
     required property PanelOverview overview
 
+    objectName: "otherCopiesRow"
     implicitHeight: Math.max(24, texts.implicitHeight) + 4
     Accessible.role: Accessible.StaticText
     Accessible.name: overview.copiesTitle + ", " + overview.copiesDetail

@@ -8,6 +8,7 @@ import Skelvane.Panel
 Item {
     required property PanelSpeedTest speedTest
 
+    objectName: "speedTestRow"
     implicitHeight: 40
     Accessible.role: Accessible.StaticText
     Accessible.name: "Speed test, " + speedTest.detail
@@ -46,13 +47,33 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: speedTest.running ? 16 : runButton.implicitWidth
         height: 20
-        BusyIndicator {
+        // A small spinning indicator: eight dots fading round a circle.
+        Item {
             anchors.centerIn: parent
             visible: speedTest.running
-            running: visible
             width: 16
             height: 16
-            padding: 0
+            Accessible.role: Accessible.Animation
+            Repeater {
+                model: 8
+                Rectangle {
+                    required property int index
+                    x: 6.5 + 6 * Math.cos(index * Math.PI / 4)
+                    y: 6.5 + 6 * Math.sin(index * Math.PI / 4)
+                    width: 3
+                    height: 3
+                    radius: 1.5
+                    color: Colors.secondary
+                    opacity: 0.2 + 0.8 * index / 7
+                }
+            }
+            RotationAnimator on rotation {
+                running: speedTest.running
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+            }
         }
         SmallButton {
             id: runButton
