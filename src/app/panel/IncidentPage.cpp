@@ -45,9 +45,9 @@ void IncidentPage::followSelection() {
     if (const auto& selected = m_model.selected(); selected && !m_editor) {
         const Instant now = m_model.now();
         m_editor = new ReportedEditor(*selected, m_model.store(), now, this);
-        m_picker = new ReportedDatePicker(
-            *m_editor, IncidentDetail::reportedRange(selected->incident, now), m_model.calendar(),
-            this);
+        m_picker = new ReportedDatePicker(*m_editor,
+                                          IncidentDetail::reportedRange(selected->incident, now),
+                                          m_model.calendar(), this);
         connect(m_editor, &ReportedEditor::reportedChanged, this, &IncidentPage::save);
         connect(m_editor, &ReportedEditor::reportedAtChanged, this, &IncidentPage::save);
         connect(m_editor, &ReportedEditor::messageChanged, this, &IncidentPage::changed);

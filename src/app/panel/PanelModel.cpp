@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <exception>
 
-
 namespace skelvane {
 namespace {
 

@@ -3,8 +3,8 @@
 #include "panel/IncidentPage.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelIncidents.h"
-#include "panel/PanelSpeedTest.h"
 #include "panel/PanelSources.h"
+#include "panel/PanelSpeedTest.h"
 
 #include <QObject>
 #include <QStringList>

@@ -34,9 +34,8 @@ bool PanelSpeedTest::running() const {
 }
 
 QString PanelSpeedTest::detail() const {
-    return QString::fromStdString(
-        SpeedTestLine::detail(input(m_runner, m_minimumDownloadMbps()), m_model.now(),
-                              m_model.calendar()));
+    return QString::fromStdString(SpeedTestLine::detail(input(m_runner, m_minimumDownloadMbps()),
+                                                        m_model.now(), m_model.calendar()));
 }
 
 bool PanelSpeedTest::belowMinimum() const {

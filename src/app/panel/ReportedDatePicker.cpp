@@ -95,8 +95,8 @@ bool ReportedDatePicker::setTime(const QString& time) {
     if (!match.hasMatch() || !day) {
         return false;
     }
-    m_editor.setReportedAt(MonthGrid::at(*day, match.captured(1).toInt(),
-                                         match.captured(2).toInt(), m_range, m_calendar));
+    m_editor.setReportedAt(MonthGrid::at(*day, match.captured(1).toInt(), match.captured(2).toInt(),
+                                         m_range, m_calendar));
     return true;
 }
 

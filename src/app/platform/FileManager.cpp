@@ -39,7 +39,8 @@ void DesktopFileManager::showItems(const QStringList& paths) {
         uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString(); // no startup notification ID
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));

@@ -24,8 +24,8 @@ struct AppServices;
 
 // The drop-down panel in the tray program: its model over the log and the engine, its window,
 // the tray icon's left click and the global hot key that open and close it, the model's visible
-// mode following the window, and the launch options --show and --hide-after. The views' palette follows the
-// desktop's light or dark scheme.
+// mode following the window, and the launch options --show and --hide-after. The views' palette
+// follows the desktop's light or dark scheme.
 class PanelFeature final : public QObject {
     Q_OBJECT
 

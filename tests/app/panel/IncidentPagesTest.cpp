@@ -40,9 +40,9 @@ struct Rig {
     explicit Rig(int incidents) {
         for (int i = 0; i < incidents; ++i) {
             // Every 30 hours back from noon: Yesterday 06:00, Mon 10 Jun 00:00, ... Thu 6 Jun 06:00
-            ids.push_back(store->insert(outage(noon - (i + 1) * 30 * hour,
-                                               noon - (i + 1) * 30 * hour + 300,
-                                               i % 2 ? CycleState::routerDown : CycleState::ispDown)));
+            ids.push_back(
+                store->insert(outage(noon - (i + 1) * 30 * hour, noon - (i + 1) * 30 * hour + 300,
+                                     i % 2 ? CycleState::routerDown : CycleState::ispDown)));
         }
         PanelSources sources = test::panelSources();
         sources.fileManager = &files;
@@ -90,10 +90,10 @@ TEST(IncidentPagesTest, NavigationFromTheOverviewAndBack) {
     ASSERT_TRUE(rig.model.selected());
     EXPECT_EQ(rig.model.selected()->id, rig.ids.back());
     const QStringList page = rig.texts();
-    for (const char* text : {"Incidents", "Provider outage", "5 min", "Started",
-                             "Thu 6 Jun 06:00:00", "How it ended", "Recovered",
-                             "4 failing checks, all provider line", "Reported to my provider",
-                             "Reports show when you reported it."}) {
+    for (const char* text :
+         {"Incidents", "Provider outage", "5 min", "Started", "Thu 6 Jun 06:00:00", "How it ended",
+          "Recovered", "4 failing checks, all provider line", "Reported to my provider",
+          "Reports show when you reported it."}) {
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     }
     ASSERT_TRUE(rig.view->click("back"));
@@ -167,8 +167,7 @@ TEST(IncidentPagesTest, OtherCopiesWarningShowsTheCopies) {
     rig.copies = {{"/opt/skelvane/bin/skelvane", {}}, {"/home/u/Downloads/skelvane", {}}};
     rig.model.refresh();
     rig.view->settle();
-    EXPECT_EQ(rig.panel->overview()->copiesToolTip(),
-              "Shows the other copies in the file manager");
+    EXPECT_EQ(rig.panel->overview()->copiesToolTip(), "Shows the other copies in the file manager");
     ASSERT_TRUE(rig.view->click("showCopies"));
     ASSERT_EQ(rig.files.shown.size(), 1);
     EXPECT_EQ(rig.files.shown[0],

@@ -26,15 +26,16 @@ namespace {
 constexpr Instant noon = 1'718'193'600;
 constexpr Instant hour = 3600;
 
-Incident incident(IncidentKind kind, Instant start, std::optional<Instant> end, StateCounts counts) {
+Incident incident(IncidentKind kind, Instant start, std::optional<Instant> end,
+                  StateCounts counts) {
     Incident made;
     made.kind = kind;
     made.start = start;
     made.lastFailing = end.value_or(noon - 30);
     made.end = end;
     if (end) {
-        made.endReason = kind == IncidentKind::slowdown ? IncidentEnd::escalated
-                                                        : IncidentEnd::recovered;
+        made.endReason =
+            kind == IncidentKind::slowdown ? IncidentEnd::escalated : IncidentEnd::recovered;
     }
     made.stateCounts = std::move(counts);
     return made;
@@ -45,13 +46,13 @@ struct Rig {
         Palette::shared().setDark(dark);
         using S = CycleState;
         ongoing = store->insert(incident(IncidentKind::outage, noon - 725, std::nullopt,
-                                      {{S::ispDown, 20}, {S::ok, 3}}));
-        slowdown = store->insert(incident(IncidentKind::slowdown, noon - 5 * hour,
-                                          noon - 4 * hour - 1200,
-                                          {{S::degraded, 38}, {S::dnsFailure, 2}}));
-        reported = store->insert(incident(IncidentKind::outage, noon - 26 * hour,
-                                          noon - 26 * hour + 3960,
-                                          {{S::routerDown, 70}, {S::dnsFailure, 9}}));
+                                         {{S::ispDown, 20}, {S::ok, 3}}));
+        slowdown =
+            store->insert(incident(IncidentKind::slowdown, noon - 5 * hour, noon - 4 * hour - 1200,
+                                   {{S::degraded, 38}, {S::dnsFailure, 2}}));
+        reported =
+            store->insert(incident(IncidentKind::outage, noon - 26 * hour, noon - 26 * hour + 3960,
+                                   {{S::routerDown, 70}, {S::dnsFailure, 9}}));
         store->markReported(reported, noon - 25 * hour, "Fault ref <b>FR-2291</b>");
         for (int i = 0; i < 9; ++i) {
             const Instant start = noon - (50 + 40 * i) * hour;
@@ -81,12 +82,13 @@ struct Rig {
         view->settle();
         const QQuickItem* item = view->find(QString::fromUtf8(row));
         ASSERT_TRUE(item) << row;
-        const QRectF box = item->mapRectToScene(QRectF(-8, -4, item->width() + 16,
-                                                       item->height() + 8));
+        const QRectF box =
+            item->mapRectToScene(QRectF(-8, -4, item->width() + 16, item->height() + 8));
         QDir().mkpath(QStringLiteral(SKELVANE_PICTURE_DIR));
-        EXPECT_TRUE(view->view->grabWindow().copy(box.toAlignedRect()).save(
-            QStringLiteral(SKELVANE_PICTURE_DIR "/") +
-            QString::fromStdString("row-" + name + scheme) + ".png"));
+        EXPECT_TRUE(view->view->grabWindow()
+                        .copy(box.toAlignedRect())
+                        .save(QStringLiteral(SKELVANE_PICTURE_DIR "/") +
+                              QString::fromStdString("row-" + name + scheme) + ".png"));
     }
 
     void open(std::int64_t id) {
@@ -165,7 +167,8 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         sources.minimumDownloadMbps = [&rig] { return rig.minimum; };
         sources.speed = rig.runner.get();
         rig.view.reset();
-        rig.panel = std::make_unique<PanelController>(rig.model, std::move(sources), PanelActions{});
+        rig.panel =
+            std::make_unique<PanelController>(rig.model, std::move(sources), PanelActions{});
         rig.view = std::make_unique<test::PanelViewRig>(rig.panel->overview());
 
         rig.rowPicture("speedTestRow", "speed-result");

@@ -26,8 +26,7 @@ struct Rig {
         PanelActions actions;
         actions.togglePause = [this] { ++pauseToggles; };
         actions.quit = [this] { ++quits; };
-        panel = std::make_unique<PanelController>(
-            model, test::panelSources(), std::move(actions));
+        panel = std::make_unique<PanelController>(model, test::panelSources(), std::move(actions));
     }
 
     std::unique_ptr<LogStore> store = LogStore::inMemory();

@@ -44,8 +44,7 @@ struct Rig {
         model = std::make_unique<PanelModel>(
             *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
-        panel = std::make_unique<PanelController>(
-            *model, test::panelSources(), PanelActions{});
+        panel = std::make_unique<PanelController>(*model, test::panelSources(), PanelActions{});
         QObject::connect(panel.get(), &PanelController::didShow, [this] {
             model->setVisible(true);
             model->refresh();
