@@ -1,13 +1,14 @@
 import QtQuick
 import Skelvane.Theme
 
-// A menu-like row: the title, and the shortcut text on the right when there is one. Its
+// A menu-like row: the title, and on the right the shortcut text and a symbol when given. Its
 // highlight reaches 8 px beyond the panel's text column on both sides; a click anywhere on it
 // calls `activated`.
 Item {
     id: row
     property string title
     property string shortcut
+    property string trailingSymbol
 
     signal activated()
 
@@ -24,19 +25,32 @@ Item {
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
-        width: parent.width - shortcutText.implicitWidth - 8
+        width: parent.width - trailing.implicitWidth - 8
         text: row.title
         font: PanelStyle.row
         color: Colors.primary
         elide: Text.ElideRight
     }
-    Text {
-        id: shortcutText
+    Row {
+        id: trailing
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: row.shortcut
-        font: PanelStyle.row
-        color: Colors.tertiary
+        spacing: 6
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.shortcut !== ""
+            text: row.shortcut
+            font: PanelStyle.row
+            color: Colors.tertiary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.trailingSymbol !== ""
+            text: Symbols.glyph(row.trailingSymbol)
+            font.family: Symbols.fontFamily
+            font.pixelSize: 16
+            color: Colors.tertiary
+        }
     }
     MouseArea {
         id: mouse

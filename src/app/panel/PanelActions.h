@@ -13,6 +13,8 @@ struct PanelActions {
     std::function<void()> openSettings;
     // "Pause monitoring" or "Resume monitoring"
     std::function<void()> togglePause;
+    // "Run" of the speed-test row
+    std::function<void()> runSpeedTest;
     // "Export report…"
     std::function<void()> exportReport;
     // Ctrl+Q while the overview is shown.

@@ -1,6 +1,7 @@
 #include "panel/PanelController.h"
 
 #include "debug/Log.h"
+#include "panel/IncidentPage.h"
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
@@ -35,10 +36,10 @@ void polishTree(QQuickItem* item) {
 
 } // namespace
 
-PanelController::PanelController(PanelModel& model, std::function<Thresholds()> thresholds,
-                                 PanelActions actions, QObject* parent)
+PanelController::PanelController(PanelModel& model, PanelSources sources, PanelActions actions,
+                                 QObject* parent)
     : QObject(parent),
-      m_overview(new PanelOverview(model, std::move(thresholds), std::move(actions), this)) {}
+      m_overview(new PanelOverview(model, std::move(sources), std::move(actions), this)) {}
 
 PanelController::~PanelController() = default;
 
@@ -123,6 +124,8 @@ void PanelController::firstFrameAfterShow() {
 }
 
 void PanelController::hide() {
+    // Before the window goes, whatever the hiding does to the page afterwards.
+    m_overview->page()->save();
     if (!isVisible()) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Thresholds.h"
 #include "panel/PanelActions.h"
+#include "panel/PanelSources.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -28,8 +28,7 @@ class PanelController final : public QObject {
     Q_OBJECT
 
 public:
-    // `thresholds` is read whenever the live figures are drawn.
-    PanelController(PanelModel& model, std::function<Thresholds()> thresholds, PanelActions actions,
+    PanelController(PanelModel& model, PanelSources sources, PanelActions actions,
                     QObject* parent = nullptr);
     ~PanelController() override;
 
@@ -38,7 +37,8 @@ public:
     // not tell: the top right of the screen under the pointer) and shows the panel; then posts
     // didShow, also when it was shown already.
     void show(const QRect& anchor);
-    // Hides a visible panel and posts didHide; does nothing to a hidden one.
+    // Saves the incident page's edits, hides a visible panel and posts didHide; does nothing
+    // more to a hidden one.
     void hide();
     // Measures and places a visible panel again under its last anchor; nothing while hidden.
     void relayout();

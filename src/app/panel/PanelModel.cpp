@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <exception>
 
-
 namespace skelvane {
 namespace {
 
@@ -112,15 +111,16 @@ void PanelModel::refresh() {
         const auto found =
             std::find_if(stored.begin(), stored.end(),
                          [&](const StoredIncident& row) { return row.id == m_selected->id; });
-        setSelected(found == stored.end() ? std::nullopt : std::optional(*found));
+        assignSelected(found == stored.end() ? std::nullopt : std::optional(*found));
     }
     layoutChanged();
 }
 
 void PanelModel::showAll(bool show) {
-    setShowingAll(show);
+    m_showingAll = show;
+    Q_EMIT showingAllChanged();
     if (!show) {
-        setSelected(std::nullopt);
+        assignSelected(std::nullopt);
     }
     layoutChanged();
 }
@@ -128,9 +128,15 @@ void PanelModel::showAll(bool show) {
 void PanelModel::setShowingAll(bool showingAll) {
     m_showingAll = showingAll;
     Q_EMIT showingAllChanged();
+    layoutChanged();
 }
 
 void PanelModel::setSelected(std::optional<StoredIncident> selected) {
+    assignSelected(std::move(selected));
+    layoutChanged();
+}
+
+void PanelModel::assignSelected(std::optional<StoredIncident> selected) {
     m_selected = std::move(selected);
     Q_EMIT selectedChanged();
 }

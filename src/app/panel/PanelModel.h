@@ -75,6 +75,7 @@ public:
     const LiveReading& reading() const { return m_reading; }
     const std::optional<NetworkContext>& context() const { return m_context; }
     bool showingAll() const { return m_showingAll; }
+    // Sets the page; both end with onLayoutChange.
     void setShowingAll(bool showingAll);
     const std::vector<PeriodState>& timeline() const { return m_timeline; }
     const std::vector<DaySummary>& heatmap() const { return m_heatmap; }
@@ -89,6 +90,8 @@ public:
     LogStore& store() const { return m_store; }
     const ZonedCalendar& calendar() const { return m_calendar; }
     MonitorEngine* monitor() const { return m_monitor; }
+    // The current instant of the model's clock.
+    Instant now() const { return m_clock(); }
 
     // True while the panel is on screen; set by whoever shows and hides it.
     bool isVisible() const { return m_isVisible; }
@@ -115,6 +118,7 @@ private:
     // incident): the full refresh while visible, else the live status.
     void followEngine();
     void layoutChanged() const;
+    void assignSelected(std::optional<StoredIncident> selected);
 
     QVariantMap statusValue() const;
     QVariantMap readingValue() const;

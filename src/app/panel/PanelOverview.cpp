@@ -1,10 +1,14 @@
 #include "panel/PanelOverview.h"
 
 #include "panel/HistoryChart.h"
+#include "panel/IncidentPage.h"
+#include "panel/PanelIncidents.h"
 #include "panel/PanelModel.h"
+#include "panel/PanelSpeedTest.h"
 #include "panel/PanelTexts.h"
 #include "panel/StatusBlock.h"
 #include "panel/TodayChart.h"
+#include "platform/FileManager.h"
 #include "texts/EnumText.h"
 
 namespace skelvane {
@@ -17,14 +21,18 @@ QString text(std::string_view value) {
 
 } // namespace
 
-PanelOverview::PanelOverview(PanelModel& model, std::function<Thresholds()> thresholds,
-                             PanelActions actions, QObject* parent)
-    : QObject(parent), m_model(model), m_thresholds(std::move(thresholds)),
-      m_actions(std::move(actions)) {
+PanelOverview::PanelOverview(PanelModel& model, PanelSources sources, PanelActions actions,
+                             QObject* parent)
+    : QObject(parent), m_model(model), m_sources(std::move(sources)), m_actions(std::move(actions)),
+      m_incidents(new PanelIncidents(model, this)),
+      m_page(new IncidentPage(model, m_sources.ukNationSet, this)),
+      m_speedTest(new PanelSpeedTest(
+          model, m_sources.speed, m_sources.minimumDownloadMbps,
+          [this] { call(m_actions.runSpeedTest); }, this)) {
     for (auto signal :
          {&PanelModel::statusChanged, &PanelModel::readingChanged, &PanelModel::contextChanged,
           &PanelModel::isPausedChanged, &PanelModel::timelineChanged, &PanelModel::heatmapChanged,
-          &PanelModel::monthSummaryChanged}) {
+          &PanelModel::monthSummaryChanged, &PanelModel::otherCopiesChanged}) {
         connect(&m_model, signal, this, &PanelOverview::changed);
     }
 }
@@ -56,11 +64,43 @@ QString PanelOverview::detail() const {
 QVariantList PanelOverview::figures() const {
     QVariantList list;
     for (const StatusBlock::Figure& figure :
-         StatusBlock::figures(m_model.reading(), m_thresholds())) {
+         StatusBlock::figures(m_model.reading(), m_sources.thresholds())) {
         list.append(QVariantMap{
             {"value", text(figure.value)}, {"label", text(figure.label)}, {"over", figure.over}});
     }
     return list;
+}
+
+std::optional<OtherCopies::Hint> PanelOverview::copiesHint() const {
+    return OtherCopies::hint(m_model.otherCopies(), "Skelvane", m_sources.home,
+                             OtherCopies::trashName(m_sources.region));
+}
+
+QString PanelOverview::copiesTitle() const {
+    const auto hint = copiesHint();
+    return hint ? text(hint->title) : QString();
+}
+
+QString PanelOverview::copiesDetail() const {
+    const auto hint = copiesHint();
+    return hint ? text(hint->detail) : QString();
+}
+
+QString PanelOverview::copiesToolTip() const {
+    return m_model.otherCopies().size() == 1
+               ? QStringLiteral("Shows the other copy in the file manager")
+               : QStringLiteral("Shows the other copies in the file manager");
+}
+
+void PanelOverview::showCopies() const {
+    if (!m_sources.fileManager) {
+        return;
+    }
+    QStringList paths;
+    for (const AppCopy& copy : m_model.otherCopies()) {
+        paths.append(text(copy.path));
+    }
+    m_sources.fileManager->showItems(paths);
 }
 
 QStringList PanelOverview::todayBars() const {

@@ -1,23 +1,31 @@
 #pragma once
 
-#include "model/Thresholds.h"
+#include "panel/IncidentPage.h"
 #include "panel/PanelActions.h"
+#include "panel/PanelIncidents.h"
+#include "panel/PanelSources.h"
+#include "panel/PanelSpeedTest.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "copies/OtherCopies.h"
+
 #include <functional>
+#include <optional>
 
 namespace skelvane {
 
 class PanelModel;
 
 // The overview page's values for QML, computed from the panel model by the core's text makers
-// on every read: the status block with its badge and live figures, today's bars and note, the
-// 30-day history's pieces, axes and header, and the pause row's title. Its actions call the
-// panel's PanelActions. `changed` fires whenever one of the model's values it reads changes.
+// on every read: the status block with its badge and live figures, the other-copies warning,
+// today's bars and note, the 30-day history's pieces, axes and header, and the pause row's
+// title; and the objects behind the incident lists, the incident page and the speed-test row.
+// Its actions call the panel's PanelActions. `changed` fires whenever one of the model's values
+// it reads changes.
 class PanelOverview final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +40,10 @@ class PanelOverview final : public QObject {
     Q_PROPERTY(QString detail READ detail NOTIFY changed)
     // Router, Internet, Loss: maps of `value`, `label` and `over`.
     Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
+    // The other-copies warning; empty texts: no other copies, no warning.
+    Q_PROPERTY(QString copiesTitle READ copiesTitle NOTIFY changed)
+    Q_PROPERTY(QString copiesDetail READ copiesDetail NOTIFY changed)
+    Q_PROPERTY(QString copiesToolTip READ copiesToolTip NOTIFY changed)
     // Today: 48 states (down, slow, good, unmonitored, future) and the note.
     Q_PROPERTY(QStringList todayBars READ todayBars NOTIFY changed)
     Q_PROPERTY(QString todayNote READ todayNote NOTIFY changed)
@@ -56,10 +68,13 @@ class PanelOverview final : public QObject {
     Q_PROPERTY(QString pauseTitle READ pauseTitle NOTIFY changed)
     Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
     Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT)
+    // The incident lists, the incident page and the speed-test row.
+    Q_PROPERTY(skelvane::PanelIncidents* incidents READ incidents CONSTANT)
+    Q_PROPERTY(skelvane::IncidentPage* page READ page CONSTANT)
+    Q_PROPERTY(skelvane::PanelSpeedTest* speedTest READ speedTest CONSTANT)
 
 public:
-    // `thresholds` is read on every evaluation of the figures.
-    PanelOverview(PanelModel& model, std::function<Thresholds()> thresholds, PanelActions actions,
+    PanelOverview(PanelModel& model, PanelSources sources, PanelActions actions,
                   QObject* parent = nullptr);
 
     QString badgeSymbol() const;
@@ -69,6 +84,9 @@ public:
     bool showsFigures() const;
     QString detail() const;
     QVariantList figures() const;
+    QString copiesTitle() const;
+    QString copiesDetail() const;
+    QString copiesToolTip() const;
     QStringList todayBars() const;
     QString todayNote() const;
     static QStringList hourLabels();
@@ -86,11 +104,16 @@ public:
     QString pauseTitle() const;
     static QString settingsTitle();
     static QString settingsShortcut();
+    PanelIncidents* incidents() const { return m_incidents; }
+    IncidentPage* page() const { return m_page; }
+    PanelSpeedTest* speedTest() const { return m_speedTest; }
 
     Q_INVOKABLE void openSettings() const { call(m_actions.openSettings); }
     Q_INVOKABLE void togglePause() const { call(m_actions.togglePause); }
     Q_INVOKABLE void exportReport() const { call(m_actions.exportReport); }
     Q_INVOKABLE void quit() const { call(m_actions.quit); }
+    // "Show" of the other-copies warning: every copy selected in the file manager.
+    Q_INVOKABLE void showCopies() const;
 
 Q_SIGNALS:
     void changed();
@@ -102,9 +125,14 @@ private:
         }
     }
 
+    std::optional<OtherCopies::Hint> copiesHint() const;
+
     PanelModel& m_model;
-    std::function<Thresholds()> m_thresholds;
+    PanelSources m_sources;
     PanelActions m_actions;
+    PanelIncidents* m_incidents;
+    IncidentPage* m_page;
+    PanelSpeedTest* m_speedTest;
 };
 
 } // namespace skelvane

@@ -2,10 +2,10 @@ import QtQuick
 import Skelvane.Theme
 import Skelvane.Panel
 
-// The drop-down panel: 360 px wide, its height the page's own, on a rounded background. The
-// overview stacks the status block, today's timeline, the history and the menu rows; the
-// incident pages, the recent incidents, the other-copies warning and the speed-test row take
-// their places here as they are built.
+// The drop-down panel: 360 px wide, its height the page's own, on a rounded background. It shows
+// the selected incident's page, else the all-incidents page while asked for, else the overview:
+// the status block, the other-copies warning when there are other copies, today's timeline, the
+// history, the recent incidents, the speed test and the menu rows.
 Item {
     id: panel
     required property PanelOverview overview
@@ -23,34 +23,59 @@ Item {
         border.width: 0.5
         border.color: PanelStyle.tint(0.12)
     }
-    Column {
+    Loader {
         id: page
         x: 14
         y: 12
         width: parent.width - 28
-
-        PanelHeader { width: parent.width }
-        StatusHero { width: parent.width; overview: panel.overview }
-        PanelSeparator { width: parent.width }
-        TodaySection { width: parent.width; overview: panel.overview }
-        PanelSeparator { width: parent.width }
-        HistorySection { width: parent.width; overview: panel.overview }
-        PanelSeparator { width: parent.width }
-        MenuRow {
-            width: parent.width
-            title: overview.exportTitle
-            onActivated: overview.exportReport()
-        }
-        MenuRow {
-            width: parent.width
-            title: overview.pauseTitle
-            onActivated: overview.togglePause()
-        }
-        MenuRow {
-            width: parent.width
-            title: overview.settingsTitle
-            shortcut: overview.settingsShortcut
-            onActivated: overview.openSettings()
+        sourceComponent: overview.page.shown ? incidentPage
+                       : overview.incidents.showingAll ? allIncidents : overviewPage
+    }
+    Component {
+        id: incidentPage
+        IncidentDetailView { page: panel.overview.page }
+    }
+    Component {
+        id: allIncidents
+        AllIncidentsView { incidents: panel.overview.incidents }
+    }
+    Component {
+        id: overviewPage
+        Column {
+            PanelHeader { width: parent.width }
+            StatusHero { width: parent.width; overview: panel.overview }
+            PanelSeparator { width: parent.width; visible: copies.visible }
+            OtherCopiesRow {
+                id: copies
+                width: parent.width
+                visible: panel.overview.copiesTitle !== ""
+                overview: panel.overview
+            }
+            PanelSeparator { width: parent.width }
+            TodaySection { width: parent.width; overview: panel.overview }
+            PanelSeparator { width: parent.width }
+            HistorySection { width: parent.width; overview: panel.overview }
+            PanelSeparator { width: parent.width }
+            RecentIncidentsSection { width: parent.width; incidents: panel.overview.incidents }
+            PanelSeparator { width: parent.width }
+            SpeedTestRow { width: parent.width; speedTest: panel.overview.speedTest }
+            PanelSeparator { width: parent.width }
+            MenuRow {
+                width: parent.width
+                title: panel.overview.exportTitle
+                onActivated: panel.overview.exportReport()
+            }
+            MenuRow {
+                width: parent.width
+                title: panel.overview.pauseTitle
+                onActivated: panel.overview.togglePause()
+            }
+            MenuRow {
+                width: parent.width
+                title: panel.overview.settingsTitle
+                shortcut: panel.overview.settingsShortcut
+                onActivated: panel.overview.openSettings()
+            }
         }
     }
 }

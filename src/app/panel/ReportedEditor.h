@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,8 @@ class LogStore;
 // as the incident's page. Each change signal fires on every assignment.
 class ReportedEditor final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the incident page")
     Q_PROPERTY(bool reported READ reported WRITE setReported NOTIFY reportedChanged)
     Q_PROPERTY(double reportedAt READ reportedAt WRITE setReportedAt NOTIFY reportedAtChanged)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)

@@ -37,6 +37,8 @@ Column {
                 width: parent.width
                 visible: overview.subtitle !== ""
                 text: overview.subtitle
+                // The network's name comes from the network: never markup.
+                textFormat: Text.PlainText
                 font: PanelStyle.rowDetail
                 color: Colors.secondary
                 elide: Text.ElideMiddle

@@ -55,7 +55,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
     m_panel = std::make_unique<PanelFeature>(*m_store, *m_monitor, *m_statusItem, m_settings,
-                                             m_services, [this] { togglePause(); });
+                                             m_services, *m_speed, [this] { togglePause(); });
 
     m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
                                                           *m_speed, m_services.environment.paths);

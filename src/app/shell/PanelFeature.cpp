@@ -5,13 +5,16 @@
 #include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
 #include "platform/DesktopColorScheme.h"
+#include "platform/FileManager.h"
 #include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/KeyCombo.h"
 #include "settings/SettingsRules.h"
 #include "shell/AppServices.h"
+#include "speedtest/SpeedTestRunner.h"
 #include "theme/Palette.h"
 
+#include <QDir>
 #include <QKeySequence>
 #include <QTimeZone>
 #include <QTimer>
@@ -22,15 +25,17 @@ namespace skelvane {
 
 PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
                            StatusItemController& statusItem, AppSettings& settings,
-                           const AppServices& services, std::function<void()> togglePause,
-                           QObject* parent)
+                           const AppServices& services, SpeedTestRunner& speed,
+                           std::function<void()> togglePause, QObject* parent)
     : QObject(parent), m_statusItem(statusItem),
       m_model(std::make_unique<PanelModel>(
           store, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
           services.clock, services.otherCopies)),
+      m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)),
       m_scheme(new DesktopColorScheme(services.sessionBus, this)) {
     PanelActions actions;
     actions.togglePause = std::move(togglePause);
+    actions.runSpeedTest = [&speed] { speed.run(false); };
     // Both hide the panel first; the report export takes its place after it once it is built.
     actions.openSettings = [this] {
         m_panel->hide();
@@ -39,8 +44,17 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
         }
     };
     actions.exportReport = [this] { m_panel->hide(); };
-    m_panel = std::make_unique<PanelController>(
-        *m_model, [&settings] { return settings.thresholds(); }, std::move(actions));
+    PanelSources sources;
+    sources.thresholds = [&settings] { return settings.thresholds(); };
+    sources.minimumDownloadMbps = [&settings] {
+        return settings.defaults().doubleValue("minimumDownloadMbps");
+    };
+    sources.ukNationSet = [&settings] { return settings.ukNation().has_value(); };
+    sources.speed = &speed;
+    sources.fileManager = m_fileManager.get();
+    sources.home = QDir::homePath().toStdString();
+    sources.region = AppSettings::defaultRegion()();
+    m_panel = std::make_unique<PanelController>(*m_model, std::move(sources), std::move(actions));
 
     // After the view has taken the model's new values.
     m_model->onLayoutChange = [this] {

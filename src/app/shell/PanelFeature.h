@@ -12,11 +12,13 @@ namespace skelvane {
 
 class AppSettings;
 class DesktopColorScheme;
+class FileManager;
 class HotKeyRegistry;
 class LogStore;
 class MonitorEngine;
 class PanelController;
 class PanelModel;
+class SpeedTestRunner;
 class StatusItemController;
 struct AppServices;
 
@@ -28,9 +30,10 @@ class PanelFeature final : public QObject {
     Q_OBJECT
 
 public:
-    // `togglePause` is the program's pause toggle, which also refreshes the model.
+    // `togglePause` is the program's pause toggle, which also refreshes the model; the panel's
+    // speed-test row shows and runs `speed`.
     PanelFeature(LogStore& store, MonitorEngine& monitor, StatusItemController& statusItem,
-                 AppSettings& settings, const AppServices& services,
+                 AppSettings& settings, const AppServices& services, SpeedTestRunner& speed,
                  std::function<void()> togglePause, QObject* parent = nullptr);
     ~PanelFeature() override;
 
@@ -52,6 +55,7 @@ public:
 private:
     StatusItemController& m_statusItem;
     std::unique_ptr<PanelModel> m_model;
+    std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<PanelController> m_panel;
     DesktopColorScheme* m_scheme;
     std::unique_ptr<HotKeyRegistry> m_hotKey;

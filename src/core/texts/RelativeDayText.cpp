@@ -6,7 +6,10 @@ namespace skelvane::RelativeDayText {
 
 std::string format(Instant instant, Instant now, std::string_view timeZone, std::string_view locale,
                    bool seconds) {
-    const ZonedCalendar calendar(timeZone, locale);
+    return format(instant, now, ZonedCalendar(timeZone, locale), seconds);
+}
+
+std::string format(Instant instant, Instant now, const ZonedCalendar& calendar, bool seconds) {
     const std::string time = calendar.format(instant, seconds ? "HH:mm:ss" : "HH:mm");
     if (calendar.sameDay(instant, now)) {
         return "Today " + time;

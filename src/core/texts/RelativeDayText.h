@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Instant.h"
+#include "texts/ZonedCalendar.h"
 
 #include <string>
 #include <string_view>
@@ -14,5 +15,7 @@ namespace skelvane::RelativeDayText {
 // the date conventions, "en_GB" throughout this program.
 std::string format(Instant instant, Instant now, std::string_view timeZone, std::string_view locale,
                    bool seconds);
+// The same in the zone and locale of `calendar`.
+std::string format(Instant instant, Instant now, const ZonedCalendar& calendar, bool seconds);
 
 } // namespace skelvane::RelativeDayText

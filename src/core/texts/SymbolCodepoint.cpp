@@ -37,6 +37,8 @@ constexpr std::array rows{
     Row{"location.fill", std::nullopt, 0xe0c8},         // location_on
     Row{"power", std::nullopt, 0xe8ac},                 // power_settings_new
     Row{"checkmark.circle.fill", std::nullopt, 0xe86c}, // check_circle
+    Row{"chevron.left", std::nullopt, 0xe5cb},          // chevron_left
+    Row{"chevron.right", std::nullopt, 0xe5cc},         // chevron_right
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "panel/PanelController.h"
 
 #include "DebugLines.h"
+#include "PanelTestSources.h"
 #include "VisibleTexts.h"
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
@@ -25,8 +26,7 @@ struct Rig {
         PanelActions actions;
         actions.togglePause = [this] { ++pauseToggles; };
         actions.quit = [this] { ++quits; };
-        panel = std::make_unique<PanelController>(
-            model, [] { return Thresholds::standard(); }, std::move(actions));
+        panel = std::make_unique<PanelController>(model, test::panelSources(), std::move(actions));
     }
 
     std::unique_ptr<LogStore> store = LogStore::inMemory();

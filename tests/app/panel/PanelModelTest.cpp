@@ -272,10 +272,13 @@ TEST(PanelModelTest, NavigationAndTheSelectionAcrossRefreshes) {
         const int layouts = rig.layouts;
         model.setSelected(model.incidents().empty() ? std::nullopt
                                                     : std::optional(model.incidents().front()));
+        EXPECT_EQ(rig.layouts, layouts + 1) << "a row's choice changes the page";
         model.showAll(false);
         EXPECT_FALSE(model.showingAll());
         EXPECT_FALSE(model.selected()) << "back to the overview";
-        EXPECT_EQ(rig.layouts, layouts + 1);
+        EXPECT_EQ(rig.layouts, layouts + 2);
+        model.setShowingAll(true);
+        EXPECT_EQ(rig.layouts, layouts + 3) << "the Show all row changes the page";
     }
 }
 

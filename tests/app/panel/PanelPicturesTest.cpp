@@ -1,4 +1,5 @@
 #include "EngineFakes.h"
+#include "PanelTestSources.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
@@ -43,8 +44,7 @@ struct Rig {
         model = std::make_unique<PanelModel>(
             *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
-        panel = std::make_unique<PanelController>(
-            *model, [] { return Thresholds::standard(); }, PanelActions{});
+        panel = std::make_unique<PanelController>(*model, test::panelSources(), PanelActions{});
         QObject::connect(panel.get(), &PanelController::didShow, [this] {
             model->setVisible(true);
             model->refresh();

@@ -33,6 +33,8 @@ TEST(SymbolCodepointTest, NamesAndVariableValues) {
         {"location.fill", std::nullopt, 0xe0c8},
         {"power", std::nullopt, 0xe8ac},
         {"checkmark.circle.fill", std::nullopt, 0xe86c},
+        {"chevron.left", std::nullopt, 0xe5cb},
+        {"chevron.right", std::nullopt, 0xe5cc},
         // A value no row has is not silently drawn as another glyph.
         {"wifi", 0.5, std::nullopt},
         {"wifi.slash", 0.0, std::nullopt},

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Skelvane.Theme
+
+// A sub-page's header: the round back button, the title and a note on the right; 10 px below.
+Item {
+    id: header
+    property string title
+    property string trailing
+
+    signal back()
+
+    implicitHeight: 22 + 10
+    Rectangle {
+        id: backButton
+        objectName: "back"
+        width: 22
+        height: 22
+        radius: 11
+        color: PanelStyle.tint(0.08)
+        Accessible.role: Accessible.Button
+        Accessible.name: "Back"
+        Accessible.onPressAction: header.back()
+        Text {
+            anchors.centerIn: parent
+            font.family: Symbols.fontFamily
+            font.pixelSize: 16
+            color: Colors.secondary
+            text: Symbols.glyph("chevron.left")
+        }
+        MouseArea {
+            id: backMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: header.back()
+        }
+        ToolTip.visible: backMouse.containsMouse
+        ToolTip.delay: 700
+        ToolTip.text: "Back"
+    }
+    Text {
+        anchors.left: backButton.right
+        anchors.leftMargin: 8
+        anchors.right: trailingText.left
+        anchors.rightMargin: 8
+        height: 22
+        verticalAlignment: Text.AlignVCenter
+        text: header.title
+        font.pixelSize: 13
+        font.bold: true
+        color: Colors.primary
+        elide: Text.ElideRight
+    }
+    Text {
+        id: trailingText
+        anchors.right: parent.right
+        height: 22
+        verticalAlignment: Text.AlignVCenter
+        text: header.trailing
+        font: PanelStyle.rowDetail
+        color: Colors.secondary
+    }
+}

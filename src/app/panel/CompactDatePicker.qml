@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Skelvane.Theme
+import Skelvane.Panel
+
+// The row of the report's time: "Reported" and the chosen date and time on a small button; the
+// button opens, under the row, a month of days to pick from (days outside the allowed range are
+// dimmed) and the time of day.
+Column {
+    id: view
+    required property ReportedDatePicker picker
+    // Whether the month page is open: the only state the view keeps.
+    property bool expanded: false
+
+    Item {
+        width: parent.width
+        implicitHeight: 26
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Reported"
+            font.pixelSize: 12
+            color: Colors.primary
+        }
+        Rectangle {
+            objectName: "reportedDate"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: dateText.implicitWidth + 14
+            height: 20
+            radius: 5
+            color: PanelStyle.tint(view.expanded ? 0.14 : 0.08)
+            Accessible.role: Accessible.Button
+            Accessible.name: "Reported, " + picker.text
+            Accessible.onPressAction: view.expanded = !view.expanded
+            Text {
+                id: dateText
+                anchors.centerIn: parent
+                text: picker.text
+                font.pixelSize: 11
+                color: Colors.primary
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: view.expanded = !view.expanded
+            }
+        }
+    }
+    Column {
+        visible: view.expanded
+        width: parent.width
+        bottomPadding: 6
+        Item {
+            width: parent.width
+            height: 24
+            Text {
+                anchors.centerIn: parent
+                text: picker.monthTitle
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: Colors.primary
+            }
+            Repeater {
+                model: [{ symbol: "chevron.left", ok: picker.hasPrevious, left: true },
+                        { symbol: "chevron.right", ok: picker.hasNext, left: false }]
+                Text {
+                    required property var modelData
+                    x: modelData.left ? 0 : parent.width - width
+                    width: 24
+                    height: 24
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: Symbols.fontFamily
+                    font.pixelSize: 16
+                    text: Symbols.glyph(modelData.symbol)
+                    color: modelData.ok ? Colors.secondary : Colors.tertiary
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: parent.modelData.ok
+                        onClicked: parent.modelData.left ? picker.previousMonth()
+                                                         : picker.nextMonth()
+                    }
+                }
+            }
+        }
+        Grid {
+            id: grid
+            columns: 7
+            width: parent.width
+            readonly property real cell: width / 7
+            Repeater {
+                model: picker.weekdays
+                Text {
+                    required property string modelData
+                    width: grid.cell
+                    height: 18
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    font.pixelSize: 10
+                    color: Colors.secondary
+                }
+            }
+            Repeater {
+                model: picker.leadingBlanks
+                Item { width: grid.cell; height: 22 }
+            }
+            Repeater {
+                model: picker.days
+                Item {
+                    required property var modelData
+                    width: grid.cell
+                    height: 22
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        radius: 11
+                        color: modelData.selected ? Colors.accent : "transparent"
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        text: modelData.number
+                        font.pixelSize: 11
+                        color: modelData.selected ? "white"
+                             : modelData.enabled ? Colors.primary : Colors.tertiary
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: modelData.enabled
+                        onClicked: picker.pickDay(modelData.start)
+                    }
+                }
+            }
+        }
+        Item {
+            width: parent.width
+            height: 26
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Time"
+                font.pixelSize: 12
+                color: Colors.primary
+            }
+            TextField {
+                id: timeField
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 52
+                height: 20
+                padding: 2
+                horizontalAlignment: TextInput.AlignHCenter
+                text: picker.time
+                inputMask: "99:99"
+                font.pixelSize: 11
+                color: Colors.primary
+                Accessible.name: "Time"
+                background: Rectangle { radius: 5; color: PanelStyle.tint(0.08) }
+                // A time outside the day's range or not a time shows the chosen one again.
+                onEditingFinished: if (!picker.setTime(text)) text = Qt.binding(() => picker.time)
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Skelvane.Theme
+import Skelvane.Panel
+
+// One incident's page: what it was and when, the side at fault, the failing checks, and the
+// "Reported to my provider" editor. Its edits live in the page's C++ editor, which saves them.
+Column {
+    id: view
+    required property IncidentPage page
+    readonly property ReportedEditor editor: page.editor
+
+    bottomPadding: 8
+
+    BackHeader {
+        width: parent.width
+        title: page.backTitle
+        onBack: page.back()
+    }
+    Item {
+        width: parent.width
+        implicitHeight: Math.max(32, heading.implicitHeight) + 8
+        SymbolBadge {
+            id: badge
+            size: 32
+            symbol: page.symbol
+            fill: PanelStyle.tone(page.tone)
+        }
+        Column {
+            id: heading
+            anchors.left: badge.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            y: (32 - implicitHeight) / 2
+            spacing: 1
+            Text {
+                width: parent.width
+                text: page.title
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Colors.primary
+                wrapMode: Text.Wrap
+            }
+            Text {
+                width: parent.width
+                text: page.subtitle
+                font: PanelStyle.rowDetail
+                color: page.open ? Colors.down : Colors.secondary
+            }
+        }
+    }
+    Text {
+        width: parent.width
+        bottomPadding: 12
+        text: page.explanation
+        font.pixelSize: 12
+        color: Colors.secondary
+        wrapMode: Text.Wrap
+    }
+    PanelGroup {
+        width: parent.width
+        Repeater {
+            model: page.facts
+            FactRow {
+                required property var modelData
+                required property int index
+                width: parent.width
+                label: modelData.label
+                value: modelData.value
+                first: index === 0
+            }
+        }
+    }
+    Item { width: 1; height: 10 }
+    PanelGroup {
+        width: parent.width
+        Item {
+            width: parent.width
+            implicitHeight: 26
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Reported to my provider"
+                font.pixelSize: 12
+                color: Colors.primary
+            }
+            Switch {
+                id: reportedSwitch
+                objectName: "reportedSwitch"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                // The mini size, drawn in the panel's colours.
+                width: 26
+                height: 15
+                padding: 0
+                spacing: 0
+                indicator: Rectangle {
+                    implicitWidth: 26
+                    implicitHeight: 15
+                    radius: 7.5
+                    color: reportedSwitch.checked ? Colors.accent : PanelStyle.tint(0.18)
+                    Rectangle {
+                        x: reportedSwitch.checked ? parent.width - width - 1 : 1
+                        y: 1
+                        width: 13
+                        height: 13
+                        radius: 6.5
+                        color: "white"
+                    }
+                }
+                contentItem: Item {}
+                checked: view.editor ? view.editor.reported : false
+                onToggled: view.editor.reported = checked
+                Accessible.name: "Reported to my provider"
+            }
+        }
+        Rectangle {
+            visible: view.editor && view.editor.reported
+            width: parent.width
+            height: 1
+            color: PanelStyle.tint(0.1)
+        }
+        Loader {
+            active: view.editor !== null && view.editor.reported
+            width: parent.width
+            sourceComponent: CompactDatePicker { picker: page.picker }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: PanelStyle.tint(0.1)
+        }
+        TextField {
+            id: noteField
+            objectName: "note"
+            width: parent.width
+            implicitHeight: 26
+            leftPadding: 0
+            rightPadding: 0
+            font.pixelSize: 12
+            color: Colors.primary
+            placeholderText: "Note, such as a fault reference"
+            placeholderTextColor: Colors.tertiary
+            background: Item {}
+            text: view.editor ? view.editor.note : ""
+            onTextEdited: view.editor.note = text
+            onAccepted: page.save()
+            Accessible.name: "Note"
+        }
+    }
+    Text {
+        width: parent.width
+        topPadding: 6
+        leftPadding: 4
+        rightPadding: 4
+        text: page.footnote
+        font: PanelStyle.rowDetail
+        color: Colors.secondary
+        wrapMode: Text.Wrap
+    }
+}

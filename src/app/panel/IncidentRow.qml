@@ -1,0 +1,70 @@
+import QtQuick
+import Skelvane.Theme
+
+// One incident in a list: its badge, title and subtitle, and its duration on the right (red
+// while open). 40 px high; the highlight reaches 8 px beyond the text column; a click opens it.
+Item {
+    id: row
+    // A row of PanelIncidents.
+    required property var incident
+
+    signal activated()
+
+    implicitHeight: 40
+    Accessible.role: Accessible.Button
+    Accessible.name: incident.accessibleName
+    Accessible.description: "Shows the details"
+    Accessible.onPressAction: row.activated()
+
+    HoverHighlight {
+        x: -8
+        width: parent.width + 16
+        height: parent.height
+        active: mouse.containsMouse
+    }
+    SymbolBadge {
+        id: badge
+        anchors.verticalCenter: parent.verticalCenter
+        size: 24
+        symbol: incident.symbol
+        fill: PanelStyle.tone(incident.tone)
+    }
+    Column {
+        anchors.left: badge.right
+        anchors.leftMargin: 10
+        anchors.right: durationText.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 1
+        Text {
+            width: parent.width
+            text: incident.title
+            font: PanelStyle.row
+            color: Colors.primary
+            elide: Text.ElideRight
+        }
+        Text {
+            width: parent.width
+            text: incident.subtitle
+            font: PanelStyle.rowDetail
+            color: Colors.secondary
+            elide: Text.ElideRight
+        }
+    }
+    Text {
+        id: durationText
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        text: incident.duration
+        font.pixelSize: 12
+        color: incident.open ? Colors.down : Colors.secondary
+    }
+    MouseArea {
+        id: mouse
+        x: -8
+        width: parent.width + 16
+        height: parent.height
+        hoverEnabled: true
+        onClicked: row.activated()
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Skelvane.Theme
+import Skelvane.Panel
+
+// The warning that other copies of the program are on this computer, with a "Show" button that
+// selects them in the file manager.
+Item {
+    id: row
+    required property PanelOverview overview
+
+    objectName: "otherCopiesRow"
+    implicitHeight: Math.max(24, texts.implicitHeight) + 4
+    Accessible.role: Accessible.StaticText
+    Accessible.name: overview.copiesTitle + ", " + overview.copiesDetail
+
+    SymbolBadge {
+        id: badge
+        y: 2
+        size: 24
+        symbol: "exclamationmark.triangle.fill"
+        fill: PanelStyle.tint(0.1)
+        foreground: Colors.primary
+    }
+    Column {
+        id: texts
+        anchors.left: badge.right
+        anchors.leftMargin: 10
+        anchors.right: showButton.left
+        anchors.rightMargin: 6
+        y: 2
+        topPadding: 3
+        spacing: 1
+        Text {
+            width: parent.width
+            text: overview.copiesTitle
+            font: PanelStyle.row
+            color: Colors.primary
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: overview.copiesDetail
+            // Folder and disk names are the user's: never markup.
+            textFormat: Text.PlainText
+            font: PanelStyle.rowDetail
+            color: Colors.secondary
+            wrapMode: Text.Wrap
+        }
+    }
+    SmallButton {
+        id: showButton
+        objectName: "showCopies"
+        anchors.right: parent.right
+        y: 2 + 3
+        text: "Show"
+        toolTip: overview.copiesToolTip
+        onClicked: overview.showCopies()
+    }
+}

@@ -1,0 +1,181 @@
+#include "PanelTestSources.h"
+#include "PanelViewRig.h"
+#include "VisibleTexts.h"
+#include "panel/IncidentPage.h"
+#include "panel/PanelController.h"
+#include "panel/PanelModel.h"
+#include "platform/FileManager.h"
+#include "store/LogStore.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The incident lists and pages driven through the panel's view: pages opened from the overview
+// and the all-incidents list, the back buttons, and the reported editor's edits reaching the log.
+namespace skelvane {
+namespace {
+
+// Noon of Wednesday 12 June 2024 (UTC).
+constexpr Instant noon = 1'718'193'600;
+constexpr Instant hour = 3600;
+
+Incident outage(Instant start, Instant end, CycleState state) {
+    Incident incident;
+    incident.kind = IncidentKind::outage;
+    incident.start = start;
+    incident.lastFailing = end;
+    incident.end = end;
+    incident.endReason = IncidentEnd::recovered;
+    incident.stateCounts = {{state, 4}};
+    return incident;
+}
+
+struct FakeFileManager final : FileManager {
+    void showItems(const QStringList& paths) override { shown.append(paths); }
+    QList<QStringList> shown;
+};
+
+struct Rig {
+    explicit Rig(int incidents) {
+        for (int i = 0; i < incidents; ++i) {
+            // Every 30 hours back from noon: Yesterday 06:00, Mon 10 Jun 00:00, ... Thu 6 Jun 06:00
+            ids.push_back(
+                store->insert(outage(noon - (i + 1) * 30 * hour, noon - (i + 1) * 30 * hour + 300,
+                                     i % 2 ? CycleState::routerDown : CycleState::ispDown)));
+        }
+        PanelSources sources = test::panelSources();
+        sources.fileManager = &files;
+        panel = std::make_unique<PanelController>(model, std::move(sources), PanelActions{});
+        model.refresh();
+        view = std::make_unique<test::PanelViewRig>(panel->overview());
+    }
+
+    // The incident's row as the log holds it now.
+    StoredIncident row(std::int64_t id) const {
+        for (const StoredIncident& stored : store->incidents(TimeSpan(0, 4e9))) {
+            if (stored.id == id) {
+                return stored;
+            }
+        }
+        ADD_FAILURE() << "no incident " << id;
+        return {};
+    }
+
+    QStringList texts() const { return test::visibleTexts(view->root()); }
+
+    std::unique_ptr<LogStore> store = LogStore::inMemory();
+    std::vector<AppCopy> copies;
+    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return noon; },
+                     [this] { return copies; }};
+    FakeFileManager files;
+    std::unique_ptr<PanelController> panel;
+    std::unique_ptr<test::PanelViewRig> view;
+    std::vector<std::int64_t> ids; // newest first
+};
+
+TEST(IncidentPagesTest, NavigationFromTheOverviewAndBack) {
+    Rig rig(5);
+    EXPECT_TRUE(rig.texts().contains("Recent incidents"));
+    EXPECT_EQ(rig.texts().count("Provider outage") + rig.texts().count("Router outage"), 3)
+        << "three rows on the overview";
+
+    ASSERT_TRUE(rig.view->click("Show all 5"));
+    EXPECT_TRUE(rig.model.showingAll());
+    EXPECT_TRUE(rig.texts().contains("Incidents"));
+    EXPECT_EQ(rig.texts().count("Provider outage") + rig.texts().count("Router outage"), 5);
+
+    // The oldest row opens its page, whose back button returns to the list.
+    ASSERT_TRUE(rig.view->click("Thu 6 Jun 06:00")) << rig.texts().join(" / ").toStdString();
+    ASSERT_TRUE(rig.model.selected());
+    EXPECT_EQ(rig.model.selected()->id, rig.ids.back());
+    const QStringList page = rig.texts();
+    for (const char* text :
+         {"Incidents", "Provider outage", "5 min", "Started", "Thu 6 Jun 06:00:00", "How it ended",
+          "Recovered", "4 failing checks, all provider line", "Reported to my provider",
+          "Reports show when you reported it."}) {
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+    }
+    ASSERT_TRUE(rig.view->click("back"));
+    EXPECT_FALSE(rig.model.selected());
+    EXPECT_TRUE(rig.texts().contains("Incidents")) << "back on the list";
+    ASSERT_TRUE(rig.view->click("back"));
+    EXPECT_FALSE(rig.model.showingAll());
+    EXPECT_TRUE(rig.texts().contains("Recent incidents")) << "back on the overview";
+
+    ASSERT_TRUE(rig.view->click("Yesterday 06:00"));
+    ASSERT_TRUE(rig.model.selected());
+    EXPECT_EQ(rig.model.selected()->id, rig.ids.front());
+    EXPECT_TRUE(rig.texts().contains("Overview")) << "reached from the overview";
+}
+
+TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {
+    Rig rig(2);
+    ASSERT_TRUE(rig.view->click("Mon 10 Jun 00:00"));
+    IncidentPage* page = rig.panel->overview()->page();
+    ASSERT_TRUE(page->editor());
+    EXPECT_EQ(rig.view->find("reportedDate"), nullptr) << "no date row while not reported";
+
+    // The switch saves at once with the proposed time, now.
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    EXPECT_EQ(rig.row(rig.ids[1]).reportedAt, noon);
+    EXPECT_EQ(rig.model.selected()->reportedAt, noon) << "the model was reloaded";
+
+    // A day picked in the month page saves again, at the same time of day; a day before the
+    // incident cannot be picked.
+    ASSERT_TRUE(rig.view->click("reportedDate"));
+    ASSERT_TRUE(rig.view->click("9"));
+    EXPECT_EQ(rig.row(rig.ids[1]).reportedAt, noon);
+    ASSERT_TRUE(rig.view->click("11"));
+    EXPECT_EQ(rig.row(rig.ids[1]).reportedAt, noon - 24 * hour);
+
+    // The note is saved on Return, as typed: markup stays text.
+    QQuickItem* note = rig.view->find("note");
+    ASSERT_TRUE(note);
+    note->forceActiveFocus();
+    rig.view->type("<b>x</b>");
+    EXPECT_FALSE(rig.row(rig.ids[1]).note) << "not on every key";
+    QTest::keyClick(rig.view->view.get(), Qt::Key_Return);
+    EXPECT_EQ(rig.row(rig.ids[1]).note, "<b>x</b>");
+    EXPECT_EQ(note->property("text").toString(), "<b>x</b>");
+
+    // A note typed and left is saved when the page goes back.
+    note->forceActiveFocus();
+    rig.view->type(" ref 7");
+    ASSERT_TRUE(rig.view->click("back"));
+    EXPECT_EQ(rig.row(rig.ids[1]).note, "<b>x</b> ref 7");
+
+    // Another incident gets a fresh editor, from its own stored values.
+    ASSERT_TRUE(rig.view->click("Yesterday 06:00"));
+    ASSERT_TRUE(page->editor());
+    EXPECT_EQ(page->editor()->incidentID(), rig.ids[0]);
+    EXPECT_FALSE(page->editor()->reported());
+    EXPECT_EQ(rig.view->find("note")->property("text").toString(), "");
+
+    // ... and one typed while the panel hides is saved by the hiding.
+    rig.view->find("note")->forceActiveFocus();
+    rig.view->type("left open");
+    rig.panel->hide();
+    EXPECT_EQ(rig.row(rig.ids[0]).note, "left open");
+}
+
+TEST(IncidentPagesTest, OtherCopiesWarningShowsTheCopies) {
+    Rig rig(0);
+    EXPECT_TRUE(rig.texts().contains("None logged yet."));
+    EXPECT_EQ(rig.view->find("showCopies"), nullptr) << "no warning without copies";
+
+    rig.copies = {{"/opt/skelvane/bin/skelvane", {}}, {"/home/u/Downloads/skelvane", {}}};
+    rig.model.refresh();
+    rig.view->settle();
+    EXPECT_EQ(rig.panel->overview()->copiesToolTip(), "Shows the other copies in the file manager");
+    ASSERT_TRUE(rig.view->click("showCopies"));
+    ASSERT_EQ(rig.files.shown.size(), 1);
+    EXPECT_EQ(rig.files.shown[0],
+              QStringList({"/opt/skelvane/bin/skelvane", "/home/u/Downloads/skelvane"}));
+    rig.copies.pop_back();
+    rig.model.refresh();
+    EXPECT_EQ(rig.panel->overview()->copiesToolTip(), "Shows the other copy in the file manager");
+}
+
+} // namespace
+} // namespace skelvane
