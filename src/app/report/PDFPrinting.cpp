@@ -2,14 +2,16 @@
 
 #include "settings/UserRegion.h"
 
-#include <QCoreApplication>
+#include <filesystem>
 
 namespace skelvane {
 
 PDFPrinting PDFPrinting::standard() {
     PDFPrinting printing;
-    printing.printer =
-        QCoreApplication::applicationDirPath().toStdString() + "/skelvane-pdf-printer";
+    // This program's own folder, known before (and without) any Qt application object.
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    printing.printer = (self.parent_path() / "skelvane-pdf-printer").string();
     printing.paper = ReportPaper::forRegion(userRegion());
     return printing;
 }
