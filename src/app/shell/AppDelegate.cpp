@@ -10,6 +10,7 @@
 #include "probes/ICMPPinger.h"
 #include "settings/AppSettings.h"
 #include "shell/MonitorSettings.h"
+#include "shell/ReportsFeature.h"
 #include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
 #include "shell/ShellTexts.h"
@@ -50,6 +51,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
+    m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, *m_toast, *m_statusItem,
+                                                 m_services.environment.debug, m_services.clock);
 
     m_statusItem->onTogglePause = [this] { togglePause(); };
 

@@ -16,6 +16,7 @@ class LogStore;
 class MonitorEngine;
 class MonitorSettings;
 class NotificationController;
+class ReportsFeature;
 class RollUpSchedule;
 class RouterAccessCheck;
 class SpeedTestRunner;
@@ -46,6 +47,7 @@ public:
     NotificationController* notifications() const { return m_notifications.get(); }
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
+    ReportsFeature* reports() const { return m_reports.get(); }
 
     // The pause toggle of the status-item menu.
     void togglePause();
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<RollUpSchedule> m_rollUp;
     // After the store and the engine: it writes to the one and suppresses the other's cycles.
     std::unique_ptr<SpeedTestRunner> m_speed;
+    // After the store, the toast and the status item, which it uses.
+    std::unique_ptr<ReportsFeature> m_reports;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
 };

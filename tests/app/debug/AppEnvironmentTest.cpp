@@ -28,6 +28,7 @@ TEST(AppEnvironmentTest, ReadsTheFoldersAndSwitchesOfTheProcess) {
     environment.set("SKELVANE_DB", "/tmp/scratch.sqlite");
     environment.unset("SKELVANE_SIMULATE");
     environment.unset("SKELVANE_SPEEDTEST");
+    environment.unset("SKELVANE_EXPORT");
     environment.set("SKELVANE_OTHER_COPIES", "/x:/y");
 
     const auto read = AppEnvironment::read();
