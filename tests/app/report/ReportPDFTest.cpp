@@ -68,10 +68,6 @@ PDFPrinting realPrinter(PaperSize paper) {
     return printing;
 }
 
-double number(const std::string& text) {
-    return std::stod(text);
-}
-
 TEST(ReportPDFTest, PrintsEveryPageWithTheFooterAndTheDocumentInformation) {
     QTemporaryDir dir;
     const fs::path pdf = dir.filePath("Router log.pdf").toStdString();
