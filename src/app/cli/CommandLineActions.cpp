@@ -38,7 +38,8 @@ int CommandLineActions::runOne(const ActionRequest& action) {
     case ActionRequest::Kind::otherCopies:
         return otherCopies(m_output, m_environment);
     case ActionRequest::Kind::report:
-        return writeReport(m_output, v.at(0), v.at(1), v.at(2), systemNow());
+        return writeReport(m_output, m_settings, m_environment, pdfPrinting(), v.at(0), v.at(1),
+                           v.at(2), systemNow());
     case ActionRequest::Kind::seedDemo:
         return seedDemo(m_output, v.at(0), systemNow(), m_environment.paths);
     }

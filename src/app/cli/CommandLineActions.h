@@ -3,7 +3,9 @@
 #include "cli/ActionRequest.h"
 #include "cli/CommandOutput.h"
 #include "debug/AppEnvironment.h"
+#include "report/PDFPrinting.h"
 
+#include <functional>
 #include <vector>
 
 namespace skelvane {
@@ -19,6 +21,9 @@ public:
 
     // The status of the last action that ran.
     int run(const std::vector<ActionRequest>& actions);
+
+    // How --report prints a PDF; asked only when one is written.
+    std::function<PDFPrinting()> pdfPrinting = &PDFPrinting::standard;
 
     int settingsDump();
     int set(const std::string& key, const std::string& value);

@@ -1,11 +1,118 @@
 #include "cli/ReportAction.h"
 
+#include "cli/ReportDate.h"
+#include "platform/UserTimeZone.h"
+#include "report/ReportExporter.h"
+#include "store/LogStore.h"
+#include "texts/TextCase.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <unicode/calendar.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace fs = std::filesystem;
+
 namespace skelvane {
 
-int writeReport(CommandOutput& output, const std::string&, const std::string&, const std::string&,
-                Instant) {
-    // The report exporter is not part of this build yet.
-    return output.fail("--report is not available yet: this build cannot write reports", 1);
+namespace {
+
+// The longest the command waits for the PDF; the renderer's own time-out comes first.
+constexpr int pdfDeadlineMs = 90'000;
+constexpr int pumpSliceMs = 50;
+
+// The log to read: the scratch log of a debug run, else the real one.
+fs::path logPath(const AppEnvironment& environment) {
+    if (environment.debug.database) {
+        return checkedScratchLog(*environment.debug.database);
+    }
+    return LogStore::defaultURL(environment.paths);
+}
+
+int writePDF(CommandOutput& output, const ReportModel& model, const fs::path& location,
+             const PDFPrinting& printing) {
+    // The print is driven by an event loop; a command line has none of its own.
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "skelvane";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    bool done = false;
+    std::optional<ReportFailure> failure;
+    ReportExporter::writePDF(model, location, printing, [&](std::optional<ReportFailure> outcome) {
+        done = true;
+        failure = std::move(outcome);
+    });
+    const QDeadlineTimer deadline(pdfDeadlineMs);
+    while (!done && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, pumpSliceMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!done) {
+        return output.fail("the PDF took too long; nothing was written", 1);
+    }
+    if (failure) {
+        return output.fail(std::string("could not write the PDF: ") + failure->what(), 1);
+    }
+    output.printLine("wrote " + location.string());
+    return 0;
+}
+
+} // namespace
+
+int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironment& environment,
+                const PDFPrinting& printing, const std::string& from, const std::string& to,
+                const std::string& path, Instant now) {
+    // The user's calendar and time zone, from the environment.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    std::optional<Instant> start, end;
+    if (U_SUCCESS(status)) {
+        start = parseReportDate(from, false, now, *calendar);
+        end = parseReportDate(to, true, now, *calendar);
+    }
+    if (end) {
+        end = std::min(*end, now); // a period never reaches past now
+    }
+    if (!start || !end || !(*start < *end)) {
+        return output.fail("--report needs <from> <to> as YYYY-MM-DD, ISO 8601 or now, with "
+                           "from before to",
+                           1);
+    }
+    std::error_code error;
+    const fs::path location = fs::absolute(path, error).lexically_normal();
+    const std::string extension = lowerCased(location.extension().string());
+    if (error || (extension != ".pdf" && extension != ".csv")) {
+        return output.fail("--report writes a .pdf or a .csv file", 1);
+    }
+
+    std::optional<ReportModel> model;
+    try {
+        const auto store = LogStore::openForReading(logPath(environment));
+        const ReportSettings snapshot = ReportExporter::currentSettings(settings, userTimeZone());
+        model = ReportExporter::model(*store, TimeSpan(*start, *end), snapshot, now);
+    } catch (const std::exception& failure) {
+        return output.fail(std::string("could not read the log: ") + failure.what(), 1);
+    }
+
+    if (extension == ".pdf") {
+        return writePDF(output, *model, location, printing);
+    }
+    // Not csvURLs: the incidents go to the very file named.
+    const fs::path hourly = location.parent_path() / (location.stem().string() + " hourly.csv");
+    try {
+        ReportExporter::writeCSVs(*model, location, hourly);
+    } catch (const std::exception& failure) {
+        return output.fail(std::string("could not write the CSV files: ") + failure.what(), 1);
+    }
+    output.printLine("wrote " + location.string() + " and " + hourly.string());
+    return 0;
 }
 
 } // namespace skelvane

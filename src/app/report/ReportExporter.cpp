@@ -1,8 +1,14 @@
 #include "report/ReportExporter.h"
 
+#include "report/CSVWriter.h"
+#include "report/ReportFormat.h"
+#include "report/ReportHTML.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 #include "texts/HorizontalSpace.h"
+
+#include <QSaveFile>
+#include <QString>
 
 namespace skelvane::ReportExporter {
 
@@ -15,6 +21,15 @@ constexpr double eventLookBack = 60;
 constexpr double incidentInterval = 2;
 constexpr double settleAfterWake = 60;
 constexpr double settleAfterNetworkChange = 15;
+
+void writeAtomically(const std::filesystem::path& path, const std::string& text) {
+    QSaveFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        throw ReportFailure("could not write " + path.string() + ": " +
+                            file.errorString().toStdString());
+    }
+}
 
 } // namespace
 
@@ -58,6 +73,31 @@ ReportInput input(const LogStore& store, const TimeSpan& period, Instant now) {
 ReportModel model(const LogStore& store, const TimeSpan& period, const ReportSettings& settings,
                   Instant now) {
     return ReportModel(input(store, period, now), settings);
+}
+
+std::string title(const TimeSpan& period, const std::string& zone) {
+    constexpr const char* pattern = "d MMM yyyy";
+    return "Skelvane report " + ReportFormat::formatted(period.start, pattern, zone) + " to " +
+           ReportFormat::formatted(period.end - 1, pattern, zone);
+}
+
+std::pair<std::filesystem::path, std::filesystem::path> csvURLs(const std::filesystem::path& pdf) {
+    const std::filesystem::path folder = pdf.parent_path();
+    const std::string stem = pdf.stem().string();
+    return {folder / (stem + " incidents.csv"), folder / (stem + " hourly.csv")};
+}
+
+void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
+               const std::filesystem::path& hourly) {
+    writeAtomically(incidents, CSVWriter::incidents(model));
+    writeAtomically(hourly, CSVWriter::hourly(model));
+}
+
+void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
+              const PDFPrinting& printing, ReportPDFRenderer::Completion completion) {
+    ReportPDFRenderer::start(ReportHTML::render(model),
+                             title(model.period, model.settings.timeZone), pdf, printing,
+                             std::move(completion));
 }
 
 } // namespace skelvane::ReportExporter

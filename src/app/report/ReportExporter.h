@@ -2,20 +2,24 @@
 
 #include "model/Instant.h"
 #include "model/TimeSpan.h"
+#include "report/PDFPrinting.h"
 #include "report/ReportInput.h"
 #include "report/ReportModel.h"
+#include "report/ReportPDFRenderer.h"
 #include "report/ReportSettings.h"
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 namespace skelvane {
 
 class AppSettings;
 class LogStore;
 
-// The report pipeline's reading end, shared by every way of asking for a report: a snapshot of
-// the settings and everything the log holds for a period, turned into the report's model. Every
-// call reads the settings and the log afresh.
+// The report pipeline, shared by every way of asking for a report: a snapshot of the settings
+// and everything the log holds for a period, turned into the report's model, and the report's
+// files written from it. Every call reads the settings and the log afresh. Main thread only.
 namespace ReportExporter {
 
 // The settings as they stand now, for a report reckoned in `timeZone` (an IANA ID).
@@ -29,6 +33,25 @@ ReportInput input(const LogStore& store, const TimeSpan& period, Instant now);
 // The model of the period (see `input`). Throws LogStoreError from the first read that fails.
 ReportModel model(const LogStore& store, const TimeSpan& period, const ReportSettings& settings,
                   Instant now);
+
+// "Skelvane report 1 Jan 2026 to 7 Jan 2026": the days of the period's start and of its last
+// second, in the zone (an IANA ID). Also the PDF's footer and the stem of its proposed name.
+std::string title(const TimeSpan& period, const std::string& zone);
+
+// The CSV files beside a PDF: "<stem> incidents.csv" and "<stem> hourly.csv" in its folder,
+// the stem being its name without the last extension.
+std::pair<std::filesystem::path, std::filesystem::path> csvURLs(const std::filesystem::path& pdf);
+
+// Writes the incidents CSV, then the hourly one, each as UTF-8 and atomically (a file already
+// there is kept or replaced whole). Throws ReportFailure with the system's words at the first
+// file that cannot be written; the second is not tried after the first failed.
+void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
+               const std::filesystem::path& hourly);
+
+// Starts printing the model's document to the PDF at `pdf` with its footer (the title of its
+// period) and returns; the completion runs once, later, from this thread's event loop.
+void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
+              const PDFPrinting& printing, ReportPDFRenderer::Completion completion);
 
 } // namespace ReportExporter
 

@@ -13,6 +13,7 @@
 #include "settingswindow/GeneralActions.h"
 #include "shell/MonitorSettings.h"
 #include "shell/PanelFeature.h"
+#include "shell/ReportsFeature.h"
 #include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
@@ -56,6 +57,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_speed->startSchedule();
     m_panel = std::make_unique<PanelFeature>(*m_store, *m_monitor, *m_statusItem, m_settings,
                                              m_services, *m_speed, [this] { togglePause(); });
+    m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, *m_toast, *m_statusItem,
+                                                 m_services.environment.debug, m_services.clock);
+    // Every way to the export dialog hides the panel first.
+    m_reports->beforeExport = [this] { m_panel->hide(); };
+    m_panel->onExportReport = [this] { m_reports->exportReport(); };
 
     m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
                                                           *m_speed, m_services.environment.paths);

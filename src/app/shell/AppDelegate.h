@@ -17,6 +17,7 @@ class MonitorEngine;
 class MonitorSettings;
 class NotificationController;
 class PanelFeature;
+class ReportsFeature;
 class RollUpSchedule;
 class RouterAccessCheck;
 class SettingsFeature;
@@ -50,6 +51,7 @@ public:
     SpeedTestRunner* speed() const { return m_speed.get(); }
     PanelFeature* panel() const { return m_panel.get(); }
     SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
+    ReportsFeature* reports() const { return m_reports.get(); }
 
     // The pause toggle of the status-item menu and the panel.
     void togglePause();
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<SpeedTestRunner> m_speed;
     // After the store and the engine, whose values it shows.
     std::unique_ptr<PanelFeature> m_panel;
+    // After the store, the toast and the status item, which it uses.
+    std::unique_ptr<ReportsFeature> m_reports;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
     // After the speed-test runner and the notifications, which its windows show.

@@ -36,14 +36,19 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     PanelActions actions;
     actions.togglePause = std::move(togglePause);
     actions.runSpeedTest = [&speed] { speed.run(false); };
-    // Both hide the panel first; the report export takes its place after it once it is built.
+    // Both hide the panel first.
     actions.openSettings = [this] {
         m_panel->hide();
         if (onOpenSettings) {
             onOpenSettings();
         }
     };
-    actions.exportReport = [this] { m_panel->hide(); };
+    actions.exportReport = [this] {
+        m_panel->hide();
+        if (onExportReport) {
+            onExportReport();
+        }
+    };
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
     sources.minimumDownloadMbps = [&settings] {

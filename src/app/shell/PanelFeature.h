@@ -49,6 +49,8 @@ public:
 
     // The panel's "Settings…" row and Ctrl+, after the panel has hidden.
     std::function<void()> onOpenSettings;
+    // The panel's "Export report…" row, after the panel has hidden.
+    std::function<void()> onExportReport;
     // Shows the panel 0.3 s from now, and hides it `hideAfterSeconds` after that when given.
     void showAtLaunch(const LaunchOptions& options);
 

@@ -85,6 +85,19 @@ LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
     configure(false);
 }
 
+std::unique_ptr<LogStore> LogStore::openForReading(const std::filesystem::path& path) {
+    SqliteDatabase db = SqliteDatabase::openReadOnly(path.string());
+    db.setBusyTimeout(busyTimeoutMs);
+    const auto missing = LogSchema::migrator().pending(db);
+    if (!missing.empty()) {
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not open the log database " + path.string() +
+                                ": its format is older than this program's; start Skelvane once "
+                                "to bring it up to date");
+    }
+    return std::unique_ptr<LogStore>(new LogStore(std::move(db), Reading{}));
+}
+
 std::unique_ptr<LogStore> LogStore::inMemory() {
     return std::unique_ptr<LogStore>(new LogStore(SqliteDatabase::openInMemory()));
 }

@@ -44,6 +44,11 @@ public:
     // holds the lock file "<path>.lock" for its life: while another store, in this process or
     // another, keeps the log, opening throws LogStoreError (locked) before anything is written.
     explicit LogStore(const std::filesystem::path& path);
+    // Opens an existing log for reading while its writer (the tray program) may keep it: no lock
+    // file, no migration, nothing written. Throws LogStoreError (open) when the file is missing
+    // or is no log, or when its format is older than this program's (the writer updates it).
+    // Writes through the store fail.
+    static std::unique_ptr<LogStore> openForReading(const std::filesystem::path& path);
     // An empty store with the same schema that vanishes with the object.
     static std::unique_ptr<LogStore> inMemory();
 
@@ -93,6 +98,8 @@ public:
 
 private:
     explicit LogStore(SqliteDatabase db);
+    struct Reading {};
+    LogStore(SqliteDatabase db, Reading) : m_db(std::move(db)) {}
     void configure(bool onFile);
 
     // Runs the body in one transaction under the store's lock, committing when it returns.

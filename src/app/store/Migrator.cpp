@@ -25,6 +25,17 @@ std::vector<std::string> Migrator::appliedIdentifiers(SqliteDatabase& db) {
     return applied;
 }
 
+std::vector<std::string> Migrator::pending(SqliteDatabase& db) const {
+    const auto applied = appliedIdentifiers(db);
+    std::vector<std::string> missing;
+    for (const Migration& migration : m_migrations) {
+        if (std::find(applied.begin(), applied.end(), migration.identifier) == applied.end()) {
+            missing.push_back(migration.identifier);
+        }
+    }
+    return missing;
+}
+
 void Migrator::migrate(SqliteDatabase& db) const {
     for (const Migration& migration : m_migrations) {
         SqliteTransaction transaction(db, SqliteTransaction::Mode::write);

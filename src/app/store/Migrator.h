@@ -22,6 +22,9 @@ public:
     // so a file that takes none is not written to.
     void migrate(SqliteDatabase& db) const;
 
+    // The registered migrations the database has not taken yet, in order.
+    std::vector<std::string> pending(SqliteDatabase& db) const;
+
     // The identifiers recorded in the database, in the order they were applied.
     static std::vector<std::string> appliedIdentifiers(SqliteDatabase& db);
 

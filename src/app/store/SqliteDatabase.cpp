@@ -51,6 +51,11 @@ SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
     return database;
 }
 
+SqliteDatabase SqliteDatabase::openReadOnly(const std::string& path) {
+    const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
+    return open(fileName, SQLITE_OPEN_READONLY, path);
+}
+
 SqliteDatabase SqliteDatabase::openInMemory() {
     return open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
                 "in memory");

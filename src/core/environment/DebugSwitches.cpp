@@ -25,6 +25,7 @@ DebugSwitches DebugSwitches::fromEnvironment(const Environment& environment) {
     switches.simulationFile = nonEmpty(value("SKELVANE_SIMULATE"));
     switches.speedTestAtLaunch = value("SKELVANE_SPEEDTEST") == "1";
     switches.otherCopies = colonSeparated(value("SKELVANE_OTHER_COPIES"));
+    switches.exportPath = nonEmpty(value("SKELVANE_EXPORT"));
     return switches;
 }
 

@@ -18,6 +18,7 @@ struct DebugSwitches {
     bool speedTestAtLaunch = false;            // SKELVANE_SPEEDTEST is exactly "1"
     std::vector<std::string>
         otherCopies; // SKELVANE_OTHER_COPIES split at ":", empty pieces dropped
+    std::optional<std::string> exportPath; // SKELVANE_EXPORT: a report written after launch
 
     static DebugSwitches fromEnvironment(const Environment& environment);
 

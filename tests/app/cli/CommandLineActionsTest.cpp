@@ -63,12 +63,11 @@ TEST_F(CommandLineActionsTest, UnwritableSettingsFailWithStatus1) {
     EXPECT_EQ(lines(err.str()), 1);
 }
 
-TEST_F(CommandLineActionsTest, ReportNotInThisBuildFailsWithOneLine) {
+TEST_F(CommandLineActionsTest, FailedReportStopsTheRunWithOneLine) {
     EXPECT_EQ(
-        run({{Kind::report, {"2025-01-01", "2025-01-02", "r.pdf"}}, {Kind::settingsDump, {}}}), 1);
+        run({{Kind::report, {"2025-01-01", "2025-01-02", "r.txt"}}, {Kind::settingsDump, {}}}), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find("not available yet"), std::string::npos);
-    EXPECT_EQ(lines(err.str()), 1);
+    EXPECT_EQ(err.str(), "--report writes a .pdf or a .csv file\n");
 }
 
 TEST_F(CommandLineActionsTest, FailedSeedStopsTheRun) {

@@ -1,6 +1,7 @@
 // End-to-end: runs the real skelvane executable with its settings and data in a scratch folder.
 #include "cli/LaunchOptions.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -82,10 +83,10 @@ TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndAStatus) {
          {"--set", "monitorInterval=x", "--settings-dump"},
          2,
          "monitorInterval needs a whole number\n"},
-        {"report not yet",
-         {"--report", "2025-01-01", "2025-01-02", "r.pdf"},
+        {"report to a text file",
+         {"--report", "2025-01-01", "2025-01-02", "r.txt"},
          1,
-         "--report is not available yet: this build cannot write reports\n"},
+         "--report writes a .pdf or a .csv file\n"},
         {"no action and no display", {}, 1, "skelvane: no display to show the tray icon on\n"},
     };
     for (const auto& c : cases) {
@@ -174,6 +175,22 @@ TEST_F(SkelvaneExecutableTest, SeedDemoWritesANewScratchLogOnce) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "refusing to write demo data to the real log\n");
     EXPECT_FALSE(fs::exists(dir.path().toStdString() + "/data/Skelvane"));
+}
+
+TEST_F(SkelvaneExecutableTest, ReportWritesThePDFOfASeededLogOnTheRegionsPaper) {
+    ASSERT_EQ(run({"--seed-demo", "demo.sqlite"}).status, 0);
+    const QStringList debugLog = {"SKELVANE_DEBUG=1", "SKELVANE_DB=" + dir.path() + "/demo.sqlite"};
+    // The demo's month ends now.
+    const QString monthAgo = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd");
+    const auto r = run({"--report", monthAgo, "now", "out.pdf"}, debugLog);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote " + dir.path().toStdString() + "/out.pdf\n");
+    QProcess info;
+    info.start("pdfinfo", {dir.path() + "/out.pdf"});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const std::string text = info.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Title:           Internet connection report"), std::string::npos);
 }
 
 TEST_F(SkelvaneExecutableTest, TrayRunLeavesQtOptionsAlone) {

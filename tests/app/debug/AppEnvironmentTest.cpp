@@ -28,6 +28,7 @@ TEST(AppEnvironmentTest, ReadsTheFoldersAndSwitchesOfTheProcess) {
     environment.set("SKELVANE_DB", "/tmp/scratch.sqlite");
     environment.unset("SKELVANE_SIMULATE");
     environment.unset("SKELVANE_SPEEDTEST");
+    environment.unset("SKELVANE_EXPORT");
     environment.set("SKELVANE_OTHER_COPIES", "/x:/y");
 
     const auto read = AppEnvironment::read();
@@ -38,8 +39,8 @@ TEST(AppEnvironmentTest, ReadsTheFoldersAndSwitchesOfTheProcess) {
     EXPECT_EQ(read.paths.configHome, (passwordHome == "/" ? "" : passwordHome) + "/.config");
     EXPECT_EQ(read.paths.runtimeDir, "/run/user/7");
     EXPECT_EQ(read.paths.dataDirs, std::vector<std::string>{"/a"});
-    const DebugSwitches expected{true,         true,  "/tmp/scratch.sqlite",
-                                 std::nullopt, false, {"/x", "/y"}};
+    const DebugSwitches expected{true,  true,         "/tmp/scratch.sqlite", std::nullopt,
+                                 false, {"/x", "/y"}, std::nullopt};
     EXPECT_EQ(read.debug, expected);
 }
 

@@ -1,9 +1,14 @@
 #include "report/ReportExporter.h"
 
+#include "report/CSVWriter.h"
+
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,67 @@ TEST(ReportExporterTest, AddsNoContextWhenNoneWasRecordedBefore) {
     const ReportInput in = ReportExporter::input(*store, period, start);
     ASSERT_EQ(in.contexts.size(), 1u);
     EXPECT_EQ(in.contexts[0].time, start);
+}
+
+TEST(ReportExporterTest, TitlesThePeriodByTheDaysOfItsZone) {
+    constexpr Instant jan8 = start + 7 * 86400;
+    const struct {
+        const char* name;
+        TimeSpan period;
+        const char* zone;
+        const char* title;
+    } cases[] = {
+        {"a week to midnight", {start, jan8}, "UTC", "Skelvane report 1 Jan 2026 to 7 Jan 2026"},
+        {"one second past midnight",
+         {start, jan8 + 1},
+         "UTC",
+         "Skelvane report 1 Jan 2026 to 8 Jan 2026"},
+        {"the zone's days, not UTC's",
+         {start, jan8},
+         "America/New_York",
+         "Skelvane report 31 Dec 2025 to 7 Jan 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReportExporter::title(c.period, c.zone), c.title);
+    }
+}
+
+TEST(ReportExporterTest, NamesTheCSVFilesAfterThePDF) {
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"/r/Router log.pdf", {"/r/Router log incidents.csv", "/r/Router log hourly.csv"}},
+        {"/r/a.b.pdf", {"/r/a.b incidents.csv", "/r/a.b hourly.csv"}},
+    };
+    for (const auto& [pdf, names] : cases) {
+        SCOPED_TRACE(pdf);
+        const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
+        EXPECT_EQ(incidents, names.first);
+        EXPECT_EQ(hourly, names.second);
+    }
+}
+
+TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
+    auto store = LogStore::inMemory();
+    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
+                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
+    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+
+    ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv");
+    std::ifstream in(folder / "i.csv");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), CSVWriter::incidents(model));
+
+    try {
+        ReportExporter::writeCSVs(model, folder / "missing" / "i.csv", folder / "h2.csv");
+        ADD_FAILURE() << "no failure";
+    } catch (const ReportFailure& failure) {
+        EXPECT_EQ(failure.error(), std::nullopt);
+        EXPECT_EQ(std::string(failure.what())
+                      .rfind("could not write " + (folder / "missing" / "i.csv").string(), 0),
+                  0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "h2.csv"));
 }
 
 } // namespace

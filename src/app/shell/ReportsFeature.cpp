@@ -1,0 +1,31 @@
+#include "shell/ReportsFeature.h"
+
+#include "environment/DebugSwitches.h"
+#include "panel/StatusItemController.h"
+#include "platform/UserTimeZone.h"
+
+#include <QTimer>
+
+namespace skelvane {
+
+namespace {
+
+constexpr int debugExportDelayMs = 3000;
+
+} // namespace
+
+ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, ToastController& toast,
+                               StatusItemController& statusItem, const DebugSwitches& debug,
+                               std::function<Instant()> clock, QObject* parent)
+    : QObject(parent),
+      m_controller(store, settings, toast,
+                   {std::move(clock), &userTimeZone, [&statusItem] { return statusItem.anchor(); },
+                    PDFPrinting::standard()}) {
+    statusItem.onExportReport = [this] { exportReport(); };
+    if (debug.exportPath) {
+        QTimer::singleShot(debugExportDelayMs, this,
+                           [this, path = *debug.exportPath] { m_controller.exportForDebug(path); });
+    }
+}
+
+} // namespace skelvane

@@ -1,0 +1,79 @@
+// skelvane-pdf-printer <page.html> <out.pdf> <width> <height>: prints an HTML file to a PDF with
+// the report's margins on paper of the given size in points, offscreen, with JavaScript off.
+// Exits 0 when the PDF was written, 1 when loading or printing failed, 2 on a usage error.
+//
+// The report exporter runs it as a short-lived child: the web engine costs tens of megabytes
+// the moment its library is loaded, which the tray program must not carry between reports.
+
+#include "report/ReportPaper.h"
+
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+std::optional<double> points(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value > 0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace skelvane;
+    const auto width = argc == 5 ? points(argv[3]) : std::nullopt;
+    const auto height = argc == 5 ? points(argv[4]) : std::nullopt;
+    if (!width || !height) {
+        std::cerr << "usage: skelvane-pdf-printer <page.html> <out.pdf> <width> <height>\n";
+        return 2;
+    }
+    // No window is ever shown, whatever display there is.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Chromium refuses to run its sandbox as root.
+    if (::geteuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+
+    // Off the record: nothing of the page is kept on disk.
+    QWebEngineProfile profile;
+    QWebEnginePage page(&profile);
+    page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    const QPageLayout layout(QPageSize(QSizeF(*width, *height), QPageSize::Point),
+                             QPageLayout::Portrait,
+                             QMarginsF(ReportPaper::sideMargin, ReportPaper::topMargin,
+                                       ReportPaper::sideMargin, ReportPaper::bottomMargin),
+                             QPageLayout::Point);
+    QObject::connect(&page, &QWebEnginePage::loadFinished, &app, [&](bool loaded) {
+        if (!loaded) {
+            std::cerr << "skelvane-pdf-printer: the page did not load\n";
+            QCoreApplication::exit(1);
+            return;
+        }
+        page.printToPdf(output, layout);
+    });
+    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &app,
+                     [](const QString&, bool printed) { QCoreApplication::exit(printed ? 0 : 1); });
+    page.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    return QGuiApplication::exec();
+}
