@@ -10,6 +10,7 @@
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +35,10 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
     // among them (-platform, -display, -style, ...).
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
+    // The software scene graph for every view, chosen before the first one: small windows draw
+    // fast enough on the CPU, and an OpenGL context would cost the tray program tens of
+    // megabytes for as long as it runs.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Skelvane"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -48,9 +48,6 @@ bool PanelController::isVisible() const {
 }
 
 void PanelController::makeWindow() {
-    // The software scene graph: a small panel draws fast enough on the CPU, and an OpenGL
-    // context would cost the tray program tens of megabytes for as long as it runs.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     m_view = std::make_unique<QQuickView>();
     // A pop-up window is placed by us rather than the window manager, has no task-bar or pager
     // entry, stays above the others on every workspace and is never activated: the program the

@@ -52,7 +52,8 @@ ip -n "$ns" link set lo up
 ip netns exec "$ns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
 display=:$((90 + $$ % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# Tall enough for the whole panel under the icon.
+Xvfb "$display" -screen 0 1024x1000x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 wait_for 10 xdpyinfo -display "$display" || fail "Xvfb did not start"
 
@@ -92,7 +93,7 @@ picture() {
     if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
         mkdir -p "$pictures"
         DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null |
-            pnmcut -left 550 -top 0 -width 250 -height 200 | pnmtopng >"$pictures/$1.png"
+            pnmcut -left 774 -top 0 -width 250 -height 200 | pnmtopng >"$pictures/$1.png"
     fi
 }
 picture tray-end-to-end
