@@ -4,9 +4,12 @@
 #include "monitor/MonitorEngine.h"
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
+#include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
+#include "platform/DesktopAnimations.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/KeepAwake.h"
 #include "probes/ICMPPinger.h"
 #include "settings/AppSettings.h"
@@ -20,6 +23,9 @@
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
+#include "theme/SystemAccessibility.h"
+#include "theme/ThemeController.h"
+#include "urlcommands/URLCommandHandler.h"
 
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
@@ -32,15 +38,44 @@ namespace skelvane {
 AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServices services,
                          QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_settings(settings),
-      m_services(std::move(services)), m_toast(std::make_unique<ToastController>()),
+      m_services(std::move(services)),
+      m_colorScheme(std::make_unique<DesktopColorScheme>(m_services.sessionBus)),
+      m_animations(std::make_unique<DesktopAnimations>(m_services.sessionBus)),
+      m_accessibility(std::make_unique<SystemAccessibility>(m_services.environment.debug,
+                                                            *m_animations)),
+      m_toast(std::make_unique<ToastController>()),
+      m_theme(std::make_unique<ThemeController>(settings.defaults(), *m_colorScheme)),
       m_notifications(
           std::make_unique<NotificationController>([&settings] { return settings.alertSettings(); },
                                                    m_services.sessionBus, m_services.clock)),
-      m_location(std::make_unique<LocationAccess>()) {}
+      m_location(std::make_unique<LocationAccess>()) {
+    // Any local program can open a URL: only a user who allows it, or a debug run, gets them
+    // carried out. The actions run only after the launch, when the features exist.
+    m_urls = std::make_unique<URLCommandHandler>(
+        [this] {
+            return m_services.environment.debug.debugRun ||
+                   m_settings.defaults().boolValue("allowURLCommands");
+        },
+        URLCommandHandler::Actions{
+            .show = [this] { m_panel->panel().show(m_statusItem->anchor()); },
+            .hide = [this] { m_panel->hide(); },
+            .speedTest = [this] { m_speed->run(false); },
+            .report =
+                [this] {
+                    m_panel->hide();
+                    if (exportReport) {
+                        exportReport();
+                    }
+                },
+            .settings = [this](std::optional<SettingsTab> tab) { showSettings(tab); },
+        });
+}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    m_theme->apply();
+    m_toast->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
     m_statusItem = std::make_unique<StatusItemController>(m_services.sessionBus);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::cerr << ShellTexts::noSystemTray;
@@ -59,11 +94,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
                                                           *m_speed, m_services.environment.paths);
-    // The settings window never opens over the panel.
-    m_statusItem->onSettings = [this] {
-        m_panel->hide();
-        m_settingsWindows->showSettings(std::nullopt);
+    m_settingsWindows->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
+    m_settingsWindows->reduceTransparency = [this] {
+        return m_accessibility->reduceTransparency();
     };
+    m_statusItem->onSettings = [this] { showSettings(std::nullopt); };
     m_panel->onOpenSettings = [this] { m_settingsWindows->showSettings(std::nullopt); };
     m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
         return m_panel->setHotKey(combo);
@@ -83,6 +118,17 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_settingsWindows->offerWelcome();
     }
     scheduleDebugRunWork();
+    m_urls->launchFinished();
+}
+
+void AppDelegate::openURLs(const std::vector<std::string>& urls) {
+    m_urls->open(urls);
+}
+
+void AppDelegate::showSettings(std::optional<SettingsTab> tab) {
+    // The settings window never opens over the panel.
+    m_panel->hide();
+    m_settingsWindows->showSettings(tab);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -4,13 +4,11 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
-#include "platform/DesktopColorScheme.h"
 #include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/KeyCombo.h"
 #include "settings/SettingsRules.h"
 #include "shell/AppServices.h"
-#include "theme/Palette.h"
 
 #include <QKeySequence>
 #include <QTimeZone>
@@ -27,8 +25,7 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     : QObject(parent), m_statusItem(statusItem),
       m_model(std::make_unique<PanelModel>(
           store, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
-          services.clock, services.otherCopies)),
-      m_scheme(new DesktopColorScheme(services.sessionBus, this)) {
+          services.clock, services.otherCopies)) {
     PanelActions actions;
     actions.togglePause = std::move(togglePause);
     // Both hide the panel first; the report export takes its place after it once it is built.
@@ -62,12 +59,6 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     // A changed latency or loss threshold shows at once in the figures.
     connect(&settings.defaults(), &SettingsStore::changed, m_panel->overview(),
             &PanelOverview::changed);
-
-    const auto followScheme = [this] {
-        Palette::shared().setDark(m_scheme->scheme() == ColorScheme::dark);
-    };
-    connect(m_scheme, &DesktopColorScheme::schemeChanged, this, followScheme);
-    followScheme();
 }
 
 PanelFeature::~PanelFeature() = default;

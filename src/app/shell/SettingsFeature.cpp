@@ -47,6 +47,7 @@ void SettingsFeature::showSettings(std::optional<SettingsTab> tab) {
             engine(),
             SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
                                             *m_general, *m_login, userTimeZone()});
+        m_window->reduceMotion = reduceMotion;
     }
     m_window->show(tab);
 }
@@ -59,6 +60,8 @@ void SettingsFeature::offerWelcome() {
         if (!m_welcome) {
             m_welcome = std::make_unique<WelcomeController>(engine(), m_settings, m_notifications,
                                                             m_location, *m_login);
+            m_welcome->reduceMotion = reduceMotion;
+            m_welcome->reduceTransparency = reduceTransparency;
         }
         m_welcome->show();
     });

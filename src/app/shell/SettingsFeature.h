@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,11 @@ public:
 
     // The General tab's hot key and update hooks, which the application connects.
     GeneralActions& general() { return *m_general; }
+
+    // The accessibility switches the windows ask when they animate or draw their background;
+    // set before a window is first shown.
+    std::function<bool()> reduceMotion;
+    std::function<bool()> reduceTransparency;
 
 private:
     QQmlEngine& engine();
