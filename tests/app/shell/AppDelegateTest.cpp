@@ -4,10 +4,12 @@
 #include "EngineFakes.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/NotificationController.h"
+#include "panel/PanelController.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
 #include "settings/AppSettings.h"
+#include "shell/PanelFeature.h"
 #include "store/LogStore.h"
 
 #include <QAction>
@@ -357,6 +359,45 @@ TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(device + "-journal"));
     EXPECT_FALSE(std::filesystem::exists(device + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(home + "/XDG_DATA_HOME/Skelvane")) << "nor the real log";
+}
+
+} // namespace
+} // namespace skelvane
+
+namespace skelvane {
+namespace {
+
+// Whether the delegate carries out a URL command: when the user allows them, or in a debug run.
+TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
+    struct Case {
+        const char* name;
+        bool allowed;
+        bool debugRun;
+        bool carriedOut;
+    };
+    const Case cases[] = {
+        {"refused in a normal run", false, false, false},
+        {"allowed by the setting", true, false, true},
+        {"accepted in a debug run", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("allowURLCommands", c.allowed ? "true" : "false");
+        environment.debug.debugRun = c.debugRun;
+        launch();
+        test::DebugLines lines;
+        delegate->openURLs({"skelvane://show"});
+        const bool shown = delegate->panel()->panel().isVisible();
+        delegate->openURLs({"skelvane://hide"});
+        const auto messages = lines.finish();
+        EXPECT_EQ(shown, c.carriedOut);
+        EXPECT_EQ(
+            std::count(messages.begin(), messages.end(), "url ignored: allowURLCommands is off"),
+            c.carriedOut ? 0 : 2);
+        EXPECT_FALSE(delegate->panel()->panel().isVisible());
+        delegate->applicationWillTerminate();
+        delegate.reset();
+    }
 }
 
 } // namespace
