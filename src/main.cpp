@@ -74,7 +74,8 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
                          if (const auto received = URLMessage::decode(message.toStdString())) {
                              delegate.openURLs(*received);
                          } else {
-                             Log::debug([] { return std::string("url message ignored: not a list"); });
+                             Log::debug(
+                                 [] { return std::string("url message ignored: not a list"); });
                          }
                      });
     if (!urls.empty()) {
@@ -115,8 +116,7 @@ int main(int argc, char** argv) {
     for (const std::string& argument : arguments) {
         (URLCommand::isOurs(argument) ? urls : options).push_back(argument);
     }
-    auto parsed =
-        LaunchOptions::parse(options, LaunchOptions::fromEnvironment(environment.debug));
+    auto parsed = LaunchOptions::parse(options, LaunchOptions::fromEnvironment(environment.debug));
     if (parsed.outcome != ParsedCommandLine::Outcome::launch && !urls.empty()) {
         parsed = LaunchOptions::parse(arguments, LaunchOptions::fromEnvironment(environment.debug));
         urls.clear();

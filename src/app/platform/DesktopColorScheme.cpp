@@ -5,9 +5,9 @@
 namespace skelvane {
 
 DesktopColorScheme::DesktopColorScheme(QDBusConnection sessionBus, QObject* parent)
-    : QObject(parent),
-      m_setting(new PortalSetting(std::move(sessionBus), QStringLiteral("org.freedesktop.appearance"),
-                                  QStringLiteral("color-scheme"), this)) {
+    : QObject(parent), m_setting(new PortalSetting(std::move(sessionBus),
+                                                   QStringLiteral("org.freedesktop.appearance"),
+                                                   QStringLiteral("color-scheme"), this)) {
     connect(m_setting, &PortalSetting::changed, this, &DesktopColorScheme::follow);
 }
 

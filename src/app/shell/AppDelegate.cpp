@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "BuildConfig.h"
 #include "debug/Log.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/LocationAccess.h"
@@ -25,6 +26,7 @@
 #include "store/LogStoreError.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
+#include "updater/UpdateController.h"
 #include "urlcommands/URLCommandHandler.h"
 
 #include <QCoreApplication>
@@ -41,8 +43,8 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
       m_services(std::move(services)),
       m_colorScheme(std::make_unique<DesktopColorScheme>(m_services.sessionBus)),
       m_animations(std::make_unique<DesktopAnimations>(m_services.sessionBus)),
-      m_accessibility(std::make_unique<SystemAccessibility>(m_services.environment.debug,
-                                                            *m_animations)),
+      m_accessibility(
+          std::make_unique<SystemAccessibility>(m_services.environment.debug, *m_animations)),
       m_toast(std::make_unique<ToastController>()),
       m_theme(std::make_unique<ThemeController>(settings.defaults(), *m_colorScheme)),
       m_notifications(
@@ -110,8 +112,13 @@ void AppDelegate::applicationDidFinishLaunching() {
                                               m_services.powerSupplyFolder);
     m_keepAwake->start();
     followSettings();
+    startUpdates();
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
+    // A run that shows the panel at launch (a capture, a demonstration) checks nothing by itself.
+    if (!m_options.showPanelOnLaunch) {
+        m_updates->start();
+    }
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
     m_panel->showAtLaunch(m_options);
     if (!m_options.showPanelOnLaunch) {
@@ -119,6 +126,27 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     scheduleDebugRunWork();
     m_urls->launchFinished();
+}
+
+// The updater is made in every run; the menu and the settings window can always ask it.
+void AppDelegate::startUpdates() {
+    m_updates = std::make_unique<UpdateController>(
+        m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
+    m_updates->onUpdateFound = [this](const std::string& version) {
+        const QString text = QString::fromUtf8(ShellTexts::updateAvailablePrefix) +
+                             QString::fromStdString(version) +
+                             QString::fromUtf8(ShellTexts::updateAvailableSuffix);
+        m_statusItem->setUpdateVersion(QString::fromStdString(version));
+        m_toast->show(text, ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
+    };
+    const auto checkNow = [this] { m_updates->checkForUpdates(); };
+    m_statusItem->onCheckForUpdates = checkNow;
+    GeneralActions& general = m_settingsWindows->general();
+    general.checkForUpdates = checkNow;
+    general.automaticChecksSetting = [this] { return m_updates->automaticChecks(); };
+    general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };
+    connect(m_updates.get(), &UpdateController::availableVersionChanged, &general,
+            [this, &general] { general.setAvailableVersion(m_updates->availableVersion()); });
 }
 
 void AppDelegate::openURLs(const std::vector<std::string>& urls) {

@@ -32,6 +32,7 @@ class SystemAccessibility;
 class ThemeController;
 class ToastController;
 class URLCommandHandler;
+class UpdateController;
 
 // Assembles the tray program's features from the services the entry point built, in the order
 // of the launch, and connects them: the status item and its toasts, the log, monitoring and its
@@ -60,6 +61,7 @@ public:
     PanelFeature* panel() const { return m_panel.get(); }
     SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
     ThemeController& theme() const { return *m_theme; }
+    UpdateController* updates() const { return m_updates.get(); }
     SystemAccessibility& accessibility() const { return *m_accessibility; }
 
     // The pause toggle of the status-item menu and the panel.
@@ -77,6 +79,7 @@ private:
     void followSettings();
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
+    void startUpdates();
 
     LaunchOptions m_options;
     AppSettings& m_settings;
@@ -103,6 +106,7 @@ private:
     // After the speed-test runner and the notifications, which its windows show.
     std::unique_ptr<SettingsFeature> m_settingsWindows;
     std::unique_ptr<URLCommandHandler> m_urls;
+    std::unique_ptr<UpdateController> m_updates;
 };
 
 } // namespace skelvane

@@ -17,9 +17,9 @@ struct DebugSwitches {
     std::optional<std::string> simulationFile; // SKELVANE_SIMULATE: the simulated prober's file
     bool speedTestAtLaunch = false;            // SKELVANE_SPEEDTEST is exactly "1"
     std::vector<std::string>
-        otherCopies; // SKELVANE_OTHER_COPIES split at ":", empty pieces dropped
-    bool reduceMotion = false;                    // SKELVANE_REDUCE_MOTION is exactly "1"
-    bool reduceTransparency = false;              // SKELVANE_REDUCE_TRANSPARENCY is exactly "1"
+        otherCopies;                 // SKELVANE_OTHER_COPIES split at ":", empty pieces dropped
+    bool reduceMotion = false;       // SKELVANE_REDUCE_MOTION is exactly "1"
+    bool reduceTransparency = false; // SKELVANE_REDUCE_TRANSPARENCY is exactly "1"
     std::optional<std::string> snapshotDirectory; // SKELVANE_SNAPSHOT_DIR: pictures of the views
     // SKELVANE_SNAPSHOT_DELAY in seconds when it reads as a finite number, else 5.
     double snapshotDelay = 5;

@@ -110,7 +110,8 @@ URLCommand URLCommand::parse(std::string_view url) {
     while (components.starts_with('/')) {
         components.remove_prefix(1);
     }
-    const std::string tabName = lowerCased(percentDecoded(components.substr(0, components.find('/'))));
+    const std::string tabName =
+        lowerCased(percentDecoded(components.substr(0, components.find('/'))));
     if (!tabName.empty()) {
         command.tab = SettingsTabs::fromURLName(tabName);
         command.unknownTab = !command.tab;

@@ -13,10 +13,10 @@ namespace skelvane {
 // but the command word and the tab name, each matched against the known ones.
 struct URLCommand {
     enum class Kind {
-        notOurs,  // no scheme, or another one: skipped without a word
-        unknown,  // no host, or a host that names no command
-        show,     // the panel, under the tray icon
-        hide,     // the panel away, when shown
+        notOurs, // no scheme, or another one: skipped without a word
+        unknown, // no host, or a host that names no command
+        show,    // the panel, under the tray icon
+        hide,    // the panel away, when shown
         speedTest,
         report,
         settings, // the settings window on `tab`, or on the tab it showed last

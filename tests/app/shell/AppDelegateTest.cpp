@@ -2,6 +2,7 @@
 
 #include "DebugLines.h"
 #include "EngineFakes.h"
+#include "LocalHttpServer.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/NotificationController.h"
 #include "panel/PanelController.h"
@@ -11,9 +12,11 @@
 #include "settings/AppSettings.h"
 #include "shell/PanelFeature.h"
 #include "store/LogStore.h"
+#include "updater/UpdateController.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +39,7 @@ const TimeSpan all{0, 4e9};
 
 // The delegate's wiring over fake services: a clock, scheduler, path and prober the test drives,
 // no bus, scratch folders. Nothing is sent anywhere and nothing needs root.
-class AppDelegateTest : public testing::Test {
+class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         home = QDir(scratch.path()).filePath("home").toStdString();
@@ -398,6 +401,24 @@ TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
         delegate->applicationWillTerminate();
         delegate.reset();
     }
+}
+
+// A scheduled check at launch that finds a newer version puts it in the tray menu and says so
+// in a toast, with the version as the feed gives it.
+TEST_F(AppDelegateTest, NewerVersionIsAnnouncedInTheMenuAndAToast) {
+    testing::LocalHttpServer feed([](const std::string&) {
+        testing::LocalHttpServer::Reply reply;
+        reply.body = R"({"version": "99.0", "downloadPage": "https://example.org/"})";
+        return reply;
+    });
+    settingsStore->set("updateFeedURL", feed.baseURL() + "/feed");
+    launch();
+    QSignalSpy finished(delegate->updates(), &UpdateController::checkFinished);
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_NE(delegate->toast()->view(), nullptr);
+    EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane 99.0 is available");
+    triggerMenu(QStringLiteral("Update to 99.0") + QChar(0x2026));
+    delegate->applicationWillTerminate();
 }
 
 } // namespace

@@ -29,15 +29,24 @@ TEST(URLCommandTest, ReadsCommandsAndTabs) {
         {"trailing slash", "skelvane://show/", command(Kind::show)},
         {"settings without tab", "skelvane://settings", command(Kind::settings)},
         {"settings empty tab", "skelvane://settings/", command(Kind::settings)},
-        {"tab with hyphen", "skelvane://settings/speed-test", command(Kind::settings, SettingsTab::speedTest)},
-        {"tab in mixed case", "skelvane://settings/Speed_Test", command(Kind::settings, SettingsTab::speedTest)},
-        {"tab run together", "skelvane://settings/speedtest", command(Kind::settings, SettingsTab::speedTest)},
-        {"appearance is general", "skelvane://settings/appearance", command(Kind::settings, SettingsTab::general)},
-        {"percent-encoded tab", "skelvane://settings/Speed%20test", command(Kind::settings, SettingsTab::speedTest)},
-        {"further components ignored", "skelvane://settings/monitoring/x/y", command(Kind::settings, SettingsTab::monitoring)},
-        {"tab beside query", "skelvane://settings/notifications?tab=general", command(Kind::settings, SettingsTab::notifications)},
-        {"unknown tab", "skelvane://settings/nosuchtab", command(Kind::settings, std::nullopt, true)},
-        {"path traversal is a tab name", "skelvane://settings/..%2F..%2Fetc", command(Kind::settings, std::nullopt, true)},
+        {"tab with hyphen", "skelvane://settings/speed-test",
+         command(Kind::settings, SettingsTab::speedTest)},
+        {"tab in mixed case", "skelvane://settings/Speed_Test",
+         command(Kind::settings, SettingsTab::speedTest)},
+        {"tab run together", "skelvane://settings/speedtest",
+         command(Kind::settings, SettingsTab::speedTest)},
+        {"appearance is general", "skelvane://settings/appearance",
+         command(Kind::settings, SettingsTab::general)},
+        {"percent-encoded tab", "skelvane://settings/Speed%20test",
+         command(Kind::settings, SettingsTab::speedTest)},
+        {"further components ignored", "skelvane://settings/monitoring/x/y",
+         command(Kind::settings, SettingsTab::monitoring)},
+        {"tab beside query", "skelvane://settings/notifications?tab=general",
+         command(Kind::settings, SettingsTab::notifications)},
+        {"unknown tab", "skelvane://settings/nosuchtab",
+         command(Kind::settings, std::nullopt, true)},
+        {"path traversal is a tab name", "skelvane://settings/..%2F..%2Fetc",
+         command(Kind::settings, std::nullopt, true)},
         {"no host", "skelvane:show", command(Kind::unknown)},
         {"empty host", "skelvane:///show", command(Kind::unknown)},
         {"unknown command", "skelvane://open", command(Kind::unknown)},
@@ -71,7 +80,8 @@ TEST(URLCommandTest, LoggedURLCannotStartALineOfItsOwn) {
 TEST(URLMessageTest, CarriesTheURLsOfOneEvent) {
     const std::vector<std::string> urls{"skelvane://show", "a\nb \"c\"", ""};
     EXPECT_EQ(URLMessage::decode(URLMessage::encode(urls)), urls);
-    for (const char* refused : {"", "{}", "\"skelvane://show\"", "[1]", "[\"a\", null]", "[\"a\""}) {
+    for (const char* refused :
+         {"", "{}", "\"skelvane://show\"", "[1]", "[\"a\", null]", "[\"a\""}) {
         SCOPED_TRACE(refused);
         EXPECT_EQ(URLMessage::decode(refused), std::nullopt);
     }
