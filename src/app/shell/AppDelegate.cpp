@@ -21,9 +21,11 @@
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
+#include "shell/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
+#include "theme/Palette.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
 #include "updater/UpdateController.h"
@@ -124,6 +126,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!m_options.showPanelOnLaunch) {
         m_settingsWindows->offerWelcome();
     }
+    scheduleSnapshots();
     scheduleDebugRunWork();
     m_urls->launchFinished();
 }
@@ -147,6 +150,19 @@ void AppDelegate::startUpdates() {
     general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };
     connect(m_updates.get(), &UpdateController::availableVersionChanged, &general,
             [this, &general] { general.setAvailableVersion(m_updates->availableVersion()); });
+}
+
+void AppDelegate::scheduleSnapshots() {
+    const DebugSwitches& debug = m_services.environment.debug;
+    if (!DebugSnapshot::directory(debug)) {
+        return;
+    }
+    DebugSnapshot::captureAll(
+        debug, snapshotScreens(*m_panel, *m_settingsWindows), debug.snapshotDelay,
+        {.setDark = [](bool dark) { Palette::shared().setDark(dark); },
+         .setDrawingSolid = [this](bool solid) { m_accessibility->setDrawingSolid(solid); },
+         .restore = [this] { m_theme->apply(); }},
+        this);
 }
 
 void AppDelegate::openURLs(const std::vector<std::string>& urls) {

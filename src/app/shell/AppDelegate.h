@@ -80,6 +80,7 @@ private:
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
     void startUpdates();
+    void scheduleSnapshots();
 
     LaunchOptions m_options;
     AppSettings& m_settings;

@@ -37,6 +37,9 @@ constexpr std::array rows{
     Row{"location.fill", std::nullopt, 0xe0c8},         // location_on
     Row{"power", std::nullopt, 0xe8ac},                 // power_settings_new
     Row{"checkmark.circle.fill", std::nullopt, 0xe86c}, // check_circle
+    // The tray strip that debug snapshots draw.
+    Row{"battery.75percent", std::nullopt, 0xebd4}, // battery_5_bar
+    Row{"magnifyingglass", std::nullopt, 0xe8b6},   // search
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "shell/PanelFeature.h"
 #include "store/LogStore.h"
+#include "theme/SystemAccessibility.h"
 #include "updater/UpdateController.h"
 
 #include <QAction>
@@ -418,6 +419,51 @@ TEST_F(AppDelegateTest, NewerVersionIsAnnouncedInTheMenuAndAToast) {
     ASSERT_NE(delegate->toast()->view(), nullptr);
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane 99.0 is available");
     triggerMenu(QStringLiteral("Update to 99.0") + QChar(0x2026));
+    delegate->applicationWillTerminate();
+}
+
+// A debug run with a snapshot folder photographs every screen in light and then dark, over the
+// demo log, into the build's pictures folder.
+TEST_F(AppDelegateTest, DebugRunWritesTheSnapshots) {
+    const std::string folder = std::string(SKELVANE_PICTURE_DIR) + "/snapshots";
+    std::filesystem::remove_all(folder);
+    environment.debug.debugRun = true;
+    environment.debug.snapshotDirectory = folder;
+    environment.debug.snapshotDelay = 0;
+    launch();
+    advance(60);
+    failing = true;
+    advance(120);
+    failing = false;
+    advance(60);
+    test::DebugLines lines;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::filesystem::exists(folder + "/settings-notifications-dark.png"); },
+        30000));
+    const auto messages = lines.finish();
+    std::vector<std::string> written;
+    for (const std::string& message : messages) {
+        if (message.starts_with("snapshot: ")) {
+            written.push_back(message.substr(10, message.find(".png") - 10));
+        }
+    }
+    std::vector<std::string> expected;
+    for (const char* appearance : {"light", "dark"}) {
+        for (const char* screen :
+             {"panel", "panel-detail", "panel-all", "statusitem", "welcome", "settings-general",
+              "settings-monitoring", "settings-speedtest", "settings-notifications"}) {
+            expected.push_back(std::string(screen) + "-" + appearance);
+        }
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(messages.back(), "snapshots done");
+    for (const std::string& name : expected) {
+        const QImage picture(QString::fromStdString(folder + "/" + name + ".png"));
+        EXPECT_FALSE(picture.isNull()) << name;
+    }
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "/statusitem-light.png")).size(),
+              QSize(300, 24));
+    EXPECT_FALSE(delegate->accessibility().reduceTransparency()) << "solid only while drawing";
     delegate->applicationWillTerminate();
 }
 
