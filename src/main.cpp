@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 #include "urlcommands/URLCommand.h"
 #include "urlcommands/URLMessage.h"
 
@@ -64,6 +65,9 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      [] { QCoreApplication::quit(); });
+
+    MainMenu menu;
+    app.installEventFilter(&menu);
 
     AppDelegate delegate(options, settings, AppServices::live(environment));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
