@@ -8,6 +8,9 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
+#include "urlcommands/URLCommand.h"
+#include "urlcommands/URLMessage.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -21,8 +24,10 @@ namespace {
 using namespace skelvane;
 
 // The tray program: one copy per user, quitting on the menu, SIGTERM, SIGINT or SIGHUP alike.
+// URLs given on the command line go to the copy that runs, or are carried out by this one at
+// the end of its launch.
 int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings& settings,
-                   const AppEnvironment& environment) {
+                   const AppEnvironment& environment, const std::vector<std::string>& urls) {
     // Wayland gives no global window positions, which the panel and the toasts need.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         if (std::getenv("DISPLAY") == nullptr) {
@@ -47,7 +52,14 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
     try {
         instance = std::make_unique<SingleInstance>(SingleInstance::socketPath(environment.paths));
         if (!instance->tryBecomePrimary()) {
-            std::cerr << "skelvane: already running\n";
+            if (urls.empty()) {
+                std::cerr << "skelvane: already running\n";
+                return 0;
+            }
+            if (!instance->send(QByteArray::fromStdString(URLMessage::encode(urls)))) {
+                std::cerr << "skelvane: could not pass the URLs to the running copy\n";
+                return 1;
+            }
             return 0;
         }
     } catch (const std::exception& error) {
@@ -59,9 +71,25 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      [] { QCoreApplication::quit(); });
 
+    MainMenu menu;
+    app.installEventFilter(&menu);
+
     AppDelegate delegate(options, settings, AppServices::live(environment));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
+    // Only this user's processes reach the socket; what they send is checked as any URL is.
+    QObject::connect(instance.get(), &SingleInstance::messageReceived, &delegate,
+                     [&delegate](const QByteArray& message) {
+                         if (const auto received = URLMessage::decode(message.toStdString())) {
+                             delegate.openURLs(*received);
+                         } else {
+                             Log::debug(
+                                 [] { return std::string("url message ignored: not a list"); });
+                         }
+                     });
+    if (!urls.empty()) {
+        delegate.openURLs(urls);
+    }
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }
@@ -89,8 +117,19 @@ int main(int argc, char** argv) {
     AppSettings settings(store);
     settings.registerDefaults();
 
-    const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
-                                             LaunchOptions::fromEnvironment(environment.debug));
+    // The desktop starts "skelvane <url>" for the program's URLs; they only go with a tray run,
+    // and with other options the parser says what it makes of them.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> urls;
+    std::vector<std::string> options;
+    for (const std::string& argument : arguments) {
+        (URLCommand::isOurs(argument) ? urls : options).push_back(argument);
+    }
+    auto parsed = LaunchOptions::parse(options, LaunchOptions::fromEnvironment(environment.debug));
+    if (parsed.outcome != ParsedCommandLine::Outcome::launch && !urls.empty()) {
+        parsed = LaunchOptions::parse(arguments, LaunchOptions::fromEnvironment(environment.debug));
+        urls.clear();
+    }
     std::cout << parsed.output << std::flush;
     std::cerr << parsed.error << std::flush;
 
@@ -104,7 +143,7 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Outcome::launch:
         Log::setEnabled(parsed.options.debugLogging);
         trayProgram = true;
-        return runTrayProgram(argv[0], parsed.options, settings, environment);
+        return runTrayProgram(argv[0], parsed.options, settings, environment, urls);
     }
     return 1;
 }

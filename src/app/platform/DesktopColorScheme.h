@@ -3,11 +3,11 @@
 #include "platform/ColorScheme.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
-#include <QString>
 
 namespace skelvane {
+
+class PortalSetting;
 
 // The desktop's colour scheme, from the desktop portal's Settings on the session bus (namespace
 // org.freedesktop.appearance, key color-scheme), followed through its SettingChanged signal.
@@ -26,14 +26,10 @@ Q_SIGNALS:
     // scheme() changed.
     void schemeChanged();
 
-private Q_SLOTS:
-    void settingChanged(const QDBusMessage& message);
-
 private:
-    void read(const QString& method);
-    void apply(const QVariant& value);
+    void follow();
 
-    QDBusConnection m_bus;
+    PortalSetting* m_setting;
     ColorScheme m_scheme = ColorScheme::noPreference;
 };
 

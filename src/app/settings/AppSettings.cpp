@@ -63,6 +63,10 @@ bool AppSettings::publicNetworkLookup() const {
     return m_store.boolValue("publicNetworkLookup");
 }
 
+bool AppSettings::allowURLCommands() const {
+    return m_store.boolValue("allowURLCommands");
+}
+
 std::int64_t AppSettings::speedTestEveryHours() const {
     return m_store.integerValue("speedTestEveryHours");
 }

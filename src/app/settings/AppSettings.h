@@ -41,6 +41,7 @@ public:
     AlertSettings alertSettings() const;
     bool keepAwakeOnPower() const;
     bool publicNetworkLookup() const;
+    bool allowURLCommands() const;
     // Hours between scheduled speed tests as stored; 0 or less runs them only on request.
     std::int64_t speedTestEveryHours() const;
 

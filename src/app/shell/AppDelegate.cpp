@@ -1,12 +1,16 @@
 #include "shell/AppDelegate.h"
 
+#include "BuildConfig.h"
 #include "debug/Log.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
+#include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
+#include "platform/DesktopAnimations.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/KeepAwake.h"
 #include "probes/ICMPPinger.h"
 #include "settings/AppSettings.h"
@@ -18,9 +22,15 @@
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
+#include "shell/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
+#include "theme/Palette.h"
+#include "theme/SystemAccessibility.h"
+#include "theme/ThemeController.h"
+#include "updater/UpdateController.h"
+#include "urlcommands/URLCommandHandler.h"
 
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
@@ -33,15 +43,35 @@ namespace skelvane {
 AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServices services,
                          QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_settings(settings),
-      m_services(std::move(services)), m_toast(std::make_unique<ToastController>()),
+      m_services(std::move(services)),
+      m_colorScheme(std::make_unique<DesktopColorScheme>(m_services.sessionBus)),
+      m_animations(std::make_unique<DesktopAnimations>(m_services.sessionBus)),
+      m_accessibility(
+          std::make_unique<SystemAccessibility>(m_services.environment.debug, *m_animations)),
+      m_toast(std::make_unique<ToastController>()),
+      m_theme(std::make_unique<ThemeController>(settings.defaults(), *m_colorScheme)),
       m_notifications(
           std::make_unique<NotificationController>([&settings] { return settings.alertSettings(); },
                                                    m_services.sessionBus, m_services.clock)),
-      m_location(std::make_unique<LocationAccess>()) {}
+      m_location(std::make_unique<LocationAccess>()) {
+    // Any local program can open a URL: only a user who allows it, or a debug run, gets them
+    // carried out. The actions run only after the launch, when the features exist.
+    m_urls = std::make_unique<URLCommandHandler>(
+        [this] { return m_services.environment.debug.debugRun || m_settings.allowURLCommands(); },
+        URLCommandHandler::Actions{
+            .show = [this] { m_panel->panel().show(m_statusItem->anchor()); },
+            .hide = [this] { m_panel->hide(); },
+            .speedTest = [this] { m_speed->run(false); },
+            .report = [this] { m_reports->exportReport(); },
+            .settings = [this](std::optional<SettingsTab> tab) { showSettings(tab); },
+        });
+}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    m_theme->apply();
+    m_toast->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
     m_statusItem = std::make_unique<StatusItemController>(m_services.sessionBus);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::cerr << ShellTexts::noSystemTray;
@@ -65,11 +95,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
                                                           *m_speed, m_services.environment.paths);
-    // The settings window never opens over the panel.
-    m_statusItem->onSettings = [this] {
-        m_panel->hide();
-        m_settingsWindows->showSettings(std::nullopt);
+    m_settingsWindows->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
+    m_settingsWindows->reduceTransparency = [this] {
+        return m_accessibility->reduceTransparency();
     };
+    m_statusItem->onSettings = [this] { showSettings(std::nullopt); };
     m_panel->onOpenSettings = [this] { m_settingsWindows->showSettings(std::nullopt); };
     m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
         return m_panel->setHotKey(combo);
@@ -81,14 +111,65 @@ void AppDelegate::applicationDidFinishLaunching() {
                                               m_services.powerSupplyFolder);
     m_keepAwake->start();
     followSettings();
+    startUpdates();
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
+    // A run that shows the panel at launch (a capture, a demonstration) checks nothing by itself.
+    if (!m_options.showPanelOnLaunch) {
+        m_updates->start();
+    }
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
     m_panel->showAtLaunch(m_options);
     if (!m_options.showPanelOnLaunch) {
         m_settingsWindows->offerWelcome();
     }
+    scheduleSnapshots();
     scheduleDebugRunWork();
+    m_urls->launchFinished();
+}
+
+// The updater is made in every run; the menu and the settings window can always ask it.
+void AppDelegate::startUpdates() {
+    m_updates = std::make_unique<UpdateController>(
+        m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
+    m_updates->onUpdateFound = [this](const std::string& version) {
+        const QString text = QString::fromUtf8(ShellTexts::updateAvailablePrefix) +
+                             QString::fromStdString(version) +
+                             QString::fromUtf8(ShellTexts::updateAvailableSuffix);
+        m_statusItem->setUpdateVersion(QString::fromStdString(version));
+        m_toast->show(text, ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
+    };
+    const auto checkNow = [this] { m_updates->checkForUpdates(); };
+    m_statusItem->onCheckForUpdates = checkNow;
+    GeneralActions& general = m_settingsWindows->general();
+    general.checkForUpdates = checkNow;
+    general.automaticChecksSetting = [this] { return m_updates->automaticChecks(); };
+    general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };
+    connect(m_updates.get(), &UpdateController::availableVersionChanged, &general,
+            [this, &general] { general.setAvailableVersion(m_updates->availableVersion()); });
+}
+
+void AppDelegate::scheduleSnapshots() {
+    const DebugSwitches& debug = m_services.environment.debug;
+    if (!DebugSnapshot::directory(debug)) {
+        return;
+    }
+    DebugSnapshot::captureAll(
+        debug, snapshotScreens(*m_panel, *m_settingsWindows), debug.snapshotDelay,
+        {.setDark = [](bool dark) { Palette::shared().setDark(dark); },
+         .setDrawingSolid = [this](bool solid) { m_accessibility->setDrawingSolid(solid); },
+         .restore = [this] { m_theme->apply(); }},
+        this);
+}
+
+void AppDelegate::openURLs(const std::vector<std::string>& urls) {
+    m_urls->open(urls);
+}
+
+void AppDelegate::showSettings(std::optional<SettingsTab> tab) {
+    // The settings window never opens over the panel.
+    m_panel->hide();
+    m_settingsWindows->showSettings(tab);
 }
 
 void AppDelegate::applicationWillTerminate() {

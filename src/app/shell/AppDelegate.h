@@ -1,15 +1,21 @@
 #pragma once
 
 #include "cli/LaunchOptions.h"
+#include "settings/SettingsTab.h"
 #include "shell/AppServices.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace skelvane {
 
 class AppSettings;
+class DesktopAnimations;
+class DesktopColorScheme;
 class KeepAwake;
 class LocationAccess;
 class LogStore;
@@ -23,7 +29,11 @@ class RouterAccessCheck;
 class SettingsFeature;
 class SpeedTestRunner;
 class StatusItemController;
+class SystemAccessibility;
+class ThemeController;
 class ToastController;
+class URLCommandHandler;
+class UpdateController;
 
 // Assembles the tray program's features from the services the entry point built, in the order
 // of the launch, and connects them: the status item and its toasts, the log, monitoring and its
@@ -52,9 +62,15 @@ public:
     PanelFeature* panel() const { return m_panel.get(); }
     SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
     ReportsFeature* reports() const { return m_reports.get(); }
+    ThemeController& theme() const { return *m_theme; }
+    UpdateController* updates() const { return m_updates.get(); }
+    SystemAccessibility& accessibility() const { return *m_accessibility; }
 
     // The pause toggle of the status-item menu and the panel.
     void togglePause();
+
+    // The program's URLs of one open event, from the command line or a later copy.
+    void openURLs(const std::vector<std::string>& urls);
 
 private:
     std::unique_ptr<LogStore> openStore();
@@ -62,11 +78,18 @@ private:
     void startMonitor(LogStore& store);
     void followSettings();
     void scheduleDebugRunWork();
+    void showSettings(std::optional<SettingsTab> tab);
+    void startUpdates();
+    void scheduleSnapshots();
 
     LaunchOptions m_options;
     AppSettings& m_settings;
     AppServices m_services;
+    std::unique_ptr<DesktopColorScheme> m_colorScheme;
+    std::unique_ptr<DesktopAnimations> m_animations;
+    std::unique_ptr<SystemAccessibility> m_accessibility;
     std::unique_ptr<ToastController> m_toast;
+    std::unique_ptr<ThemeController> m_theme;
     std::unique_ptr<NotificationController> m_notifications;
     std::unique_ptr<LocationAccess> m_location;
     std::unique_ptr<StatusItemController> m_statusItem;
@@ -85,6 +108,8 @@ private:
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
     // After the speed-test runner and the notifications, which its windows show.
     std::unique_ptr<SettingsFeature> m_settingsWindows;
+    std::unique_ptr<URLCommandHandler> m_urls;
+    std::unique_ptr<UpdateController> m_updates;
 };
 
 } // namespace skelvane

@@ -4,7 +4,6 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
-#include "platform/DesktopColorScheme.h"
 #include "platform/FileManager.h"
 #include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
@@ -12,7 +11,6 @@
 #include "settings/SettingsRules.h"
 #include "shell/AppServices.h"
 #include "speedtest/SpeedTestRunner.h"
-#include "theme/Palette.h"
 
 #include <QDir>
 #include <QKeySequence>
@@ -31,8 +29,7 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
       m_model(std::make_unique<PanelModel>(
           store, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
           services.clock, services.otherCopies)),
-      m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)),
-      m_scheme(new DesktopColorScheme(services.sessionBus, this)) {
+      m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)) {
     PanelActions actions;
     actions.togglePause = std::move(togglePause);
     actions.runSpeedTest = [&speed] { speed.run(false); };
@@ -81,12 +78,6 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     // A changed latency or loss threshold shows at once in the figures.
     connect(&settings.defaults(), &SettingsStore::changed, m_panel->overview(),
             &PanelOverview::changed);
-
-    const auto followScheme = [this] {
-        Palette::shared().setDark(m_scheme->scheme() == ColorScheme::dark);
-    };
-    connect(m_scheme, &DesktopColorScheme::schemeChanged, this, followScheme);
-    followScheme();
 }
 
 PanelFeature::~PanelFeature() = default;

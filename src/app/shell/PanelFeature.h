@@ -11,7 +11,6 @@
 namespace skelvane {
 
 class AppSettings;
-class DesktopColorScheme;
 class FileManager;
 class HotKeyRegistry;
 class LogStore;
@@ -24,8 +23,7 @@ struct AppServices;
 
 // The drop-down panel in the tray program: its model over the log and the engine, its window,
 // the tray icon's left click and the global hot key that open and close it, the model's visible
-// mode following the window, and the launch options --show and --hide-after. The views' palette
-// follows the desktop's light or dark scheme.
+// mode following the window, and the launch options --show and --hide-after.
 class PanelFeature final : public QObject {
     Q_OBJECT
 
@@ -59,7 +57,6 @@ private:
     std::unique_ptr<PanelModel> m_model;
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<PanelController> m_panel;
-    DesktopColorScheme* m_scheme;
     std::unique_ptr<HotKeyRegistry> m_hotKey;
 };
 

@@ -7,11 +7,15 @@
 #include "settings/SettingsRules.h"
 #include "settings/SettingsTexts.h"
 #include "settingswindow/GeneralActions.h"
+#include "settingswindow/Permissions.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
+#include "shell/WindowPicture.h"
 
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,14 +45,46 @@ QQmlEngine& SettingsFeature::engine() {
     return *m_engine;
 }
 
+std::unique_ptr<SettingsWindowController> SettingsFeature::makeSettingsWindow() {
+    return std::make_unique<SettingsWindowController>(
+        engine(), SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
+                                                  *m_general, *m_login, userTimeZone()});
+}
+
 void SettingsFeature::showSettings(std::optional<SettingsTab> tab) {
     if (!m_window) {
-        m_window = std::make_unique<SettingsWindowController>(
-            engine(),
-            SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
-                                            *m_general, *m_login, userTimeZone()});
+        m_window = makeSettingsWindow();
+        m_window->reduceMotion = reduceMotion;
     }
     m_window->show(tab);
+}
+
+QImage SettingsFeature::settingsPicture(SettingsTab tab, int width) {
+    if (!m_snapshotWindow) {
+        m_snapshotWindow = makeSettingsWindow();
+    }
+    QQuickWindow& window = *m_snapshotWindow->window();
+    window.setProperty("currentTab", static_cast<int>(tab));
+    return windowPicture(window, width, window.property("contentHeight").toInt());
+}
+
+QImage SettingsFeature::welcomePicture(int width) {
+    // Its own permission rows; showing the real window would record that it was seen.
+    Permissions permissions(m_notifications, m_location);
+    QQmlComponent component(
+        &engine(), QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
+    const std::unique_ptr<QQuickWindow> window(
+        qobject_cast<QQuickWindow*>(component.createWithInitialProperties({
+            {QStringLiteral("permissions"), QVariant::fromValue(&permissions)},
+            {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(m_login.get()))},
+            {QStringLiteral("solid"), reduceTransparency && reduceTransparency()},
+        })));
+    if (!window) {
+        return {};
+    }
+    window->setWidth(width);
+    settle(*window);
+    return windowPicture(*window, width, window->height());
 }
 
 void SettingsFeature::offerWelcome() {
@@ -59,6 +95,8 @@ void SettingsFeature::offerWelcome() {
         if (!m_welcome) {
             m_welcome = std::make_unique<WelcomeController>(engine(), m_settings, m_notifications,
                                                             m_location, *m_login);
+            m_welcome->reduceMotion = reduceMotion;
+            m_welcome->reduceTransparency = reduceTransparency;
         }
         m_welcome->show();
     });

@@ -3,8 +3,10 @@
 #include "environment/AppPaths.h"
 #include "settings/SettingsTab.h"
 
+#include <QImage>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,8 +42,19 @@ public:
     // The General tab's hot key and update hooks, which the application connects.
     GeneralActions& general() { return *m_general; }
 
+    // Pictures for debug snapshots: the settings window on a tab and the welcome window, each a
+    // copy of its own that is never shown, `width` wide; the user's windows are left alone.
+    QImage settingsPicture(SettingsTab tab, int width);
+    QImage welcomePicture(int width);
+
+    // The accessibility switches the windows ask when they animate or draw their background;
+    // set before a window is first shown.
+    std::function<bool()> reduceMotion;
+    std::function<bool()> reduceTransparency;
+
 private:
     QQmlEngine& engine();
+    std::unique_ptr<SettingsWindowController> makeSettingsWindow();
 
     AppSettings& m_settings;
     NotificationController& m_notifications;
@@ -53,6 +66,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<SettingsWindowController> m_window;
     std::unique_ptr<WelcomeController> m_welcome;
+    std::unique_ptr<SettingsWindowController> m_snapshotWindow;
 };
 
 } // namespace skelvane

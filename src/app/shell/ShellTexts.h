@@ -5,6 +5,10 @@ namespace skelvane::ShellTexts {
 
 inline constexpr const char* logNotOpened = "Skelvane could not open its log";
 inline constexpr const char* logNotOpenedSymbol = "exclamationmark.triangle.fill";
+// "Skelvane <version> is available", the version as the update feed gives it.
+inline constexpr const char* updateAvailablePrefix = "Skelvane ";
+inline constexpr const char* updateAvailableSuffix = " is available";
+inline constexpr const char* updateAvailableSymbol = "arrow.down.circle.fill";
 inline constexpr const char* noSystemTray =
     "skelvane: no system tray is available; monitoring goes on without the tray icon\n";
 

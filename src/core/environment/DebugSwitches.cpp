@@ -1,11 +1,25 @@
 #include "environment/DebugSwitches.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace skelvane {
 
 namespace {
 
 std::optional<std::string> nonEmpty(std::string value) {
     if (value.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The whole text as a finite number, in the "C" form.
+std::optional<double> number(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
@@ -26,6 +40,10 @@ DebugSwitches DebugSwitches::fromEnvironment(const Environment& environment) {
     switches.speedTestAtLaunch = value("SKELVANE_SPEEDTEST") == "1";
     switches.otherCopies = colonSeparated(value("SKELVANE_OTHER_COPIES"));
     switches.exportPath = nonEmpty(value("SKELVANE_EXPORT"));
+    switches.reduceMotion = value("SKELVANE_REDUCE_MOTION") == "1";
+    switches.reduceTransparency = value("SKELVANE_REDUCE_TRANSPARENCY") == "1";
+    switches.snapshotDirectory = nonEmpty(value("SKELVANE_SNAPSHOT_DIR"));
+    switches.snapshotDelay = number(value("SKELVANE_SNAPSHOT_DELAY")).value_or(5.0);
     return switches;
 }
 

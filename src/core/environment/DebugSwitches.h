@@ -18,7 +18,12 @@ struct DebugSwitches {
     bool speedTestAtLaunch = false;            // SKELVANE_SPEEDTEST is exactly "1"
     std::vector<std::string>
         otherCopies; // SKELVANE_OTHER_COPIES split at ":", empty pieces dropped
-    std::optional<std::string> exportPath; // SKELVANE_EXPORT: a report written after launch
+    std::optional<std::string> exportPath;        // SKELVANE_EXPORT: a report written after launch
+    bool reduceMotion = false;                    // SKELVANE_REDUCE_MOTION is exactly "1"
+    bool reduceTransparency = false;              // SKELVANE_REDUCE_TRANSPARENCY is exactly "1"
+    std::optional<std::string> snapshotDirectory; // SKELVANE_SNAPSHOT_DIR: pictures of the views
+    // SKELVANE_SNAPSHOT_DELAY in seconds when it reads as a finite number, else 5.
+    double snapshotDelay = 5;
 
     static DebugSwitches fromEnvironment(const Environment& environment);
 

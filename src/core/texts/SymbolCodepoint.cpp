@@ -39,6 +39,9 @@ constexpr std::array rows{
     Row{"checkmark.circle.fill", std::nullopt, 0xe86c}, // check_circle
     Row{"chevron.left", std::nullopt, 0xe5cb},          // chevron_left
     Row{"chevron.right", std::nullopt, 0xe5cc},         // chevron_right
+    // The tray strip that debug snapshots draw.
+    Row{"battery.75percent", std::nullopt, 0xebd4}, // battery_5_bar
+    Row{"magnifyingglass", std::nullopt, 0xe8b6},   // search
 };
 
 } // namespace

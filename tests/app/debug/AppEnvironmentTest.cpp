@@ -39,8 +39,11 @@ TEST(AppEnvironmentTest, ReadsTheFoldersAndSwitchesOfTheProcess) {
     EXPECT_EQ(read.paths.configHome, (passwordHome == "/" ? "" : passwordHome) + "/.config");
     EXPECT_EQ(read.paths.runtimeDir, "/run/user/7");
     EXPECT_EQ(read.paths.dataDirs, std::vector<std::string>{"/a"});
-    const DebugSwitches expected{true,  true,         "/tmp/scratch.sqlite", std::nullopt,
-                                 false, {"/x", "/y"}, std::nullopt};
+    DebugSwitches expected;
+    expected.logRequested = true;
+    expected.debugRun = true;
+    expected.database = "/tmp/scratch.sqlite";
+    expected.otherCopies = {"/x", "/y"};
     EXPECT_EQ(read.debug, expected);
 }
 

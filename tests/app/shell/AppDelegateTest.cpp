@@ -2,16 +2,22 @@
 
 #include "DebugLines.h"
 #include "EngineFakes.h"
+#include "LocalHttpServer.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/NotificationController.h"
+#include "panel/PanelController.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
 #include "settings/AppSettings.h"
+#include "shell/PanelFeature.h"
 #include "store/LogStore.h"
+#include "theme/SystemAccessibility.h"
+#include "updater/UpdateController.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +40,7 @@ const TimeSpan all{0, 4e9};
 
 // The delegate's wiring over fake services: a clock, scheduler, path and prober the test drives,
 // no bus, scratch folders. Nothing is sent anywhere and nothing needs root.
-class AppDelegateTest : public testing::Test {
+class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         home = QDir(scratch.path()).filePath("home").toStdString();
@@ -357,6 +363,108 @@ TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(device + "-journal"));
     EXPECT_FALSE(std::filesystem::exists(device + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(home + "/XDG_DATA_HOME/Skelvane")) << "nor the real log";
+}
+
+} // namespace
+} // namespace skelvane
+
+namespace skelvane {
+namespace {
+
+// Whether the delegate carries out a URL command: when the user allows them, or in a debug run.
+TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
+    struct Case {
+        const char* name;
+        bool allowed;
+        bool debugRun;
+        bool carriedOut;
+    };
+    const Case cases[] = {
+        {"refused in a normal run", false, false, false},
+        {"allowed by the setting", true, false, true},
+        {"accepted in a debug run", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("allowURLCommands", c.allowed ? "true" : "false");
+        environment.debug.debugRun = c.debugRun;
+        launch();
+        test::DebugLines lines;
+        delegate->openURLs({"skelvane://show"});
+        const bool shown = delegate->panel()->panel().isVisible();
+        delegate->openURLs({"skelvane://hide"});
+        const auto messages = lines.finish();
+        EXPECT_EQ(shown, c.carriedOut);
+        EXPECT_EQ(
+            std::count(messages.begin(), messages.end(), "url ignored: allowURLCommands is off"),
+            c.carriedOut ? 0 : 2);
+        EXPECT_FALSE(delegate->panel()->panel().isVisible());
+        delegate->applicationWillTerminate();
+        delegate.reset();
+    }
+}
+
+// A scheduled check at launch that finds a newer version puts it in the tray menu and says so
+// in a toast, with the version as the feed gives it.
+TEST_F(AppDelegateTest, NewerVersionIsAnnouncedInTheMenuAndAToast) {
+    testing::LocalHttpServer feed([](const std::string&) {
+        testing::LocalHttpServer::Reply reply;
+        reply.body = R"({"version": "99.0", "downloadPage": "https://example.org/"})";
+        return reply;
+    });
+    settingsStore->set("updateFeedURL", feed.baseURL() + "/feed");
+    launch();
+    QSignalSpy finished(delegate->updates(), &UpdateController::checkFinished);
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_NE(delegate->toast()->view(), nullptr);
+    EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane 99.0 is available");
+    triggerMenu(QStringLiteral("Update to 99.0") + QChar(0x2026));
+    delegate->applicationWillTerminate();
+}
+
+// A debug run with a snapshot folder photographs every screen in light and then dark, over the
+// demo log, into the build's pictures folder.
+TEST_F(AppDelegateTest, DebugRunWritesTheSnapshots) {
+    const std::string folder = std::string(SKELVANE_PICTURE_DIR) + "/snapshots";
+    std::filesystem::remove_all(folder);
+    environment.debug.debugRun = true;
+    environment.debug.snapshotDirectory = folder;
+    environment.debug.snapshotDelay = 0;
+    launch();
+    advance(60);
+    failing = true;
+    advance(120);
+    failing = false;
+    advance(60);
+    test::DebugLines lines;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::filesystem::exists(folder + "/settings-notifications-dark.png"); },
+        30000));
+    const auto messages = lines.finish();
+    std::vector<std::string> written;
+    for (const std::string& message : messages) {
+        if (message.starts_with("snapshot: ")) {
+            written.push_back(message.substr(10, message.find(".png") - 10));
+        }
+    }
+    std::vector<std::string> expected;
+    for (const char* appearance : {"light", "dark"}) {
+        for (const char* screen :
+             {"panel", "panel-detail", "panel-all", "statusitem", "welcome", "settings-general",
+              "settings-monitoring", "settings-speedtest", "settings-notifications"}) {
+            expected.push_back(std::string(screen) + "-" + appearance);
+        }
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(messages.back(), "snapshots done");
+    for (const std::string& name : expected) {
+        const QImage picture(QString::fromStdString(folder + "/" + name + ".png"));
+        EXPECT_FALSE(picture.isNull()) << name;
+    }
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "/statusitem-light.png")).size(),
+              QSize(300, 24));
+    EXPECT_FALSE(delegate->accessibility().reduceTransparency()) << "solid only while drawing";
+    delegate->applicationWillTerminate();
 }
 
 } // namespace

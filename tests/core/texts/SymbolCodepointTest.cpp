@@ -24,6 +24,8 @@ TEST(SymbolCodepointTest, NamesAndVariableValues) {
         {"gearshape", std::nullopt, 0xe8b8},
         {"waveform.path.ecg", std::nullopt, 0xeaa2},
         {"speedometer", std::nullopt, 0xe9e4},
+        {"battery.75percent", std::nullopt, 0xebd4},
+        {"magnifyingglass", std::nullopt, 0xe8b6},
         {"bell.badge", std::nullopt, 0xe7f7},
         {"bell.badge.fill", std::nullopt, 0xe7f7},
         {"info.circle", std::nullopt, 0xe88f},

@@ -1,0 +1,64 @@
+#include "theme/ThemeController.h"
+
+#include "debug/Log.h"
+#include "platform/DesktopColorScheme.h"
+#include "settings/SettingsStore.h"
+#include "theme/Palette.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr std::string_view key = "appearanceTheme";
+
+} // namespace
+
+ThemeController::ThemeController(SettingsStore& settings, DesktopColorScheme& scheme,
+                                 QObject* parent)
+    : QObject(parent), m_settings(settings), m_scheme(scheme),
+      m_appearance(appearanceFromStored(settings.textValue(key))) {}
+
+void ThemeController::setAppearance(AppAppearance appearance) {
+    if (appearance == m_appearance) {
+        return;
+    }
+    m_appearance = appearance;
+    try {
+        m_settings.set(key, std::string(toText(appearance)));
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+    }
+    if (m_applied) {
+        setPalette();
+    }
+    Q_EMIT appearanceChanged();
+}
+
+void ThemeController::apply() {
+    if (!m_applied) {
+        m_applied = true;
+        connect(&m_scheme, &DesktopColorScheme::schemeChanged, this, &ThemeController::setPalette);
+        connect(&m_settings, &SettingsStore::changed, this, &ThemeController::followStored);
+    }
+    setPalette();
+}
+
+bool ThemeController::dark() const {
+    return m_appearance == AppAppearance::dark ||
+           (m_appearance == AppAppearance::system && m_scheme.scheme() == ColorScheme::dark);
+}
+
+void ThemeController::followStored() {
+    const AppAppearance stored = appearanceFromStored(m_settings.textValue(key));
+    if (stored != m_appearance) {
+        m_appearance = stored;
+        setPalette();
+        Q_EMIT appearanceChanged();
+    }
+}
+
+void ThemeController::setPalette() {
+    Palette::shared().setDark(dark());
+}
+
+} // namespace skelvane

@@ -1,0 +1,121 @@
+#include "updater/UpdateController.h"
+
+#include "debug/Log.h"
+#include "settings/SettingsStore.h"
+#include "updater/FeedFetcher.h"
+#include "updates/UpdateFeed.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace skelvane {
+
+namespace {
+
+constexpr std::string_view feedKey = "updateFeedURL";
+constexpr std::string_view automaticKey = "automaticallyCheckForUpdates";
+
+} // namespace
+
+UpdateController::UpdateController(SettingsStore& settings, std::string builtInFeed,
+                                   std::string runningVersion, QObject* parent)
+    : QObject(parent), m_settings(settings), m_builtInFeed(std::move(builtInFeed)),
+      m_runningVersion(std::move(runningVersion)), m_fetcher(std::make_unique<FeedFetcher>()) {
+    openPage = [](const std::string& page) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(page), QUrl::StrictMode));
+    };
+    m_schedule.setInterval(checkIntervalMs);
+    connect(&m_schedule, &QTimer::timeout, this, [this] {
+        if (automaticChecks()) {
+            check(false);
+        }
+    });
+}
+
+UpdateController::~UpdateController() = default;
+
+std::string UpdateController::feedURL() const {
+    // Handed on as stored: the fetcher takes http and https addresses only.
+    const std::string stored = m_settings.textValue(feedKey);
+    return stored.empty() ? m_builtInFeed : stored;
+}
+
+bool UpdateController::automaticChecks() const {
+    const auto stored = m_settings.value(automaticKey);
+    return !stored || !stored->is_boolean() || stored->get<bool>();
+}
+
+void UpdateController::setAutomaticChecks(bool on) {
+    try {
+        m_settings.set(automaticKey, on);
+    } catch (const std::exception& error) {
+        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+    }
+}
+
+void UpdateController::start() {
+    if (m_started) {
+        return;
+    }
+    if (feedURL().empty()) {
+        Log::debug([] { return std::string("updater did not start: no update feed is set"); });
+        return;
+    }
+    m_started = true;
+    m_schedule.start();
+    if (automaticChecks()) {
+        check(false);
+    }
+}
+
+void UpdateController::checkForUpdates() {
+    if (feedURL().empty()) {
+        Log::debug([] { return std::string("update check skipped: no update feed is set"); });
+        return;
+    }
+    check(true);
+}
+
+void UpdateController::check(bool userInitiated) {
+    const std::string url = feedURL();
+    m_fetcher->fetch(url, [this, userInitiated](FeedFetcher::Result result) {
+        if (const auto* failure = std::get_if<FeedFetcher::Failure>(&result)) {
+            Log::debug([&] { return "update check failed: " + failure->reason; });
+        } else {
+            received(userInitiated, std::get<std::string>(result));
+        }
+        Q_EMIT checkFinished();
+    });
+}
+
+void UpdateController::received(bool userInitiated, const std::string& body) {
+    const auto parsed = UpdateFeed::parse(body);
+    if (const auto* reason = std::get_if<std::string>(&parsed)) {
+        Log::debug([&] { return "update feed ignored: " + *reason; });
+        return;
+    }
+    const UpdateFeed& feed = std::get<UpdateFeed>(parsed);
+    if (!isNewerVersion(feed.version, m_runningVersion)) {
+        Log::debug([&] {
+            return "no update: the feed offers " + feed.version + ", running " + m_runningVersion;
+        });
+        setAvailableVersion(std::nullopt);
+        return;
+    }
+    Log::debug([&] { return "update available: " + feed.version; });
+    setAvailableVersion(feed.version);
+    if (userInitiated) {
+        openPage(feed.downloadPage);
+    } else if (onUpdateFound) {
+        onUpdateFound(feed.version);
+    }
+}
+
+void UpdateController::setAvailableVersion(std::optional<std::string> version) {
+    if (version != m_availableVersion) {
+        m_availableVersion = std::move(version);
+        Q_EMIT availableVersionChanged();
+    }
+}
+
+} // namespace skelvane

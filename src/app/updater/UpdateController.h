@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace skelvane {
+
+class FeedFetcher;
+class SettingsStore;
+
+// Checks the update feed and announces a newer version than the one running; it installs nothing
+// (the package manager owns the program's files). The feed is the stored updateFeedURL when it
+// is not empty, else the one the build names; with neither, no check is ever made. Scheduled
+// checks run at start() and then daily while the automatic-check setting is on. Main thread.
+class UpdateController final : public QObject {
+    Q_OBJECT
+
+public:
+    UpdateController(SettingsStore& settings, std::string builtInFeed, std::string runningVersion,
+                     QObject* parent = nullptr);
+    ~UpdateController() override;
+
+    // Called with the version text, as the feed gives it, when a scheduled check finds a newer
+    // version (a check the user asked for opens the download page instead).
+    std::function<void(const std::string& version)> onUpdateFound;
+    // Opens a download page; the desktop's web browser unless replaced.
+    std::function<void(const std::string& page)> openPage;
+
+    // The newer version the last check found; none before, or when it found none.
+    std::optional<std::string> availableVersion() const { return m_availableVersion; }
+    // The feed in use, empty when there is none.
+    std::string feedURL() const;
+
+    // Once per run: a check now when automatic checks are on, and the daily schedule.
+    void start();
+    // A check the user asked for: a newer version opens its download page.
+    void checkForUpdates();
+
+    // The automatic-check setting (stored; on until the user turns it off).
+    bool automaticChecks() const;
+    void setAutomaticChecks(bool on);
+
+    static constexpr int checkIntervalMs = 24 * 60 * 60 * 1000;
+
+Q_SIGNALS:
+    // availableVersion() changed.
+    void availableVersionChanged();
+    // A check ended, whatever it found (for tests and the settings window's button).
+    void checkFinished();
+
+private:
+    void check(bool userInitiated);
+    void received(bool userInitiated, const std::string& body);
+    void setAvailableVersion(std::optional<std::string> version);
+
+    SettingsStore& m_settings;
+    std::string m_builtInFeed;
+    std::string m_runningVersion;
+    std::unique_ptr<FeedFetcher> m_fetcher;
+    QTimer m_schedule;
+    bool m_started = false;
+    std::optional<std::string> m_availableVersion;
+};
+
+} // namespace skelvane
