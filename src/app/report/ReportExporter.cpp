@@ -34,14 +34,13 @@ void writeAtomically(const std::filesystem::path& path, const std::string& text)
 } // namespace
 
 ReportSettings currentSettings(AppSettings& settings, std::string timeZone) {
-    SettingsStore& defaults = settings.defaults();
     std::optional<std::string> planName;
-    const std::string storedName = defaults.textValue("planName");
+    const std::string storedName = settings.planName();
     if (const std::string_view trimmed = trimHorizontalSpace(storedName); !trimmed.empty()) {
         planName = std::string(trimmed);
     }
     std::optional<double> minimum;
-    if (const double stored = defaults.doubleValue("minimumDownloadMbps"); stored > 0) {
+    if (const double stored = settings.minimumDownloadMbps(); stored > 0) {
         minimum = stored;
     }
     const std::optional<UKNation> nation = settings.ukNation();

@@ -49,7 +49,7 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
     sources.minimumDownloadMbps = [&settings] {
-        return settings.defaults().doubleValue("minimumDownloadMbps");
+        return settings.minimumDownloadMbps();
     };
     sources.ukNationSet = [&settings] { return settings.ukNation().has_value(); };
     sources.speed = &speed;
