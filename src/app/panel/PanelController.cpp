@@ -5,6 +5,7 @@
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
+#include "theme/PolishTree.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -22,19 +23,6 @@ Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Skelvane_PanelPlugin)
 
 namespace skelvane {
-
-namespace {
-
-// Calls polish on the item's tree, innermost first, so that positioners compute their
-// implicit sizes now rather than before the next frame.
-void polishTree(QQuickItem* item) {
-    for (QQuickItem* child : item->childItems()) {
-        polishTree(child);
-    }
-    item->ensurePolished();
-}
-
-} // namespace
 
 PanelController::PanelController(PanelModel& model, PanelSources sources, PanelActions actions,
                                  QObject* parent)

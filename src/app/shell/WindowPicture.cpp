@@ -1,23 +1,13 @@
 #include "shell/WindowPicture.h"
 
+#include "theme/PolishTree.h"
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QResizeEvent>
 
 namespace skelvane {
-
-namespace {
-
-// Innermost first, so that positioners see their children's sizes.
-void polishTree(QQuickItem* item) {
-    for (QQuickItem* child : item->childItems()) {
-        polishTree(child);
-    }
-    item->ensurePolished();
-}
-
-} // namespace
 
 void settle(QQuickWindow& window) {
     QCoreApplication::processEvents();
