@@ -11,8 +11,8 @@ namespace skelvane {
 
 namespace {
 
-// The Exec key's argument: quoted, with the characters the specification reserves inside quotes
-// escaped, then with every backslash doubled for the string value and "%" written as "%%" (a
+// The Exec key's argument: quoted, with the characters the desktop-entry format reserves inside
+// quotes escaped, then with every backslash doubled for the string value and "%" written as "%%" (a
 // field code otherwise).
 QString execArgument(const QString& program) {
     QString quoted;
