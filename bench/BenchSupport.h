@@ -6,6 +6,7 @@
 
 #include "model/Instant.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -26,5 +27,12 @@ std::filesystem::path makeBenchFolder();
 
 // Kilobytes from a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when it is missing.
 long statusKB(const std::string& key);
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds from `start` to now.
+inline double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 } // namespace skelvane::bench

@@ -21,13 +21,8 @@
 
 using namespace skelvane;
 using namespace skelvane::bench;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());

@@ -1,7 +1,8 @@
 #include "report/PDFFooterLayout.h"
 
+#include "texts/FixedText.h"
+
 #include <array>
-#include <charconv>
 
 namespace skelvane::PDFFooterLayout {
 
@@ -24,10 +25,7 @@ bool printable(unsigned char c) {
 
 // A number for a content stream: "C" form, at most two decimals, no exponent.
 std::string number(double value) {
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, 2);
-    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    std::string text = fixedText(value, 2);
     // Trailing zeros say nothing; "12.50" is "12.5", "12.00" is "12".
     while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
         const bool point = text.back() == '.';
