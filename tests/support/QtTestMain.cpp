@@ -1,3 +1,5 @@
+#include "QmlWarningGate.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -6,5 +8,6 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    skelvane::test::installQmlWarningGate();
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,5 @@
+#include "QmlWarningGate.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    skelvane::test::installQmlWarningGate();
     return RUN_ALL_TESTS();
 }

@@ -17,16 +17,15 @@ Item {
         width: 22
         height: 22
         radius: 11
-        color: PanelStyle.tint(0.08)
+        color: Style.tint(0.08)
         Accessible.role: Accessible.Button
         Accessible.name: "Back"
         Accessible.onPressAction: header.back()
-        Text {
+        SymbolText {
             anchors.centerIn: parent
-            font.family: Symbols.fontFamily
             font.pixelSize: 16
             color: Colors.secondary
-            text: Symbols.glyph("chevron.left")
+            symbol: "chevron.left"
         }
         MouseArea {
             id: backMouse
@@ -57,7 +56,7 @@ Item {
         height: 22
         verticalAlignment: Text.AlignVCenter
         text: header.trailing
-        font: PanelStyle.rowDetail
+        font: Style.rowDetail
         color: Colors.secondary
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Skelvane.Theme
@@ -28,14 +29,14 @@ Column {
             width: dateText.implicitWidth + 14
             height: 20
             radius: 5
-            color: PanelStyle.tint(view.expanded ? 0.14 : 0.08)
+            color: Style.tint(view.expanded ? 0.14 : 0.08)
             Accessible.role: Accessible.Button
-            Accessible.name: "Reported, " + picker.text
+            Accessible.name: "Reported, " + view.picker.text
             Accessible.onPressAction: view.expanded = !view.expanded
             Text {
                 id: dateText
                 anchors.centerIn: parent
-                text: picker.text
+                text: view.picker.text
                 font.pixelSize: 11
                 color: Colors.primary
             }
@@ -54,24 +55,23 @@ Column {
             height: 24
             Text {
                 anchors.centerIn: parent
-                text: picker.monthTitle
+                text: view.picker.monthTitle
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: Colors.primary
             }
             Repeater {
-                model: [{ symbol: "chevron.left", ok: picker.hasPrevious, left: true },
-                        { symbol: "chevron.right", ok: picker.hasNext, left: false }]
-                Text {
+                model: [{ symbol: "chevron.left", ok: view.picker.hasPrevious, left: true },
+                        { symbol: "chevron.right", ok: view.picker.hasNext, left: false }]
+                SymbolText {
                     required property var modelData
                     x: modelData.left ? 0 : parent.width - width
                     width: 24
                     height: 24
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.family: Symbols.fontFamily
                     font.pixelSize: 16
-                    text: Symbols.glyph(modelData.symbol)
+                    symbol: modelData.symbol
                     color: modelData.ok ? Colors.secondary : Colors.tertiary
                     MouseArea {
                         anchors.fill: parent
@@ -88,7 +88,7 @@ Column {
             width: parent.width
             readonly property real cell: width / 7
             Repeater {
-                model: picker.weekdays
+                model: view.picker.weekdays
                 Text {
                     required property string modelData
                     width: grid.cell
@@ -100,12 +100,13 @@ Column {
                 }
             }
             Repeater {
-                model: picker.leadingBlanks
+                model: view.picker.leadingBlanks
                 Item { width: grid.cell; height: 22 }
             }
             Repeater {
-                model: picker.days
+                model: view.picker.days
                 Item {
+                    id: day
                     required property var modelData
                     width: grid.cell
                     height: 22
@@ -114,19 +115,19 @@ Column {
                         width: 22
                         height: 22
                         radius: 11
-                        color: modelData.selected ? Colors.accent : "transparent"
+                        color: day.modelData.selected ? Colors.accent : "transparent"
                     }
                     Text {
                         anchors.centerIn: parent
-                        text: modelData.number
+                        text: day.modelData.number
                         font.pixelSize: 11
-                        color: modelData.selected ? "white"
+                        color: day.modelData.selected ? "white"
                              : modelData.enabled ? Colors.primary : Colors.tertiary
                     }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: modelData.enabled
-                        onClicked: picker.pickDay(modelData.start)
+                        enabled: day.modelData.enabled
+                        onClicked: view.picker.pickDay(day.modelData.start)
                     }
                 }
             }
@@ -148,14 +149,14 @@ Column {
                 height: 20
                 padding: 2
                 horizontalAlignment: TextInput.AlignHCenter
-                text: picker.time
+                text: view.picker.time
                 inputMask: "99:99"
                 font.pixelSize: 11
                 color: Colors.primary
                 Accessible.name: "Time"
-                background: Rectangle { radius: 5; color: PanelStyle.tint(0.08) }
+                background: Rectangle { radius: 5; color: Style.tint(0.08) }
                 // A time outside the day's range or not a time shows the chosen one again.
-                onEditingFinished: if (!picker.setTime(text)) text = Qt.binding(() => picker.time)
+                onEditingFinished: if (!view.picker.setTime(text)) text = Qt.binding(() => picker.time)
             }
         }
     }

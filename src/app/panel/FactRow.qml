@@ -5,21 +5,22 @@ import Skelvane.Theme
 // colour with digits of equal width, wrapping right-aligned; at least 26 px high. A divider
 // above it unless it is the first.
 Item {
+    id: factRow
     property string label
     property string value
     property bool first
 
     implicitHeight: Math.max(26, valueText.implicitHeight + 8)
     Rectangle {
-        visible: !first
+        visible: !factRow.first
         width: parent.width
         height: 1
-        color: PanelStyle.tint(0.1)
+        color: Style.tint(0.1)
     }
     Text {
         id: labelText
         anchors.verticalCenter: parent.verticalCenter
-        text: label
+        text: factRow.label
         font.pixelSize: 12
         color: Colors.primary
     }
@@ -29,7 +30,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, parent.width - labelText.implicitWidth - 12)
         horizontalAlignment: Text.AlignRight
-        text: value
+        text: factRow.value
         font.pixelSize: 12
         color: Colors.secondary
         wrapMode: Text.Wrap

@@ -4,6 +4,7 @@ import QtQuick.Shapes
 // A chart's grid line, 0.5 px wide, from (x1, y1) to (x2, y2); dashed 2 px on and 2 off when
 // `dashed`.
 Shape {
+    id: gridLine
     property real x1
     property real y1
     property real x2
@@ -13,13 +14,13 @@ Shape {
 
     ShapePath {
         strokeWidth: 0.5
-        strokeColor: color
+        strokeColor: gridLine.color
         fillColor: "transparent"
-        strokeStyle: dashed ? ShapePath.DashLine : ShapePath.SolidLine
+        strokeStyle: gridLine.dashed ? ShapePath.DashLine : ShapePath.SolidLine
         // In units of the stroke's width.
         dashPattern: [4, 4]
-        startX: x1
-        startY: y1
-        PathLine { x: x2; y: y2 }
+        startX: gridLine.x1
+        startY: gridLine.y1
+        PathLine { x: gridLine.x2; y: gridLine.y2 }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Skelvane.Theme
 import Skelvane.Panel
@@ -6,20 +7,21 @@ import Skelvane.Panel
 // minutes (red) and slowdown minutes (orange), or a green stub for a monitored day without
 // trouble; minutes on the right, the days that begin a week labelled below.
 Column {
+    id: historySection
     required property PanelOverview overview
 
     SectionHeader {
         width: parent.width
-        title: overview.historyTitle
+        title: historySection.overview.historyTitle
     }
     Item {
         width: parent.width
         implicitHeight: downtimeText.implicitHeight + 6
         Accessible.role: Accessible.StaticText
-        Accessible.name: overview.downtime + ", " + overview.counts
+        Accessible.name: historySection.overview.downtime + ", " + historySection.overview.counts
         Text {
             id: downtimeText
-            text: overview.downtime
+            text: historySection.overview.downtime
             font.pixelSize: 20
             font.weight: Font.DemiBold
             color: Colors.primary
@@ -28,8 +30,8 @@ Column {
             anchors.right: parent.right
             anchors.baseline: downtimeText.baseline
             width: Math.min(implicitWidth, parent.width - downtimeText.implicitWidth - 8)
-            text: overview.counts
-            font: PanelStyle.rowDetail
+            text: historySection.overview.counts
+            font: Style.rowDetail
             color: Colors.secondary
             elide: Text.ElideRight
         }
@@ -39,57 +41,59 @@ Column {
         width: parent.width
         height: 96
         Accessible.role: Accessible.Chart
-        Accessible.name: overview.historyAccessibleName
-        Accessible.description: overview.monthSummary
+        Accessible.name: historySection.overview.historyAccessibleName
+        Accessible.description: historySection.overview.monthSummary
 
         readonly property real axisWidth: 36
         readonly property real plotWidth: width - axisWidth
         readonly property real plotHeight: 82
-        readonly property real unit: plotWidth / Math.max(overview.dayCount, 1)
+        readonly property real unit: plotWidth / Math.max(historySection.overview.dayCount, 1)
         function yOf(minutes) {
-            return plotHeight - minutes / overview.historyTop * plotHeight
+            return plotHeight - minutes / historySection.overview.historyTop * plotHeight
         }
 
         Repeater {
             model: [0, 0.5, 1]
             Item {
+                id: gridMark
                 required property int index
                 required property real modelData
                 GridLine {
-                    x1: 0; y1: chart.plotHeight * (1 - modelData)
+                    x1: 0; y1: chart.plotHeight * (1 - gridMark.modelData)
                     x2: chart.plotWidth; y2: y1
-                    color: PanelStyle.tint(0.12)
+                    color: Style.tint(0.12)
                 }
                 Text {
                     x: chart.plotWidth + 4
-                    y: chart.plotHeight * (1 - modelData) - height / 2
-                    text: overview.minuteLabels[index]
+                    y: chart.plotHeight * (1 - gridMark.modelData) - height / 2
+                    text: historySection.overview.minuteLabels[gridMark.index]
                     font.pixelSize: 10
                     color: Colors.secondary
                 }
             }
         }
         Repeater {
-            model: overview.weekMarks
+            model: historySection.overview.weekMarks
             Item {
+                id: weekMark
                 required property var modelData
                 GridLine {
-                    x1: modelData.day * chart.unit; y1: 0
+                    x1: weekMark.modelData.day * chart.unit; y1: 0
                     x2: x1; y2: chart.plotHeight
                     dashed: true
-                    color: PanelStyle.tint(0.25)
+                    color: Style.tint(0.25)
                 }
                 Text {
-                    x: modelData.day * chart.unit
+                    x: weekMark.modelData.day * chart.unit
                     y: chart.plotHeight + 2
-                    text: modelData.label
+                    text: weekMark.modelData.label
                     font.pixelSize: 10
                     color: Colors.secondary
                 }
             }
         }
         Repeater {
-            model: overview.segments
+            model: historySection.overview.segments
             Rectangle {
                 required property var modelData
                 x: (modelData.day + 0.19) * chart.unit
@@ -98,7 +102,7 @@ Column {
                 height: chart.yOf(modelData.from) - y
                 radius: 1.5
                 antialiasing: true
-                color: PanelStyle.tone(modelData.kind)
+                color: Style.tone(modelData.kind)
             }
         }
     }

@@ -14,8 +14,8 @@ Column {
 
     BackHeader {
         width: parent.width
-        title: page.backTitle
-        onBack: page.back()
+        title: view.page.backTitle
+        onBack: view.page.back()
     }
     Item {
         width: parent.width
@@ -23,8 +23,8 @@ Column {
         SymbolBadge {
             id: badge
             size: 32
-            symbol: page.symbol
-            fill: PanelStyle.tone(page.tone)
+            symbol: view.page.symbol
+            fill: Style.tone(view.page.tone)
         }
         Column {
             id: heading
@@ -35,7 +35,7 @@ Column {
             spacing: 1
             Text {
                 width: parent.width
-                text: page.title
+                text: view.page.title
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Colors.primary
@@ -43,16 +43,16 @@ Column {
             }
             Text {
                 width: parent.width
-                text: page.subtitle
-                font: PanelStyle.rowDetail
-                color: page.open ? Colors.down : Colors.secondary
+                text: view.page.subtitle
+                font: Style.rowDetail
+                color: view.page.open ? Colors.down : Colors.secondary
             }
         }
     }
     Text {
         width: parent.width
         bottomPadding: 12
-        text: page.explanation
+        text: view.page.explanation
         font.pixelSize: 12
         color: Colors.secondary
         wrapMode: Text.Wrap
@@ -60,7 +60,7 @@ Column {
     PanelGroup {
         width: parent.width
         Repeater {
-            model: page.facts
+            model: view.page.facts
             FactRow {
                 required property var modelData
                 required property int index
@@ -83,31 +83,14 @@ Column {
                 font.pixelSize: 12
                 color: Colors.primary
             }
-            Switch {
+            RoundSwitch {
                 id: reportedSwitch
                 objectName: "reportedSwitch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // The mini size, drawn in the panel's colours.
+                // The mini size.
                 width: 26
                 height: 15
-                padding: 0
-                spacing: 0
-                indicator: Rectangle {
-                    implicitWidth: 26
-                    implicitHeight: 15
-                    radius: 7.5
-                    color: reportedSwitch.checked ? Colors.accent : PanelStyle.tint(0.18)
-                    Rectangle {
-                        x: reportedSwitch.checked ? parent.width - width - 1 : 1
-                        y: 1
-                        width: 13
-                        height: 13
-                        radius: 6.5
-                        color: "white"
-                    }
-                }
-                contentItem: Item {}
                 checked: view.editor ? view.editor.reported : false
                 onToggled: view.editor.reported = checked
                 Accessible.name: "Reported to my provider"
@@ -117,17 +100,21 @@ Column {
             visible: view.editor && view.editor.reported
             width: parent.width
             height: 1
-            color: PanelStyle.tint(0.1)
+            color: Style.tint(0.1)
         }
         Loader {
             active: view.editor !== null && view.editor.reported
             width: parent.width
-            sourceComponent: CompactDatePicker { picker: page.picker }
+            // Qt 6.4's Loader cannot make bound components, and its qmllint does not follow ids
+            // into unbound ones.
+            // qmllint disable unqualified
+            sourceComponent: CompactDatePicker { picker: view.page.picker }
+            // qmllint enable unqualified
         }
         Rectangle {
             width: parent.width
             height: 1
-            color: PanelStyle.tint(0.1)
+            color: Style.tint(0.1)
         }
         TextField {
             id: noteField
@@ -143,7 +130,7 @@ Column {
             background: Item {}
             text: view.editor ? view.editor.note : ""
             onTextEdited: view.editor.note = text
-            onAccepted: page.save()
+            onAccepted: view.page.save()
             Accessible.name: "Note"
         }
     }
@@ -152,8 +139,8 @@ Column {
         topPadding: 6
         leftPadding: 4
         rightPadding: 4
-        text: page.footnote
-        font: PanelStyle.rowDetail
+        text: view.page.footnote
+        font: Style.rowDetail
         color: Colors.secondary
         wrapMode: Text.Wrap
     }

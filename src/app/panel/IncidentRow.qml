@@ -26,8 +26,8 @@ Item {
         id: badge
         anchors.verticalCenter: parent.verticalCenter
         size: 24
-        symbol: incident.symbol
-        fill: PanelStyle.tone(incident.tone)
+        symbol: row.incident.symbol
+        fill: Style.tone(row.incident.tone)
     }
     Column {
         anchors.left: badge.right
@@ -38,15 +38,15 @@ Item {
         spacing: 1
         Text {
             width: parent.width
-            text: incident.title
-            font: PanelStyle.row
+            text: row.incident.title
+            font: Style.row
             color: Colors.primary
             elide: Text.ElideRight
         }
         Text {
             width: parent.width
-            text: incident.subtitle
-            font: PanelStyle.rowDetail
+            text: row.incident.subtitle
+            font: Style.rowDetail
             color: Colors.secondary
             elide: Text.ElideRight
         }
@@ -55,9 +55,9 @@ Item {
         id: durationText
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: incident.duration
+        text: row.incident.duration
         font.pixelSize: 12
-        color: incident.open ? Colors.down : Colors.secondary
+        color: row.incident.open ? Colors.down : Colors.secondary
     }
     MouseArea {
         id: mouse

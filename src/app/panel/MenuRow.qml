@@ -27,7 +27,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - trailing.implicitWidth - 8
         text: row.title
-        font: PanelStyle.row
+        font: Style.row
         color: Colors.primary
         elide: Text.ElideRight
     }
@@ -40,14 +40,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.shortcut !== ""
             text: row.shortcut
-            font: PanelStyle.row
+            font: Style.row
             color: Colors.tertiary
         }
-        Text {
+        SymbolText {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.trailingSymbol !== ""
-            text: Symbols.glyph(row.trailingSymbol)
-            font.family: Symbols.fontFamily
+            symbol: row.trailingSymbol
             font.pixelSize: 16
             color: Colors.tertiary
         }

@@ -1,21 +1,24 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Skelvane.Theme
 
 // The live figures in three equal columns: Router, Internet, Loss. A figure over its threshold
 // is drawn in the slow colour.
 Rectangle {
+    id: metricsRow
     property var figures: []
 
     implicitHeight: cells.implicitHeight + 16
     radius: 10
-    color: PanelStyle.tint(0.05)
+    color: Style.tint(0.05)
     Row {
         id: cells
         y: 8
         width: parent.width
         Repeater {
-            model: figures
+            model: metricsRow.figures
             Column {
+                id: figure
                 required property var modelData
                 width: cells.width / 3
                 spacing: 1
@@ -23,14 +26,14 @@ Rectangle {
                 Accessible.name: modelData.value + " " + modelData.label
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: modelData.value
+                    text: figure.modelData.value
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: modelData.over ? Colors.slow : Colors.primary
+                    color: figure.modelData.over ? Colors.slow : Colors.primary
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: modelData.label
+                    text: figure.modelData.label
                     font.pixelSize: 10
                     color: Colors.secondary
                 }

@@ -19,7 +19,7 @@ Item {
         y: 2
         size: 24
         symbol: "exclamationmark.triangle.fill"
-        fill: PanelStyle.tint(0.1)
+        fill: Style.tint(0.1)
         foreground: Colors.primary
     }
     Column {
@@ -33,17 +33,17 @@ Item {
         spacing: 1
         Text {
             width: parent.width
-            text: overview.copiesTitle
-            font: PanelStyle.row
+            text: row.overview.copiesTitle
+            font: Style.row
             color: Colors.primary
             wrapMode: Text.Wrap
         }
         Text {
             width: parent.width
-            text: overview.copiesDetail
+            text: row.overview.copiesDetail
             // Folder and disk names are the user's: never markup.
             textFormat: Text.PlainText
-            font: PanelStyle.rowDetail
+            font: Style.rowDetail
             color: Colors.secondary
             wrapMode: Text.Wrap
         }
@@ -54,7 +54,7 @@ Item {
         anchors.right: parent.right
         y: 2 + 3
         text: "Show"
-        toolTip: overview.copiesToolTip
-        onClicked: overview.showCopies()
+        toolTip: row.overview.copiesToolTip
+        onClicked: row.overview.showCopies()
     }
 }

@@ -6,6 +6,7 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "theme/PolishTree.h"
+#include "theme/ViewEngine.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -24,26 +25,29 @@ Q_IMPORT_QML_PLUGIN(Skelvane_PanelPlugin)
 
 namespace skelvane {
 
-PanelController::PanelController(PanelModel& model, PanelSources sources, PanelActions actions,
-                                 QObject* parent)
-    : QObject(parent),
+PanelController::PanelController(ViewEngine& views, PanelModel& model, PanelSources sources,
+                                 PanelActions actions, QObject* parent)
+    : QObject(parent), m_views(views),
       m_overview(new PanelOverview(model, std::move(sources), std::move(actions), this)) {}
 
 PanelController::~PanelController() = default;
+
+QQmlEngine& PanelController::engine() const {
+    return m_views.engine();
+}
 
 bool PanelController::isVisible() const {
     return m_view && m_view->isVisible();
 }
 
 void PanelController::makeWindow() {
-    m_view = std::make_unique<QQuickView>();
+    m_view = std::make_unique<QQuickView>(&m_views.engine(), nullptr);
     // A pop-up window is placed by us rather than the window manager, has no task-bar or pager
     // entry, stays above the others on every workspace and is never activated: the program the
     // user is in keeps the focus, and the panel takes the keyboard through a grab instead.
     m_view->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_view->setColor(Qt::transparent);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_view->setInitialProperties({{QStringLiteral("overview"), QVariant::fromValue(m_overview)}});
     m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Panel/PanelView.qml")));
     m_root = m_view->rootObject();

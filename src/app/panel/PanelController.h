@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QQmlEngine;
 class QQuickItem;
 class QQuickView;
 
@@ -18,18 +19,19 @@ namespace skelvane {
 
 class PanelModel;
 class PanelOverview;
+class ViewEngine;
 
 // The drop-down panel's window: a frameless, menu-like window 360 px wide under the tray icon,
 // as tall as its content (at least 120 px, at most the screen's usable height less 16). It takes
 // the keyboard and the pointer while shown without activating the program, so it closes on
-// Escape and on a click anywhere outside it. The window and its QML engine are made on the first
-// show and kept; hiding only unmaps the window.
+// Escape and on a click anywhere outside it. The window is made on the first show, on the views'
+// shared engine, and kept; hiding only unmaps the window.
 class PanelController final : public QObject {
     Q_OBJECT
 
 public:
-    PanelController(PanelModel& model, PanelSources sources, PanelActions actions,
-                    QObject* parent = nullptr);
+    PanelController(ViewEngine& views, PanelModel& model, PanelSources sources,
+                    PanelActions actions, QObject* parent = nullptr);
     ~PanelController() override;
 
     bool isVisible() const;
@@ -49,6 +51,8 @@ public:
     PanelOverview* overview() const { return m_overview; }
     // The window; null before the first show.
     QQuickView* window() const { return m_view.get(); }
+    // The engine the panel's views are made on (made by this call when no view needed it yet).
+    QQmlEngine& engine() const;
 
 Q_SIGNALS:
     // At the end of every show().
@@ -65,6 +69,7 @@ private:
     int contentHeight() const;
     void firstFrameAfterShow();
 
+    ViewEngine& m_views;
     PanelOverview* m_overview;
     std::unique_ptr<QQuickView> m_view;
     QQuickItem* m_root = nullptr;

@@ -1,4 +1,5 @@
 import QtQuick
+import Skelvane.Theme
 
 // A group box of the incident page: its rows stacked with dividers between them, 10 px in from
 // the sides and 3 px from top and bottom, on a rounded tint of the primary colour.
@@ -7,7 +8,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 6
     radius: 10
-    color: PanelStyle.tint(0.05)
+    color: Style.tint(0.05)
     Column {
         id: column
         x: 10

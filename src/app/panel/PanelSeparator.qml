@@ -1,4 +1,5 @@
 import QtQuick
+import Skelvane.Theme
 
 // A hairline across the panel with 8 px above and below.
 Item {
@@ -7,6 +8,6 @@ Item {
         y: 8
         width: parent.width
         height: 1
-        color: PanelStyle.tint(0.1)
+        color: Style.tint(0.1)
     }
 }

@@ -21,16 +21,19 @@ Item {
         radius: 16
         color: Colors.panelBackground
         border.width: 0.5
-        border.color: PanelStyle.tint(0.12)
+        border.color: Style.tint(0.12)
     }
     Loader {
         id: page
         x: 14
         y: 12
         width: parent.width - 28
-        sourceComponent: overview.page.shown ? incidentPage
-                       : overview.incidents.showingAll ? allIncidents : overviewPage
+        sourceComponent: panel.overview.page.shown ? incidentPage
+                       : panel.overview.incidents.showingAll ? allIncidents : overviewPage
     }
+    // The pages reach the panel's overview by its id. Qt 6.4's Loader cannot make components bound
+    // to this file's scope, and its qmllint does not follow ids into unbound ones.
+    // qmllint disable unqualified
     Component {
         id: incidentPage
         IncidentDetailView { page: panel.overview.page }
@@ -78,4 +81,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Skelvane.Theme
 import Skelvane.Panel
@@ -5,6 +6,7 @@ import Skelvane.Panel
 // The three newest incidents, or "None logged yet.", and from four incidents on the row that
 // opens the all-incidents page.
 Column {
+    id: recentIncidentsSection
     required property PanelIncidents incidents
 
     SectionHeader {
@@ -12,7 +14,7 @@ Column {
         title: "Recent incidents"
     }
     Text {
-        visible: incidents.count === 0
+        visible: recentIncidentsSection.incidents.count === 0
         width: parent.width
         height: implicitHeight + 4
         text: "None logged yet."
@@ -20,19 +22,19 @@ Column {
         color: Colors.secondary
     }
     Repeater {
-        model: incidents.recent
+        model: recentIncidentsSection.incidents.recent
         IncidentRow {
             required property var modelData
             width: parent.width
             incident: modelData
-            onActivated: incidents.open(modelData.id)
+            onActivated: recentIncidentsSection.incidents.open(modelData.id)
         }
     }
     MenuRow {
-        visible: incidents.showsAllRow
+        visible: recentIncidentsSection.incidents.showsAllRow
         width: parent.width
-        title: incidents.showAllTitle
+        title: recentIncidentsSection.incidents.showAllTitle
         trailingSymbol: "chevron.right"
-        onActivated: incidents.showAll()
+        onActivated: recentIncidentsSection.incidents.showAll()
     }
 }

@@ -10,7 +10,7 @@ Item {
     Text {
         id: titleText
         text: parent.title
-        font: PanelStyle.section
+        font: Style.section
         color: Colors.secondary
     }
     Text {
@@ -19,7 +19,7 @@ Item {
         anchors.baseline: titleText.baseline
         width: Math.min(implicitWidth, parent.width - titleText.implicitWidth - 8)
         text: parent.trailing
-        font: PanelStyle.rowDetail
+        font: Style.rowDetail
         color: Colors.secondary
         elide: Text.ElideRight
     }

@@ -22,7 +22,7 @@ Button {
     }
     background: Rectangle {
         radius: 5
-        color: PanelStyle.tint(button.down ? 0.18 : button.hovered ? 0.12 : 0.08)
+        color: Style.tint(button.down ? 0.18 : button.hovered ? 0.12 : 0.08)
     }
     ToolTip.visible: hovered && toolTip !== ""
     ToolTip.delay: 700

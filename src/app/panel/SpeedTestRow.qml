@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Skelvane.Theme
@@ -6,6 +7,7 @@ import Skelvane.Panel
 // The latest speed test, or what the runner is doing; orange below the plan's minimum. "Run"
 // starts a test; a spinner stands in its place while one runs. 40 px high.
 Item {
+    id: speedTestRow
     required property PanelSpeedTest speedTest
 
     objectName: "speedTestRow"
@@ -18,7 +20,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         size: 24
         symbol: "speedometer"
-        fill: PanelStyle.tint(0.1)
+        fill: Style.tint(0.1)
         foreground: Colors.primary
     }
     Column {
@@ -30,14 +32,14 @@ Item {
         spacing: 1
         Text {
             text: "Speed test"
-            font: PanelStyle.row
+            font: Style.row
             color: Colors.primary
         }
         Text {
             width: parent.width
-            text: speedTest.detail
-            font: PanelStyle.rowDetail
-            color: speedTest.belowMinimum ? Colors.slow : Colors.secondary
+            text: speedTestRow.speedTest.detail
+            font: Style.rowDetail
+            color: speedTestRow.speedTest.belowMinimum ? Colors.slow : Colors.secondary
             elide: Text.ElideRight
         }
     }
@@ -45,12 +47,12 @@ Item {
         id: action
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: speedTest.running ? 16 : runButton.implicitWidth
+        width: speedTestRow.speedTest.running ? 16 : runButton.implicitWidth
         height: 20
         // A small spinning indicator: eight dots fading round a circle.
         Item {
             anchors.centerIn: parent
-            visible: speedTest.running
+            visible: speedTestRow.speedTest.running
             width: 16
             height: 16
             Accessible.role: Accessible.Animation
@@ -68,7 +70,7 @@ Item {
                 }
             }
             RotationAnimator on rotation {
-                running: speedTest.running
+                running: speedTestRow.speedTest.running
                 from: 0
                 to: 360
                 duration: 1000
@@ -78,10 +80,10 @@ Item {
         SmallButton {
             id: runButton
             anchors.right: parent.right
-            visible: !speedTest.running
+            visible: !speedTestRow.speedTest.running
             text: "Run"
-            toolTip: speedTest.runToolTip
-            onClicked: speedTest.run()
+            toolTip: speedTestRow.speedTest.runToolTip
+            onClicked: speedTestRow.speedTest.run()
         }
     }
 }

@@ -5,12 +5,15 @@ import Skelvane.Panel
 // The live status: the badge, the headline and the network under it, then the live figures or
 // the sentence that explains why there are none.
 Column {
+    id: statusHero
     required property PanelOverview overview
 
     spacing: 10
     Accessible.role: Accessible.StaticText
-    Accessible.name: [overview.headline, overview.subtitle,
-                      overview.showsFigures ? "" : overview.detail].filter(t => t).join(", ")
+    // What the block says, the empty parts left out.
+    readonly property var spokenParts: [overview.headline, overview.subtitle,
+                                        overview.showsFigures ? "" : overview.detail]
+    Accessible.name: spokenParts.filter(t => t).join(", ")
 
     Row {
         width: parent.width
@@ -18,8 +21,8 @@ Column {
         SymbolBadge {
             anchors.verticalCenter: parent.verticalCenter
             size: 32
-            symbol: overview.badgeSymbol
-            fill: PanelStyle.tone(overview.tone)
+            symbol: statusHero.overview.badgeSymbol
+            fill: Style.tone(statusHero.overview.tone)
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
@@ -27,7 +30,7 @@ Column {
             spacing: 1
             Text {
                 width: parent.width
-                text: overview.headline
+                text: statusHero.overview.headline
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Colors.primary
@@ -35,11 +38,11 @@ Column {
             }
             Text {
                 width: parent.width
-                visible: overview.subtitle !== ""
-                text: overview.subtitle
+                visible: statusHero.overview.subtitle !== ""
+                text: statusHero.overview.subtitle
                 // The network's name comes from the network: never markup.
                 textFormat: Text.PlainText
-                font: PanelStyle.rowDetail
+                font: Style.rowDetail
                 color: Colors.secondary
                 elide: Text.ElideMiddle
             }
@@ -47,13 +50,13 @@ Column {
     }
     MetricsRow {
         width: parent.width
-        visible: overview.showsFigures
-        figures: overview.figures
+        visible: statusHero.overview.showsFigures
+        figures: statusHero.overview.figures
     }
     Text {
         width: parent.width
-        visible: !overview.showsFigures
-        text: overview.detail
+        visible: !statusHero.overview.showsFigures
+        text: statusHero.overview.detail
         font.pixelSize: 12
         color: Colors.secondary
         wrapMode: Text.Wrap

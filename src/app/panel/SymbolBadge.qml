@@ -13,13 +13,12 @@ Rectangle {
     radius: size / 2
     color: fill
     Accessible.ignored: true
-    Text {
+    SymbolText {
         anchors.centerIn: parent
-        font.family: Symbols.fontFamily
         // The icon font's glyphs sit in a padded square: a larger size draws the symbol at about
         // the height the system font's symbol would have at 46 % of the badge.
         font.pixelSize: Math.round(parent.size * 0.6)
         color: parent.foreground
-        text: Symbols.glyph(parent.symbol)
+        symbol: parent.symbol
     }
 }

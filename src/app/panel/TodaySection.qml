@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Skelvane.Theme
 import Skelvane.Panel
@@ -5,12 +6,13 @@ import Skelvane.Panel
 // Today's timeline: 48 half-hour bars coloured by the worst that happened in each, under the
 // title "Today" and today's note.
 Column {
+    id: todaySection
     required property PanelOverview overview
 
     SectionHeader {
         width: parent.width
         title: "Today"
-        trailing: overview.todayNote
+        trailing: todaySection.overview.todayNote
     }
     Item {
         id: chart
@@ -18,39 +20,40 @@ Column {
         height: 50
         Accessible.role: Accessible.Chart
         Accessible.name: "Today's timeline"
-        Accessible.description: overview.todayNote
+        Accessible.description: todaySection.overview.todayNote
 
         readonly property real plotHeight: 36
         readonly property real unit: width / 48
 
         function fill(state) {
-            return state === "unmonitored" ? PanelStyle.tint(0.16)
-                 : state === "future" ? PanelStyle.tint(0.06) : PanelStyle.tone(
+            return state === "unmonitored" ? Style.tint(0.16)
+                 : state === "future" ? Style.tint(0.06) : Style.tone(
                      state === "down" ? "down" : state === "slow" ? "slow" : "good")
         }
 
         Repeater {
             model: [0, 12, 24, 36]
             Item {
+                id: hourMark
                 required property int index
                 required property int modelData
                 GridLine {
-                    x1: modelData * chart.unit; y1: 0
+                    x1: hourMark.modelData * chart.unit; y1: 0
                     x2: x1; y2: chart.plotHeight
                     dashed: true
-                    color: PanelStyle.tint(0.25)
+                    color: Style.tint(0.25)
                 }
                 Text {
-                    x: modelData * chart.unit
+                    x: hourMark.modelData * chart.unit
                     y: chart.plotHeight + 2
-                    text: overview.hourLabels[index]
+                    text: todaySection.overview.hourLabels[hourMark.index]
                     font.pixelSize: 10
                     color: Colors.secondary
                 }
             }
         }
         Repeater {
-            model: overview.todayBars
+            model: todaySection.overview.todayBars
             Rectangle {
                 required property int index
                 required property string modelData

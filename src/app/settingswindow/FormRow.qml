@@ -18,7 +18,7 @@ Item {
         x: 10
         width: parent.width - 20
         height: 1
-        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.08)
+        color: Style.tint(0.08)
     }
     RowLayout {
         id: layout

@@ -21,8 +21,8 @@ Column {
         width: section.width
         height: box.implicitHeight
         radius: 8
-        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, Colors.dark ? 0.06 : 0.035)
-        border.color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.08)
+        color: Style.tint(Colors.dark ? 0.06 : 0.035)
+        border.color: Style.tint(0.08)
         Column {
             id: box
             width: parent.width

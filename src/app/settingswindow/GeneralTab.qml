@@ -8,7 +8,8 @@ Column {
     id: tab
     required property SettingsValues values
     required property GeneralActions general
-    required property QtObject login
+    // The launch-at-login switch (its `enabled`), a C++ object of no QML type.
+    required property var login
     padding: 20
     spacing: 16
 
@@ -18,6 +19,7 @@ Column {
             title: "Open Skelvane"
             info: "Press this shortcut in any app to open or close the panel. Click the field and type a new shortcut to change it."
             HotKeyField {
+                objectName: "hotKeyField"
                 general: tab.general
             }
         }

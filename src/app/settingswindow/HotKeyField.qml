@@ -14,7 +14,7 @@ Rectangle {
     color: Colors.controlBackground
     border.width: activeFocus ? 2 : 1
     border.color: activeFocus ? Colors.accent
-                              : Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.2)
+                              : Style.tint(0.2)
     activeFocusOnTab: true
     Accessible.role: Accessible.EditableText
     Accessible.name: "Open Skelvane"
@@ -35,7 +35,7 @@ Rectangle {
             field.focus = false;
             return;
         }
-        const combo = GeneralActions.comboFor(event.key, event.modifiers);
+        const combo = field.general.comboFor(event.key, event.modifiers);
         if (combo !== "") {
             field.general.record(combo);
             field.focus = false;

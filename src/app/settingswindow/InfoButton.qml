@@ -6,8 +6,8 @@ import Skelvane.Theme
 AbstractButton {
     id: button
     readonly property bool popoverShown: popover.visible
-    implicitWidth: glyph.implicitWidth
-    implicitHeight: glyph.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     hoverEnabled: true
     Accessible.name: "More about this setting"
     ToolTip.visible: hovered && !popover.visible
@@ -15,11 +15,9 @@ AbstractButton {
     ToolTip.delay: 600
     onClicked: popover.visible ? popover.close() : popover.open()
 
-    contentItem: Text {
-        id: glyph
-        font.family: Symbols.fontFamily
+    contentItem: SymbolText {
         font.pixelSize: 15
-        text: Symbols.glyph("info.circle")
+        symbol: "info.circle"
         color: Colors.secondary
     }
     background: null
@@ -35,7 +33,7 @@ AbstractButton {
         background: Rectangle {
             radius: 8
             color: Colors.controlBackground
-            border.color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.15)
+            border.color: Style.tint(0.15)
         }
         contentItem: Text {
             text: button.text

@@ -48,13 +48,12 @@ RowLayout {
         font.pixelSize: 11
         onClicked: row.allow()
     }
-    Text {
+    SymbolText {
         id: allowedMark
         Layout.rightMargin: 10
         visible: row.permission === "allowed"
-        font.family: Symbols.fontFamily
         font.pixelSize: 18
-        text: Symbols.glyph("checkmark.circle.fill")
+        symbol: "checkmark.circle.fill"
         color: Colors.good
         Accessible.name: "Allowed"
     }

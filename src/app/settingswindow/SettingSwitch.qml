@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Fusion
+import Skelvane.Theme
 
-// A switch that shows the stored value and passes the user's flip on.
-Switch {
+// The theme's switch showing a stored value; it passes the user's flip on.
+RoundSwitch {
     id: control
     property bool on
     signal flipped(bool on)

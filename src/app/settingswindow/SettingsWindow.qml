@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
@@ -6,7 +7,7 @@ import Skelvane.Settings
 
 // The settings window: a bar of four tabs over the selected tab, 500 points wide. Its title is
 // the selected tab's; its height follows the tab through `contentHeight` (the controller).
-ApplicationWindow {
+ThemedWindow {
     id: window
     required property var tabTitles
     required property var tabSymbols
@@ -15,7 +16,8 @@ ApplicationWindow {
     required property GeneralActions general
     required property SpeedTestRow speed
     required property Permissions permissions
-    required property QtObject login
+    // The launch-at-login switch (its `enabled`), a C++ object of no QML type.
+    required property var login
     property int currentTab: 0
     readonly property var tabs: [generalTab, monitoringTab, speedTestTab, notificationsTab]
     readonly property int contentHeight: Math.ceil(bar.height + tabs[currentTab].implicitHeight)
@@ -26,19 +28,6 @@ ApplicationWindow {
     maximumWidth: 500
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     color: Colors.windowBackground
-    font.pixelSize: 13
-    palette.window: Colors.windowBackground
-    palette.windowText: Colors.primary
-    palette.text: Colors.primary
-    palette.base: Colors.controlBackground
-    palette.alternateBase: Colors.windowBackground
-    palette.button: Colors.controlBackground
-    palette.buttonText: Colors.primary
-    palette.highlight: Colors.accent
-    palette.highlightedText: "white"
-    palette.placeholderText: Colors.secondary
-    palette.toolTipBase: Colors.controlBackground
-    palette.toolTipText: Colors.primary
 
     // After every tab switch typing goes to no field until the user clicks one.
     onCurrentTabChanged: if (activeFocusItem) activeFocusItem.focus = false
@@ -47,7 +36,7 @@ ApplicationWindow {
         id: bar
         width: parent.width
         height: 62
-        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.03)
+        color: Style.tint(0.03)
         Row {
             anchors.centerIn: parent
             spacing: 4
@@ -65,17 +54,15 @@ ApplicationWindow {
                     onClicked: window.currentTab = index
                     background: Rectangle {
                         radius: 6
-                        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b,
-                                       tabButton.selected ? 0.09 : tabButton.hovered ? 0.04 : 0)
+                        color: Style.tint(tabButton.selected ? 0.09 : tabButton.hovered ? 0.04 : 0)
                     }
                     contentItem: Column {
                         topPadding: 5
                         spacing: 2
-                        Text {
+                        SymbolText {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            font.family: Symbols.fontFamily
                             font.pixelSize: 22
-                            text: Symbols.glyph(window.tabSymbols[tabButton.index])
+                            symbol: window.tabSymbols[tabButton.index]
                             color: tabButton.selected ? Colors.accent : Colors.secondary
                         }
                         Text {
@@ -92,7 +79,7 @@ ApplicationWindow {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.1)
+            color: Style.tint(0.1)
         }
     }
 

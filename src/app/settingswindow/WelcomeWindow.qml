@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
@@ -6,10 +7,11 @@ import Skelvane.Settings
 
 // The first-run welcome: a 460-point floating window without a title bar, on a rounded
 // background, that can be dragged by any empty part. Return continues; Escape closes it.
-ApplicationWindow {
+ThemedWindow {
     id: window
     required property Permissions permissions
-    required property QtObject login
+    // The launch-at-login switch (its `enabled`), a C++ object of no QML type.
+    required property var login
     // Solid background instead of the translucent one (reduced transparency).
     required property bool solid
     // "Continue" or Return.
@@ -21,15 +23,6 @@ ApplicationWindow {
     color: "transparent"
     // The rounded background below is the window's only one.
     background: null
-    font.pixelSize: 13
-    palette.window: Colors.windowBackground
-    palette.windowText: Colors.primary
-    palette.text: Colors.primary
-    palette.base: Colors.controlBackground
-    palette.button: Colors.controlBackground
-    palette.buttonText: Colors.primary
-    palette.highlight: Colors.accent
-    palette.highlightedText: "white"
 
     Shortcut {
         sequences: ["Return", "Enter"]
@@ -44,7 +37,7 @@ ApplicationWindow {
         anchors.fill: parent
         radius: 20
         color: window.solid ? Colors.windowBackground : Colors.panelBackground
-        border.color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.12)
+        border.color: Style.tint(0.12)
         DragHandler {
             target: null
             onActiveChanged: if (active) window.startSystemMove()
@@ -63,7 +56,8 @@ ApplicationWindow {
             Layout.preferredWidth: 96
             Layout.preferredHeight: 96
             source: "skelvane.svg"
-            sourceSize: Qt.size(192, 192)
+            sourceSize.width: 192
+            sourceSize.height: 192
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
@@ -88,14 +82,14 @@ ApplicationWindow {
                       detail: "The log is kept here and never uploaded." }
                 ]
                 RowLayout {
+                    id: feature
                     required property var modelData
                     spacing: 16
-                    Text {
+                    SymbolText {
                         Layout.preferredWidth: 40
                         horizontalAlignment: Text.AlignHCenter
-                        font.family: Symbols.fontFamily
                         font.pixelSize: 26
-                        text: Symbols.glyph(modelData.symbol)
+                        symbol: feature.modelData.symbol
                         color: Colors.accent
                         Accessible.ignored: true
                     }
@@ -103,14 +97,14 @@ ApplicationWindow {
                         Layout.fillWidth: true
                         spacing: 2
                         Text {
-                            text: modelData.title
+                            text: feature.modelData.title
                             color: Colors.primary
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.detail
+                            text: feature.modelData.detail
                             wrapMode: Text.Wrap
                             color: Colors.secondary
                             font.pixelSize: 12
@@ -126,7 +120,7 @@ ApplicationWindow {
             Layout.bottomMargin: 8
             implicitHeight: box.implicitHeight
             radius: 10
-            color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.05)
+            color: Style.tint(0.05)
             ColumnLayout {
                 id: box
                 width: parent.width
@@ -173,7 +167,9 @@ ApplicationWindow {
                         objectName: "openAtLogin"
                         Layout.rightMargin: 10
                         Accessible.name: "Open at login"
-                        scale: 0.85
+                        // The small size.
+                        implicitWidth: 29
+                        implicitHeight: 17
                         on: window.login.enabled
                         onFlipped: on => window.login.enabled = on
                     }
@@ -188,6 +184,7 @@ ApplicationWindow {
             font.pixelSize: 11
         }
         Button {
+            id: continueButton
             objectName: "continueButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 28
@@ -198,10 +195,10 @@ ApplicationWindow {
             // The prominent style: the accent colour filled, the title in white.
             background: Rectangle {
                 radius: 7
-                color: parent.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
+                color: continueButton.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
             }
             contentItem: Text {
-                text: parent.text
+                text: continueButton.text
                 color: "white"
                 font.pixelSize: 14
                 horizontalAlignment: Text.AlignHCenter
@@ -214,6 +211,6 @@ ApplicationWindow {
         Layout.fillWidth: true
         Layout.leftMargin: 44
         implicitHeight: 1
-        color: Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, 0.1)
+        color: Style.tint(0.1)
     }
 }

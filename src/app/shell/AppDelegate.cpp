@@ -29,6 +29,7 @@
 #include "theme/Palette.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
+#include "theme/ViewEngine.h"
 #include "updater/UpdateController.h"
 #include "urlcommands/URLCommandHandler.h"
 
@@ -50,6 +51,7 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
           std::make_unique<SystemAccessibility>(m_services.environment.debug, *m_animations)),
       m_toast(std::make_unique<ToastController>()),
       m_theme(std::make_unique<ThemeController>(settings.defaults(), *m_colorScheme)),
+      m_views(std::make_unique<ViewEngine>()),
       m_notifications(
           std::make_unique<NotificationController>([&settings] { return settings.alertSettings(); },
                                                    m_services.sessionBus, m_services.clock)),
@@ -85,16 +87,18 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
-    m_panel = std::make_unique<PanelFeature>(*m_store, *m_monitor, *m_statusItem, m_settings,
-                                             m_services, *m_speed, [this] { togglePause(); });
+    m_panel =
+        std::make_unique<PanelFeature>(*m_views, *m_store, *m_monitor, *m_statusItem, m_settings,
+                                       m_services, *m_speed, [this] { togglePause(); });
     m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, *m_toast, *m_statusItem,
                                                  m_services.environment.debug, m_services.clock);
     // Every way to the export dialog hides the panel first.
     m_reports->beforeExport = [this] { m_panel->hide(); };
     m_panel->onExportReport = [this] { m_reports->exportReport(); };
 
-    m_settingsWindows = std::make_unique<SettingsFeature>(m_settings, *m_notifications, *m_location,
-                                                          *m_speed, m_services.environment.paths);
+    m_settingsWindows =
+        std::make_unique<SettingsFeature>(*m_views, m_settings, *m_notifications, *m_location,
+                                          *m_speed, m_services.environment.paths);
     m_settingsWindows->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
     m_settingsWindows->reduceTransparency = [this] {
         return m_accessibility->reduceTransparency();

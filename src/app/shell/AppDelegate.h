@@ -34,6 +34,7 @@ class ThemeController;
 class ToastController;
 class URLCommandHandler;
 class UpdateController;
+class ViewEngine;
 
 // Assembles the tray program's features from the services the entry point built, in the order
 // of the launch, and connects them: the status item and its toasts, the log, monitoring and its
@@ -65,6 +66,8 @@ public:
     ThemeController& theme() const { return *m_theme; }
     UpdateController* updates() const { return m_updates.get(); }
     SystemAccessibility& accessibility() const { return *m_accessibility; }
+    // The one QML engine of the panel, the windows and the snapshots.
+    ViewEngine& views() const { return *m_views; }
 
     // The pause toggle of the status-item menu and the panel.
     void togglePause();
@@ -90,6 +93,8 @@ private:
     std::unique_ptr<SystemAccessibility> m_accessibility;
     std::unique_ptr<ToastController> m_toast;
     std::unique_ptr<ThemeController> m_theme;
+    // Before every feature with views: it outlives them.
+    std::unique_ptr<ViewEngine> m_views;
     std::unique_ptr<NotificationController> m_notifications;
     std::unique_ptr<LocationAccess> m_location;
     std::unique_ptr<StatusItemController> m_statusItem;

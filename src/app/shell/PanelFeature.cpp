@@ -21,7 +21,7 @@
 
 namespace skelvane {
 
-PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
+PanelFeature::PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& monitor,
                            StatusItemController& statusItem, AppSettings& settings,
                            const AppServices& services, SpeedTestRunner& speed,
                            std::function<void()> togglePause, QObject* parent)
@@ -48,15 +48,14 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     };
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
-    sources.minimumDownloadMbps = [&settings] {
-        return settings.minimumDownloadMbps();
-    };
+    sources.minimumDownloadMbps = [&settings] { return settings.minimumDownloadMbps(); };
     sources.ukNationSet = [&settings] { return settings.ukNation().has_value(); };
     sources.speed = &speed;
     sources.fileManager = m_fileManager.get();
     sources.home = QDir::homePath().toStdString();
     sources.region = AppSettings::defaultRegion()();
-    m_panel = std::make_unique<PanelController>(*m_model, std::move(sources), std::move(actions));
+    m_panel =
+        std::make_unique<PanelController>(views, *m_model, std::move(sources), std::move(actions));
 
     // After the view has taken the model's new values.
     m_model->onLayoutChange = [this] {

@@ -19,6 +19,7 @@ class PanelController;
 class PanelModel;
 class SpeedTestRunner;
 class StatusItemController;
+class ViewEngine;
 struct AppServices;
 
 // The drop-down panel in the tray program: its model over the log and the engine, its window,
@@ -29,9 +30,10 @@ class PanelFeature final : public QObject {
 
 public:
     // `togglePause` is the program's pause toggle, which also refreshes the model; the panel's
-    // speed-test row shows and runs `speed`.
-    PanelFeature(LogStore& store, MonitorEngine& monitor, StatusItemController& statusItem,
-                 AppSettings& settings, const AppServices& services, SpeedTestRunner& speed,
+    // speed-test row shows and runs `speed`. The window is made on `views`.
+    PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& monitor,
+                 StatusItemController& statusItem, AppSettings& settings,
+                 const AppServices& services, SpeedTestRunner& speed,
                  std::function<void()> togglePause, QObject* parent = nullptr);
     ~PanelFeature() override;
 

@@ -11,6 +11,7 @@
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
 #include "shell/WindowPicture.h"
+#include "theme/ViewEngine.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -25,30 +26,24 @@ Q_IMPORT_QML_PLUGIN(Skelvane_SettingsPlugin)
 
 namespace skelvane {
 
-SettingsFeature::SettingsFeature(AppSettings& settings, NotificationController& notifications,
-                                 LocationAccess& location, SpeedTestRunner& speed,
-                                 const AppPaths& paths, QObject* parent)
-    : QObject(parent), m_settings(settings), m_notifications(notifications), m_location(location),
-      m_speed(speed), m_general(std::make_unique<GeneralActions>(
-                          std::string(SettingsRules::togglePanelDefaultShortcut),
-                          SettingsTexts::versionText(BuildConfig::version, std::nullopt))),
+SettingsFeature::SettingsFeature(ViewEngine& views, AppSettings& settings,
+                                 NotificationController& notifications, LocationAccess& location,
+                                 SpeedTestRunner& speed, const AppPaths& paths, QObject* parent)
+    : QObject(parent), m_views(views), m_settings(settings), m_notifications(notifications),
+      m_location(location), m_speed(speed),
+      m_general(std::make_unique<GeneralActions>(
+          std::string(SettingsRules::togglePanelDefaultShortcut),
+          SettingsTexts::versionText(BuildConfig::version, std::nullopt))),
       m_login(std::make_unique<LaunchAtLogin>(LaunchAtLogin::entryPath(paths),
                                               QCoreApplication::applicationFilePath())) {}
 
 SettingsFeature::~SettingsFeature() = default;
 
-QQmlEngine& SettingsFeature::engine() {
-    if (!m_engine) {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    }
-    return *m_engine;
-}
-
 std::unique_ptr<SettingsWindowController> SettingsFeature::makeSettingsWindow() {
     return std::make_unique<SettingsWindowController>(
-        engine(), SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
-                                                  *m_general, *m_login, userTimeZone()});
+        m_views.engine(),
+        SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
+                                        *m_general, *m_login, userTimeZone()});
 }
 
 void SettingsFeature::showSettings(std::optional<SettingsTab> tab) {
@@ -72,7 +67,7 @@ QImage SettingsFeature::welcomePicture(int width) {
     // Its own permission rows; showing the real window would record that it was seen.
     Permissions permissions(m_notifications, m_location);
     QQmlComponent component(
-        &engine(), QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
+        &m_views.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
     const std::unique_ptr<QQuickWindow> window(
         qobject_cast<QQuickWindow*>(component.createWithInitialProperties({
             {QStringLiteral("permissions"), QVariant::fromValue(&permissions)},
@@ -93,8 +88,8 @@ void SettingsFeature::offerWelcome() {
     }
     QTimer::singleShot(400, this, [this] {
         if (!m_welcome) {
-            m_welcome = std::make_unique<WelcomeController>(engine(), m_settings, m_notifications,
-                                                            m_location, *m_login);
+            m_welcome = std::make_unique<WelcomeController>(m_views.engine(), m_settings,
+                                                            m_notifications, m_location, *m_login);
             m_welcome->reduceMotion = reduceMotion;
             m_welcome->reduceTransparency = reduceTransparency;
         }

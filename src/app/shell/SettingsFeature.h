@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QQmlEngine;
-
 namespace skelvane {
 
 class AppSettings;
@@ -21,15 +19,16 @@ class LocationAccess;
 class NotificationController;
 class SettingsWindowController;
 class SpeedTestRunner;
+class ViewEngine;
 class WelcomeController;
 
-// The settings and welcome windows of the tray program. The QML engine and each window are made
-// the first time they are needed and then kept.
+// The settings and welcome windows of the tray program, on the views' shared engine. Each window
+// is made the first time it is needed and then kept.
 class SettingsFeature final : public QObject {
     Q_OBJECT
 
 public:
-    SettingsFeature(AppSettings& settings, NotificationController& notifications,
+    SettingsFeature(ViewEngine& views, AppSettings& settings, NotificationController& notifications,
                     LocationAccess& location, SpeedTestRunner& speed, const AppPaths& paths,
                     QObject* parent = nullptr);
     ~SettingsFeature() override;
@@ -53,17 +52,15 @@ public:
     std::function<bool()> reduceTransparency;
 
 private:
-    QQmlEngine& engine();
     std::unique_ptr<SettingsWindowController> makeSettingsWindow();
 
+    ViewEngine& m_views;
     AppSettings& m_settings;
     NotificationController& m_notifications;
     LocationAccess& m_location;
     SpeedTestRunner& m_speed;
     std::unique_ptr<GeneralActions> m_general;
     std::unique_ptr<LaunchAtLogin> m_login;
-    // The windows go before the engine that made them.
-    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<SettingsWindowController> m_window;
     std::unique_ptr<WelcomeController> m_welcome;
     std::unique_ptr<SettingsWindowController> m_snapshotWindow;

@@ -11,7 +11,6 @@
 #include "theme/Palette.h"
 
 #include <QPainter>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -29,10 +28,9 @@ constexpr int settingsWidth = 500;
 
 // A view of its own on the live panel model, at the panel's width and its content's height.
 QImage panelPicture(PanelController& panel, int width) {
-    QQuickView view;
+    QQuickView view(&panel.engine(), nullptr);
     view.setColor(Qt::transparent); // the panel's corners are clear
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setInitialProperties(
         {{QStringLiteral("overview"), QVariant::fromValue(panel.overview())}});
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Panel/PanelView.qml")));

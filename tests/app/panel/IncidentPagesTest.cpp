@@ -6,6 +6,7 @@
 #include "panel/PanelModel.h"
 #include "platform/FileManager.h"
 #include "store/LogStore.h"
+#include "theme/ViewEngine.h"
 
 #include <QTest>
 
@@ -46,9 +47,9 @@ struct Rig {
         }
         PanelSources sources = test::panelSources();
         sources.fileManager = &files;
-        panel = std::make_unique<PanelController>(model, std::move(sources), PanelActions{});
+        panel = std::make_unique<PanelController>(views, model, std::move(sources), PanelActions{});
         model.refresh();
-        view = std::make_unique<test::PanelViewRig>(panel->overview());
+        view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
     }
 
     // The incident's row as the log holds it now.
@@ -64,6 +65,8 @@ struct Rig {
 
     QStringList texts() const { return test::visibleTexts(view->root()); }
 
+    // Before the panel and its views, which it outlives.
+    ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     std::vector<AppCopy> copies;
     PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return noon; },

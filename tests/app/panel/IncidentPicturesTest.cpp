@@ -8,6 +8,7 @@
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "theme/Palette.h"
+#include "theme/ViewEngine.h"
 
 #include <QTemporaryDir>
 
@@ -66,9 +67,9 @@ struct Rig {
         sources.ukNationSet = [] { return true; };
         sources.minimumDownloadMbps = [this] { return minimum; };
         sources.speed = runner.get();
-        panel = std::make_unique<PanelController>(model, std::move(sources), PanelActions{});
+        panel = std::make_unique<PanelController>(views, model, std::move(sources), PanelActions{});
         model.refresh();
-        view = std::make_unique<test::PanelViewRig>(panel->overview());
+        view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
     }
 
     QStringList texts() const { return test::visibleTexts(view->root()); }
@@ -104,6 +105,8 @@ struct Rig {
     QTemporaryDir folder;
     SettingsStore settingsStore{folder.path().toStdString() + "/settings", nullptr};
     AppSettings settings{settingsStore, [] { return std::optional<std::string>("GB"); }};
+    // Before the panel and its views, which it outlives.
+    ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     std::unique_ptr<SpeedTestRunner> runner;
     std::vector<AppCopy> copies;
@@ -167,9 +170,9 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         sources.minimumDownloadMbps = [&rig] { return rig.minimum; };
         sources.speed = rig.runner.get();
         rig.view.reset();
-        rig.panel =
-            std::make_unique<PanelController>(rig.model, std::move(sources), PanelActions{});
-        rig.view = std::make_unique<test::PanelViewRig>(rig.panel->overview());
+        rig.panel = std::make_unique<PanelController>(rig.views, rig.model, std::move(sources),
+                                                      PanelActions{});
+        rig.view = std::make_unique<test::PanelViewRig>(rig.panel->overview(), rig.views.engine());
 
         rig.rowPicture("speedTestRow", "speed-result");
         EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, 10 up · Today 11:05"));

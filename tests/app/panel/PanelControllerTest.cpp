@@ -7,6 +7,7 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "store/LogStore.h"
+#include "theme/ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -26,9 +27,12 @@ struct Rig {
         PanelActions actions;
         actions.togglePause = [this] { ++pauseToggles; };
         actions.quit = [this] { ++quits; };
-        panel = std::make_unique<PanelController>(model, test::panelSources(), std::move(actions));
+        panel = std::make_unique<PanelController>(views, model, test::panelSources(),
+                                                  std::move(actions));
     }
 
+    // Before the panel and its views, which it outlives.
+    ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
                      [] { return std::vector<AppCopy>{}; }};

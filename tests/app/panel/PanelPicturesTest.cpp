@@ -6,6 +6,7 @@
 #include "store/DemoData.h"
 #include "store/LogStore.h"
 #include "theme/Palette.h"
+#include "theme/ViewEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,8 @@ struct Rig {
         model = std::make_unique<PanelModel>(
             *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
-        panel = std::make_unique<PanelController>(*model, test::panelSources(), PanelActions{});
+        panel =
+            std::make_unique<PanelController>(views, *model, test::panelSources(), PanelActions{});
         QObject::connect(panel.get(), &PanelController::didShow, [this] {
             model->setVisible(true);
             model->refresh();
@@ -77,6 +79,8 @@ struct Rig {
         return texts;
     }
 
+    // Before the panel and its views, which it outlives.
+    ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
     FakeScheduler* scheduler = nullptr;

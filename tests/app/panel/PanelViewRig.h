@@ -18,10 +18,10 @@ namespace skelvane::test {
 // photograph pages taller than the offscreen screen leaves the panel window.
 class PanelViewRig {
 public:
-    explicit PanelViewRig(PanelOverview* overview) {
+    PanelViewRig(PanelOverview* overview, QQmlEngine& engine)
+        : view(std::make_unique<QQuickView>(&engine, nullptr)) {
         view->setColor(Qt::transparent);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setInitialProperties({{QStringLiteral("overview"), QVariant::fromValue(overview)}});
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Panel/PanelView.qml")));
         view->show();
@@ -82,7 +82,7 @@ public:
         return view->grabWindow().save(QStringLiteral(SKELVANE_PICTURE_DIR "/") + name + ".png");
     }
 
-    std::unique_ptr<QQuickView> view = std::make_unique<QQuickView>();
+    std::unique_ptr<QQuickView> view;
 };
 
 } // namespace skelvane::test

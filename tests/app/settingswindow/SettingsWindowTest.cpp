@@ -156,6 +156,36 @@ TEST_F(SettingsWindowTest, NotificationRowsFollowTheSwitches) {
     EXPECT_EQ(store.value("quietHoursStart"), nlohmann::json(90));
 }
 
+// Clicking the hot-key field and pressing a combination records it; a key without a modifier
+// is no shortcut and leaves the field recording; Escape stops recording and records nothing.
+TEST_F(SettingsWindowTest, HotKeyFieldRecordsTheCombinationPressed) {
+    std::vector<std::string> tried;
+    general.tryHotKey = [&tried](const std::string& combo) {
+        tried.push_back(combo);
+        return true;
+    };
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* field = item(shown, "hotKeyField");
+    EXPECT_EQ(general.hotKey(), "Meta+Shift+W");
+
+    click(shown, field);
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(shown, Qt::Key_K);
+    EXPECT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(shown, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(general.hotKey(), "Ctrl+Alt+K");
+    EXPECT_FALSE(field->hasActiveFocus()) << "recording ends with the combination";
+
+    click(shown, field);
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_EQ(tried, std::vector<std::string>{"Ctrl+Alt+K"});
+    EXPECT_EQ(general.hotKey(), "Ctrl+Alt+K");
+}
+
 // A click opens the explanation below the button, a second one closes it.
 TEST_F(SettingsWindowTest, InfoButtonTogglesItsPopover) {
     window().show(SettingsTab::general);

@@ -13,10 +13,14 @@
 #include "shell/PanelFeature.h"
 #include "store/LogStore.h"
 #include "theme/SystemAccessibility.h"
+#include "theme/ViewEngine.h"
 #include "updater/UpdateController.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,6 +253,26 @@ TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
     EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const std::string& line) {
         return line.starts_with("welcome shown at ");
     }));
+}
+
+// The panel, the welcome and the settings windows are made on one QML engine, and that engine
+// only when the first of them is wanted, not at launch.
+TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
+    launch();
+    EXPECT_FALSE(delegate->views().made());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, 3000));
+    delegate->panel()->toggle();
+    triggerMenu(QStringLiteral("Settings…"));
+    const QQmlEngine* shared = &delegate->views().engine();
+    int views = 0;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const auto* view = qobject_cast<QQuickView*>(window);
+        if (const QQmlEngine* engine = view ? view->engine() : qmlEngine(window)) {
+            EXPECT_EQ(engine, shared) << window->title().toStdString();
+            ++views;
+        }
+    }
+    EXPECT_EQ(views, 3) << "the panel, the welcome and the settings windows";
 }
 
 // Once seen, the welcome window is not offered again.

@@ -2,14 +2,14 @@ pragma Singleton
 import QtQuick
 import Skelvane.Theme
 
-// The panel's shared look: tints of the primary colour, the tone colours by name and the three
-// panel fonts (section 11 semibold, row 13, row detail 11).
+// The views' shared look: tints of the primary colour, the tone colours by name and the three
+// row fonts (section 11 semibold, row 13, row detail 11).
 QtObject {
-    function tint(opacity) {
+    function tint(opacity: real): color {
         return Qt.rgba(Colors.primary.r, Colors.primary.g, Colors.primary.b, opacity)
     }
     // good, slow, down or idle
-    function tone(name) {
+    function tone(name: string): color {
         return name === "good" ? Colors.good : name === "slow" ? Colors.slow
              : name === "down" ? Colors.down : Colors.idle
     }

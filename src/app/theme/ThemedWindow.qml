@@ -1,0 +1,20 @@
+import QtQuick
+import Skelvane.Theme
+import QtQuick.Controls.Fusion
+
+// A window of the settings kind: the controls drawn in the theme's colours, text at 13 px.
+ApplicationWindow {
+    font.pixelSize: 13
+    palette.window: Colors.windowBackground
+    palette.windowText: Colors.primary
+    palette.text: Colors.primary
+    palette.base: Colors.controlBackground
+    palette.alternateBase: Colors.windowBackground
+    palette.button: Colors.controlBackground
+    palette.buttonText: Colors.primary
+    palette.highlight: Colors.accent
+    palette.highlightedText: "white"
+    palette.placeholderText: Colors.secondary
+    palette.toolTipBase: Colors.controlBackground
+    palette.toolTipText: Colors.primary
+}
