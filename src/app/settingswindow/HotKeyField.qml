@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Fusion
 import Skelvane.Theme
 import Skelvane.Settings
 

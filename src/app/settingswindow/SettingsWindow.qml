@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Fusion
-import QtQuick.Layouts
 import Skelvane.Theme
 import Skelvane.Settings
 
