@@ -57,7 +57,8 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
                 return 0;
             }
             if (!instance->send(QByteArray::fromStdString(URLMessage::encode(urls)))) {
-                std::cerr << "skelvane: could not pass the URLs to the running copy\n";
+                std::cerr << "skelvane: could not pass the URLs to the running copy: "
+                          << instance->sendError() << '\n';
                 return 1;
             }
             return 0;

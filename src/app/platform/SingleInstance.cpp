@@ -1,14 +1,19 @@
 #include "platform/SingleInstance.h"
 
+#include "debug/Log.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,32 +38,35 @@ bool peerIsThisUser(const QLocalSocket& socket) {
            credentials.uid == getuid();
 }
 
-// Sessions started without XDG_RUNTIME_DIR (su, some display managers) still get one copy per
-// user: a folder in /tmp that only this user can enter. One that someone else made or opened
-// up is refused, since its socket could be taken over.
-std::string fallbackRuntimeFolder() {
-    const std::string folder = "/tmp/skelvane-runtime-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw SingleInstanceError("cannot make " + folder + ": " + std::strerror(errno));
-    }
+// Whether only this user can enter the folder, so that no one else can take its socket over.
+bool folderIsThisUsersAlone(const std::string& folder) {
     struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        throw SingleInstanceError(folder + " is not a folder of this user's alone, and "
-                                           "XDG_RUNTIME_DIR is not set");
-    }
-    return folder;
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+std::string folderOf(const QString& path) {
+    return QFile::encodeName(QFileInfo(path).path()).toStdString();
 }
 
 } // namespace
 
 QString SingleInstance::socketPath(const AppPaths& paths) {
-    const std::string folder = paths.runtimeDir ? *paths.runtimeDir : fallbackRuntimeFolder();
+    std::string folder;
+    if (paths.runtimeDir) {
+        folder = *paths.runtimeDir;
+    } else {
+        // Sessions started without XDG_RUNTIME_DIR (su, some display managers) still get one
+        // copy per user through a folder in /tmp; tryBecomePrimary() checks whose it is.
+        folder = "/tmp/skelvane-runtime-" + std::to_string(getuid());
+        mkdir(folder.c_str(), 0700);
+    }
     return QFile::decodeName(QByteArray::fromStdString(folder)) + QStringLiteral("/skelvane.sock");
 }
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent), m_socketPath(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, std::chrono::milliseconds peerTimeout,
+                               QObject* parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_peerTimeout(peerTimeout) {}
 
 SingleInstance::~SingleInstance() {
     if (m_server) {
@@ -67,17 +75,48 @@ SingleInstance::~SingleInstance() {
     if (m_lockFd >= 0) {
         close(m_lockFd);
     }
+    if (!m_privateFolder.empty()) {
+        unlink((m_privateFolder + "/skelvane.sock.lock").c_str());
+        rmdir(m_privateFolder.c_str());
+    }
 }
 
 bool SingleInstance::tryBecomePrimary() {
+    const std::string folder = folderOf(m_socketPath);
+    if (!folderIsThisUsersAlone(folder)) {
+        usePrivateFolder(folder + " is not a folder of this user's alone");
+    }
+    if (lock()) {
+        if (!listen()) {
+            // Still the one copy (the lock stays held), but listening elsewhere.
+            const std::string why = "cannot listen on " + m_socketPath.toStdString() + ": " +
+                                    m_server->errorString().toStdString();
+            delete m_server;
+            m_server = nullptr;
+            usePrivateFolder(why);
+            if (!listen()) {
+                throw SingleInstanceError("cannot listen on " + m_socketPath.toStdString() + ": " +
+                                          m_server->errorString().toStdString());
+            }
+        }
+        return true;
+    }
+    if (!connectToPrimary()) {
+        throw SingleInstanceError("another copy is running but does not answer on " +
+                                  m_socketPath.toStdString());
+    }
+    return false;
+}
+
+// Takes the lock beside the socket: true when this copy now holds it, false when another does.
+bool SingleInstance::lock() {
     const QByteArray lockPath = QFile::encodeName(m_socketPath + QStringLiteral(".lock"));
-    m_lockFd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_lockFd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0) {
         throw SingleInstanceError("cannot open " + lockPath.toStdString() + ": " +
                                   std::strerror(errno));
     }
     if (flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
-        listen();
         return true;
     }
     if (errno != EWOULDBLOCK) {
@@ -86,11 +125,21 @@ bool SingleInstance::tryBecomePrimary() {
     }
     close(m_lockFd);
     m_lockFd = -1;
-    if (!connectToPrimary()) {
-        throw SingleInstanceError("another copy is running but does not answer on " +
-                                  m_socketPath.toStdString());
-    }
     return false;
+}
+
+void SingleInstance::usePrivateFolder(const std::string& why) {
+    std::string folder = QFile::encodeName(QDir::tempPath()).toStdString() + "/skelvane-" +
+                         std::to_string(getuid()) + "-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        throw SingleInstanceError(why +
+                                  ", and cannot make a private folder: " + std::strerror(errno));
+    }
+    m_privateFolder = folder;
+    m_socketPath =
+        QFile::decodeName(QByteArray::fromStdString(folder)) + QStringLiteral("/skelvane.sock");
+    std::cerr << "skelvane: " << why << "; listening in " << folder
+              << " instead, where later copies cannot find this one\n";
 }
 
 bool SingleInstance::connectToPrimary() {
@@ -106,58 +155,81 @@ bool SingleInstance::connectToPrimary() {
     return false;
 }
 
-void SingleInstance::listen() {
+bool SingleInstance::listen() {
     // Holding the lock, any socket file left is a crashed copy's.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        throw SingleInstanceError("cannot listen on " + m_socketPath.toStdString() + ": " +
-                                  m_server->errorString().toStdString());
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    return true;
 }
 
 void SingleInstance::acceptConnections() {
     while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-        if (!peerIsThisUser(*peer)) {
+        if (m_peers.size() >= maxConnections || !peerIsThisUser(*peer)) {
+            if (m_peers.size() >= maxConnections) {
+                Log::debug([] { return std::string("url connection refused: too many open"); });
+            }
             peer->abort();
             peer->deleteLater();
             continue;
         }
-        m_pending.insert(peer, {});
+        auto* deadline = new QTimer(peer);
+        deadline->setSingleShot(true);
+        deadline->setInterval(m_peerTimeout);
+        connect(deadline, &QTimer::timeout, this, [this, peer] {
+            Log::debug([] { return std::string("url connection closed: nothing complete sent"); });
+            drop(peer);
+        });
+        deadline->start();
+        m_peers.insert(peer, {{}, deadline});
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readFrom(peer); });
         connect(peer, &QLocalSocket::disconnected, this, [this, peer] {
             readFrom(peer); // what arrived just before the other copy closed
-            m_pending.remove(peer);
-            peer->deleteLater();
+            drop(peer);
         });
         readFrom(peer); // bytes may have arrived with the connection
     }
 }
 
+void SingleInstance::drop(QLocalSocket* peer) {
+    // The buffer goes now, not with the socket object.
+    m_peers.remove(peer);
+    peer->disconnect(this);
+    peer->abort();
+    peer->deleteLater();
+}
+
 // Messages are framed by a 4-byte big-endian length. Complete ones are taken out before any is
 // emitted, so a receiver that runs an event loop cannot see the buffer half-read.
 void SingleInstance::readFrom(QLocalSocket* peer) {
-    auto found = m_pending.find(peer);
-    if (found == m_pending.end()) {
+    auto found = m_peers.find(peer);
+    if (found == m_peers.end()) {
         return;
     }
-    QByteArray& buffer = found.value();
+    QByteArray& buffer = found->buffer;
     buffer += peer->readAll();
     QList<QByteArray> messages;
     while (buffer.size() >= frameHeaderBytes) {
         const quint32 length = qFromBigEndian<quint32>(buffer.constData());
         if (length > quint32(maxMessageBytes)) {
-            m_pending.erase(found);
-            peer->abort();
-            return;
+            Log::debug([length] {
+                return "url message refused: " + std::to_string(length) +
+                       " bytes, over the limit of " + std::to_string(maxMessageBytes);
+            });
+            drop(peer); // the buffer is gone now: leave the loop without touching it
+            break;
         }
         if (buffer.size() < frameHeaderBytes + qsizetype(length)) {
             break;
         }
         messages.append(buffer.mid(frameHeaderBytes, length));
         buffer.remove(0, frameHeaderBytes + length);
+        // A complete message: the other copy gets the full time again for its next one.
+        found->deadline->start();
     }
     for (const QByteArray& message : messages) {
         Q_EMIT messageReceived(message);
@@ -165,19 +237,27 @@ void SingleInstance::readFrom(QLocalSocket* peer) {
 }
 
 bool SingleInstance::send(const QByteArray& message) {
-    if (!m_primary || m_primary->state() != QLocalSocket::ConnectedState ||
-        message.size() > maxMessageBytes) {
+    const auto fail = [this](std::string why) {
+        m_sendError = std::move(why);
         return false;
+    };
+    if (!m_primary || m_primary->state() != QLocalSocket::ConnectedState) {
+        return fail("not connected to the running copy");
+    }
+    if (message.size() > maxMessageBytes) {
+        return fail("the message is " + std::to_string(message.size()) +
+                    " bytes, over the limit of " + std::to_string(maxMessageBytes));
     }
     QByteArray frame(frameHeaderBytes, '\0');
     qToBigEndian<quint32>(quint32(message.size()), frame.data());
     frame += message;
     if (m_primary->write(frame) != frame.size()) {
-        return false;
+        return fail(m_primary->errorString().toStdString());
     }
     while (m_primary->bytesToWrite() > 0) {
         if (!m_primary->waitForBytesWritten(connectTimeoutMs)) {
-            return false;
+            return fail("the running copy did not take the message: " +
+                        m_primary->errorString().toStdString());
         }
     }
     return true;

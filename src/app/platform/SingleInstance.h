@@ -7,10 +7,13 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <stdexcept>
+#include <string>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace skelvane {
 
@@ -24,15 +27,25 @@ public:
 // life (the kernel drops it when the process dies, so a crashed copy never blocks the next one)
 // and listens on a user-only local socket at `socketPath`; a later copy finds the lock taken,
 // connects to that socket and can pass messages (URL commands) to the primary copy.
+//
+// When the socket's folder is not the user's alone (another user made it first), or nothing can
+// listen at the socket's path (a folder sits there), the primary copy listens in a private folder
+// of its own instead and says so once on standard error: it still runs, though later copies may
+// not reach it.
+//
+// The primary copy serves at most maxConnections other copies at once and closes a connection
+// that has not sent a complete message within the peer time-out, so idle or half-sent
+// connections cannot use up its descriptors or memory.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    // The socket in the user's runtime folder, or without one in a user-only folder in /tmp.
-    // Throws SingleInstanceError when that folder is not the user's alone.
+    // The socket in the user's runtime folder, or without one in a folder of the user's in /tmp.
     static QString socketPath(const AppPaths& paths);
 
-    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
+    explicit SingleInstance(QString socketPath,
+                            std::chrono::milliseconds peerTimeout = std::chrono::seconds(5),
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // True when this is the only copy (it now listens); false when another copy runs and
@@ -41,27 +54,46 @@ public:
     bool tryBecomePrimary();
 
     // Secondary copy: delivers one message to the primary copy, waiting until it is written.
-    // False when there is no connection or the write failed.
+    // False when there is no connection, the message is too large or the write failed;
+    // sendError() then says why.
     bool send(const QByteArray& message);
+    const std::string& sendError() const { return m_sendError; }
 
     // Messages above this size are refused; the connection that sent one is closed.
-    static constexpr int maxMessageBytes = 64 * 1024;
+    static constexpr int maxMessageBytes = 2 * 1024 * 1024;
+    // Further connections are closed at once while this many are open.
+    static constexpr int maxConnections = 8;
+
+    // Where the socket is: the given path, or one in the private folder.
+    const QString& listeningPath() const { return m_socketPath; }
 
 Q_SIGNALS:
     // Primary copy: a message a later copy sent, in the order sent.
     void messageReceived(const QByteArray& message);
 
 private:
+    struct Peer {
+        QByteArray buffer;
+        QTimer* deadline = nullptr; // owned by the peer's socket
+    };
+
     bool connectToPrimary();
-    void listen();
+    bool lock();
+    bool listen();
+    // Moves the socket and its lock into a new folder only this copy uses.
+    void usePrivateFolder(const std::string& why);
     void acceptConnections();
     void readFrom(QLocalSocket* peer);
+    void drop(QLocalSocket* peer);
 
     QString m_socketPath;
+    std::chrono::milliseconds m_peerTimeout;
+    std::string m_privateFolder; // empty unless usePrivateFolder() made one
+    std::string m_sendError;
     int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
     QLocalSocket* m_primary = nullptr;
-    QHash<QLocalSocket*, QByteArray> m_pending;
+    QHash<QLocalSocket*, Peer> m_peers;
 };
 
 } // namespace skelvane

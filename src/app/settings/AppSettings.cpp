@@ -45,11 +45,10 @@ std::optional<UKNation> AppSettings::ukNation() const {
 
 AlertSettings AppSettings::alertSettings() const {
     AlertSettings alerts;
-    alerts.enabled = m_store.boolValue("notificationsEnabled");
-    alerts.minimumMinutes = m_store.integerValue("notifyMinimumMinutes");
-    if (m_store.boolValue("quietHoursEnabled")) {
-        alerts.quietHours = QuietHours(m_store.integerValue("quietHoursStart"),
-                                       m_store.integerValue("quietHoursEnd"));
+    alerts.enabled = notificationsEnabled();
+    alerts.minimumMinutes = notifyMinimumMinutes();
+    if (quietHoursEnabled()) {
+        alerts.quietHours = quietHours();
     }
     alerts.uk = ukNation().has_value();
     return alerts;
@@ -75,24 +74,8 @@ bool AppSettings::hasSeenWelcome() const {
     return m_store.boolValue("hasSeenWelcome");
 }
 
-std::string AppSettings::appearanceTheme() const {
-    return m_store.textValue("appearanceTheme");
-}
-
-std::int64_t AppSettings::storedMonitorInterval() const {
-    return m_store.integerValue("monitorInterval");
-}
-
-std::int64_t AppSettings::latencyThresholdMs() const {
-    return m_store.integerValue("latencyThresholdMs");
-}
-
-std::int64_t AppSettings::lossThresholdPercent() const {
-    return m_store.integerValue("lossThresholdPercent");
-}
-
-std::int64_t AppSettings::sustainedLossPercent() const {
-    return m_store.integerValue("sustainedLossPercent");
+AppAppearance AppSettings::appearance() const {
+    return appearanceFromStored(m_store.textValue("appearanceTheme"));
 }
 
 double AppSettings::minimumDownloadMbps() const {
@@ -101,10 +84,6 @@ double AppSettings::minimumDownloadMbps() const {
 
 std::string AppSettings::planName() const {
     return m_store.textValue("planName");
-}
-
-std::string AppSettings::ukNationText() const {
-    return m_store.textValue("ukNation");
 }
 
 bool AppSettings::notificationsEnabled() const {
@@ -119,12 +98,8 @@ bool AppSettings::quietHoursEnabled() const {
     return m_store.boolValue("quietHoursEnabled");
 }
 
-std::int64_t AppSettings::quietHoursStart() const {
-    return m_store.integerValue("quietHoursStart");
-}
-
-std::int64_t AppSettings::quietHoursEnd() const {
-    return m_store.integerValue("quietHoursEnd");
+QuietHours AppSettings::quietHours() const {
+    return {m_store.integerValue("quietHoursStart"), m_store.integerValue("quietHoursEnd")};
 }
 
 nlohmann::json AppSettings::snapshot() const {

@@ -2,6 +2,7 @@
 
 #include "alerts/AlertSettings.h"
 #include "model/Thresholds.h"
+#include "settings/AppAppearance.h"
 #include "settings/SettingsStore.h"
 #include "settings/UKNation.h"
 
@@ -45,22 +46,16 @@ public:
     // Hours between scheduled speed tests as stored; 0 or less runs them only on request.
     std::int64_t speedTestEveryHours() const;
 
-    // The values the settings and welcome windows show, as stored (else registered) and not
-    // normalised: a picker shows no row for a value it does not offer.
+    // The other settings the windows show, read by the same accessors as their other users.
     bool hasSeenWelcome() const;
-    std::string appearanceTheme() const;
-    std::int64_t storedMonitorInterval() const;
-    std::int64_t latencyThresholdMs() const;
-    std::int64_t lossThresholdPercent() const;
-    std::int64_t sustainedLossPercent() const;
+    AppAppearance appearance() const;
     double minimumDownloadMbps() const;
     std::string planName() const;
-    std::string ukNationText() const;
     bool notificationsEnabled() const;
     std::int64_t notifyMinimumMinutes() const;
     bool quietHoursEnabled() const;
-    std::int64_t quietHoursStart() const;
-    std::int64_t quietHoursEnd() const;
+    // The quiet hours' minutes, whether or not quiet hours are on.
+    QuietHours quietHours() const;
 
     // Every setting as stored (else registered), not normalised, plus "hotkey".
     nlohmann::json snapshot() const;

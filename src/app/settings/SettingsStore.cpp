@@ -11,9 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,6 +51,50 @@ std::optional<std::string> linkTarget(const std::string& path) {
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
     return std::nullopt;
+}
+
+// The settings file's text, or why it is taken as damaged. Only a regular file of at most
+// maxFileSize bytes is read: the open does not wait for a writer (a pipe put in its place), and a
+// device or an oversized file is never read into memory.
+struct FileText {
+    std::string text;
+    std::string problem; // empty when the text was read
+};
+
+FileText readSettingsFile(const std::string& path) {
+    const Descriptor in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat info {};
+    if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
+        return {{}, "cannot be read"};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {{}, "is not a regular file"};
+    }
+    const std::string tooLarge = "is larger than 1 MiB";
+    if (info.st_size > static_cast<off_t>(SettingsStore::maxFileSize)) {
+        return {{}, tooLarge};
+    }
+    // One byte more than allowed tells a file that grew since the fstat.
+    std::string text(SettingsStore::maxFileSize + 1, '\0');
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const auto n = ::read(in.fd, text.data() + length, text.size() - length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {{}, "cannot be read"};
+        }
+        if (n == 0) {
+            break;
+        }
+        length += static_cast<std::size_t>(n);
+    }
+    if (length > SettingsStore::maxFileSize) {
+        return {{}, tooLarge};
+    }
+    text.resize(length);
+    return {std::move(text), {}};
 }
 
 // Holds an exclusive lock on the folder's lock file, so that two processes that change settings
@@ -146,14 +188,9 @@ void SettingsStore::refresh() const {
     if (now.size < 0) {
         return;
     }
-    std::ifstream in(m_file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string problem;
-    if (!in.is_open() || in.bad()) {
-        problem = "cannot be read";
-    } else {
-        const auto parsed = JsonText::parse(text.str());
+    auto [text, problem] = readSettingsFile(m_file);
+    if (problem.empty()) {
+        const auto parsed = JsonText::parse(text);
         if (parsed.is_object()) {
             m_stored = parsed;
             return;
@@ -164,8 +201,19 @@ void SettingsStore::refresh() const {
     if (m_warning) {
         m_warning("settings file " + m_file + " " + problem +
                   "; using the defaults (the next change keeps it as " +
-                  linkTarget(m_file).value_or(m_file) + ".damaged-…)");
+                  damagedFile().value_or(m_file) + ".damaged-…)");
     }
+}
+
+std::optional<std::string> SettingsStore::damagedFile() const {
+    const auto target = linkTarget(m_file);
+    struct stat info {};
+    if (target && ::stat(target->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A link to a device, a pipe or a folder: the link itself is put aside, so that nothing
+        // outside the settings folder is moved or replaced.
+        return m_file;
+    }
+    return target;
 }
 
 void SettingsStore::set(std::string_view key, nlohmann::json value) {
@@ -176,7 +224,7 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
     }
     const FolderLock lock(m_folder);
     refresh();
-    const auto target = linkTarget(m_file);
+    const auto target = m_damaged ? damagedFile() : linkTarget(m_file);
     if (!target) {
         throw std::runtime_error("cannot write " + m_file + ": too many levels of symbolic links");
     }

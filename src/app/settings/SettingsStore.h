@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,15 +20,20 @@ namespace skelvane {
 // that are never written. Values keep their JSON types. Every read notices a change of the file
 // made by another process; every write replaces the whole file atomically, so a crash leaves
 // either the old or the new file; a settings file that is a symbolic link stays one, and the file
-// it leads to is replaced. A file that cannot be read or parsed is not overwritten: reads give the
-// defaults, one warning is given, and the next write keeps the damaged file beside the new one as
+// it leads to is replaced. A file that cannot be read or parsed, that is not a regular file (a
+// pipe, a device) or that is larger than maxFileSize is not overwritten: reads give the defaults,
+// one warning is given, and the next write keeps the damaged file beside the new one as
 // settings.json.damaged-<seconds since 1970>, with "-2", "-3", ... added when that name is taken.
+// A link to something other than a regular file is itself kept aside that way.
 class SettingsStore : public QObject {
     Q_OBJECT
 
 public:
     // Receives the one-line warning about a damaged file (standard error or the debug log).
     using Warning = std::function<void(const std::string&)>;
+
+    // Far above any real settings file; a larger one counts as damaged.
+    static constexpr std::size_t maxFileSize = 1 << 20;
 
     SettingsStore(std::string folder, Warning warning, QObject* parent = nullptr);
     ~SettingsStore() override;
@@ -70,6 +76,8 @@ private:
     // Re-reads the file when it is not the one last read, and then announces the change.
     void refresh() const;
     FileIdentity identity() const;
+    // The file that a write keeps aside while the settings are damaged; absent when links go round.
+    std::optional<std::string> damagedFile() const;
     void writeAtomically(const std::string& file, const std::string& text);
     void keepDamagedFile(const std::string& file);
 

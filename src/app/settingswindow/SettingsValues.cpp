@@ -5,7 +5,7 @@
 #include "settings/MinimumDownload.h"
 #include "settings/SettingsChoices.h"
 
-#include <array>
+#include <cmath>
 
 namespace skelvane {
 
@@ -19,8 +19,13 @@ template <typename Rows> QStringList titlesOf(const Rows& rows) {
     return titles;
 }
 
-// The stored forms of the appearance rows "System", "Light", "Dark".
-constexpr std::array<std::string_view, 3> appearances{"system", "light", "dark"};
+// The rows "System", "Light", "Dark" store the appearance's case names.
+constexpr auto& appearances = EnumNames<AppAppearance>::names;
+
+// A fraction read from the settings, as the whole percent a picker row stores.
+std::int64_t percent(double fraction) {
+    return std::llround(fraction * 100);
+}
 
 bool inRange(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
@@ -54,9 +59,7 @@ QStringList SettingsValues::appearanceTitles() {
 }
 
 int SettingsValues::appearanceIndex() const {
-    // The theme takes exactly "light" or "dark", and anything else as "system".
-    const std::string stored = m_settings.appearanceTheme();
-    return stored == "light" ? 1 : stored == "dark" ? 2 : 0;
+    return static_cast<int>(m_settings.appearance());
 }
 
 void SettingsValues::setAppearanceIndex(int index) {
@@ -78,7 +81,7 @@ QStringList SettingsValues::intervalTitles() {
 
 int SettingsValues::intervalIndex() const {
     return SettingsChoices::indexOf(SettingsChoices::interval(),
-                                    m_settings.storedMonitorInterval());
+                                    static_cast<std::int64_t>(m_settings.monitorInterval()));
 }
 
 void SettingsValues::setIntervalIndex(int index) {
@@ -90,7 +93,8 @@ QStringList SettingsValues::latencyTitles() {
 }
 
 int SettingsValues::latencyIndex() const {
-    return SettingsChoices::indexOf(SettingsChoices::latency(), m_settings.latencyThresholdMs());
+    return SettingsChoices::indexOf(SettingsChoices::latency(),
+                                    std::llround(m_settings.thresholds().latencyMs));
 }
 
 void SettingsValues::setLatencyIndex(int index) {
@@ -102,7 +106,8 @@ QStringList SettingsValues::lossTitles() {
 }
 
 int SettingsValues::lossIndex() const {
-    return SettingsChoices::indexOf(SettingsChoices::loss(), m_settings.lossThresholdPercent());
+    return SettingsChoices::indexOf(SettingsChoices::loss(),
+                                    percent(m_settings.thresholds().internetLoss));
 }
 
 void SettingsValues::setLossIndex(int index) {
@@ -114,8 +119,9 @@ QStringList SettingsValues::sustainedLossTitles() {
 }
 
 int SettingsValues::sustainedLossIndex() const {
+    const auto sustained = m_settings.thresholds().sustainedLoss;
     return SettingsChoices::indexOf(SettingsChoices::sustainedLoss(),
-                                    m_settings.sustainedLossPercent());
+                                    sustained ? percent(*sustained) : 0);
 }
 
 void SettingsValues::setSustainedLossIndex(int index) {
@@ -165,7 +171,8 @@ QStringList SettingsValues::ukNationTitles() {
 
 int SettingsValues::ukNationIndex() const {
     const auto rows = SettingsChoices::ukNation();
-    const std::string stored = m_settings.ukNationText();
+    const auto nation = m_settings.ukNation();
+    const std::string stored = nation ? std::string(toText(*nation)) : "none";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].value == stored) {
             return static_cast<int>(i);
@@ -215,7 +222,7 @@ QStringList SettingsValues::hourTitles() {
 }
 
 int SettingsValues::quietStartIndex() const {
-    return SettingsChoices::indexOf(SettingsChoices::hours(), m_settings.quietHoursStart());
+    return SettingsChoices::indexOf(SettingsChoices::hours(), m_settings.quietHours().startMinute);
 }
 
 void SettingsValues::setQuietStartIndex(int index) {
@@ -223,7 +230,7 @@ void SettingsValues::setQuietStartIndex(int index) {
 }
 
 int SettingsValues::quietEndIndex() const {
-    return SettingsChoices::indexOf(SettingsChoices::hours(), m_settings.quietHoursEnd());
+    return SettingsChoices::indexOf(SettingsChoices::hours(), m_settings.quietHours().endMinute);
 }
 
 void SettingsValues::setQuietEndIndex(int index) {

@@ -1,7 +1,8 @@
 #include "urlcommands/URLCommandHandler.h"
 
 #include "debug/Log.h"
-#include "urlcommands/URLCommand.h"
+
+#include <algorithm>
 
 namespace skelvane {
 
@@ -32,36 +33,82 @@ void URLCommandHandler::launchFinished() {
 
 void URLCommandHandler::handle(const std::vector<std::string>& urls) {
     using Kind = URLCommand::Kind;
+    std::vector<Queued> batch;
+    batch.reserve(urls.size());
     for (const std::string& url : urls) {
-        const URLCommand command = URLCommand::parse(url);
-        const auto say = [&url](const char* what) {
-            Log::debug([&] { return "url " + URLCommand::loggable(url) + what; });
-        };
-        switch (command.kind) {
-        case Kind::notOurs:
-            break;
-        case Kind::unknown:
-            say(": unknown command");
-            break;
-        case Kind::show:
-            m_actions.show();
-            break;
-        case Kind::hide:
-            m_actions.hide();
-            break;
-        case Kind::speedTest:
-            m_actions.speedTest();
-            break;
-        case Kind::report:
-            m_actions.report();
-            break;
-        case Kind::settings:
-            if (command.unknownTab) {
-                say(": unknown settings tab");
-            }
-            m_actions.settings(command.tab);
-            break;
+        batch.push_back({url, URLCommand::parse(url)});
+    }
+    const auto isShowOrHide = [](const Queued& q) {
+        return q.command.kind == Kind::show || q.command.kind == Kind::hide;
+    };
+    // Only the last show or hide decides where the panel ends up.
+    const auto last = std::find_if(batch.rbegin(), batch.rend(), isShowOrHide);
+    const Queued* kept = last == batch.rend() ? nullptr : &*last;
+    std::size_t dropped = 0;
+    for (Queued& queued : batch) {
+        if (isShowOrHide(queued) && &queued != kept) {
+            ++dropped;
+        } else {
+            m_queue.push_back(std::move(queued));
         }
+    }
+    if (dropped > 0) {
+        Log::debug([dropped] {
+            return "url: " + std::to_string(dropped) +
+                   " show or hide commands dropped, only the last is carried out";
+        });
+    }
+    if (!m_turnScheduled && !m_queue.empty()) {
+        m_turnScheduled = true;
+        QMetaObject::invokeMethod(
+            &m_turns, [this] { carryOutSome(); }, Qt::QueuedConnection);
+    }
+}
+
+void URLCommandHandler::carryOutSome() {
+    m_turnScheduled = false;
+    for (std::size_t n = 0; n < urlsPerTurn && !m_queue.empty(); ++n) {
+        const Queued next = std::move(m_queue.front());
+        m_queue.pop_front();
+        carryOut(next);
+    }
+    if (!m_queue.empty()) {
+        m_turnScheduled = true;
+        QMetaObject::invokeMethod(
+            &m_turns, [this] { carryOutSome(); }, Qt::QueuedConnection);
+    }
+}
+
+void URLCommandHandler::carryOut(const Queued& queued) {
+    using Kind = URLCommand::Kind;
+    const URLCommand& command = queued.command;
+    const auto say = [&queued](const char* what) {
+        Log::debug([&] { return "url " + URLCommand::loggable(queued.url) + what; });
+    };
+    switch (command.kind) {
+    case Kind::notOurs:
+        break;
+    case Kind::unknown:
+        say(": unknown command");
+        break;
+    case Kind::show:
+        m_actions.show();
+        break;
+    case Kind::hide:
+        m_actions.hide();
+        break;
+    case Kind::speedTest:
+        m_actions.speedTest();
+        break;
+    case Kind::report:
+        m_actions.report();
+        break;
+    case Kind::settings:
+        if (command.unknownTab) {
+            say(": unknown settings tab");
+        }
+        m_actions.settings(command.tab);
+        break;
     }
 }
 

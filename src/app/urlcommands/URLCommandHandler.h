@@ -1,7 +1,11 @@
 #pragma once
 
 #include "settings/SettingsTab.h"
+#include "urlcommands/URLCommand.h"
 
+#include <QObject>
+
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +17,10 @@ namespace skelvane {
 // that other programs open. They are refused unless the user allows them or the run is a debug
 // run; accepted ones that arrive before the launch has built the panel and the tray icon wait
 // for its end. Main thread only.
+//
+// A flood of URLs must not hold up monitoring: only the last show or hide of one open event is
+// carried out (one debug line counts the others), and the URLs are carried out a few at a time
+// between turns of the event loop.
 class URLCommandHandler {
 public:
     // What the commands do; each action is carried out completely before the next URL.
@@ -28,18 +36,32 @@ public:
     URLCommandHandler(std::function<bool()> accepting, Actions actions);
 
     // The URLs of one open event, in order: dropped with one debug line when not accepting,
-    // else carried out now, or kept until launchFinished().
+    // else carried out from the next turn of the event loop on, or kept until launchFinished().
     void open(const std::vector<std::string>& urls);
     // Carries out the URLs kept during launch; every later accepted URL is carried out at once.
     void launchFinished();
 
+    // URLs carried out per turn of the event loop.
+    static constexpr std::size_t urlsPerTurn = 8;
+
 private:
+    struct Queued {
+        std::string url;
+        URLCommand command;
+    };
+
     void handle(const std::vector<std::string>& urls);
+    void carryOutSome();
+    void carryOut(const Queued& queued);
 
     std::function<bool()> m_accepting;
     Actions m_actions;
     bool m_launched = false;
     std::vector<std::string> m_pending;
+    std::deque<Queued> m_queue;
+    // Context of the queued turns: they are dropped with the handler.
+    QObject m_turns;
+    bool m_turnScheduled = false;
 };
 
 } // namespace skelvane

@@ -1,21 +1,38 @@
 #include "settings/SettingsTab.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace skelvane::SettingsTabs {
 
 namespace {
 
-// Lower-cased, with white space and, when asked, "-" and "_" dropped.
+// Lower-cased, with every white-space character (Unicode White_Space, so also no-break and line
+// separators) and, when asked, "-" and "_" dropped. Bytes that are no UTF-8 stay as they are.
 std::string folded(std::string_view text, bool dropDashes) {
     std::string result;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isspace(byte) || (dropDashes && (c == '-' || c == '_'))) {
+    const auto length = static_cast<std::int32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
+    std::int32_t next = 0;
+    while (next < length) {
+        const std::int32_t start = next;
+        UChar32 c = 0;
+        U8_NEXT(text.data(), next, length, c);
+        if ((c >= 0 && u_isUWhiteSpace(c)) || (dropDashes && (c == '-' || c == '_'))) {
             continue;
         }
-        result += static_cast<char>(std::tolower(byte));
+        if (c >= 0 && c < 0x80) {
+            result += static_cast<char>(std::tolower(c));
+        } else {
+            result.append(text.substr(static_cast<std::size_t>(start),
+                                      static_cast<std::size_t>(next - start)));
+        }
     }
     return result;
 }

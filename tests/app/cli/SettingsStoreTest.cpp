@@ -10,7 +10,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace skelvane {
 namespace {
@@ -128,6 +130,59 @@ TEST_F(SettingsStoreTest, DamagedFileGivesDefaultsAndIsKeptBesideTheNewOne) {
             }
         }
         EXPECT_EQ(kept, std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(SettingsStoreTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    const auto padded = [](std::size_t size) {
+        std::string text = R"({"monitorInterval": 30})";
+        return text + std::string(size - text.size(), ' ');
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string problem; // empty: read as a good file
+    } cases[] = {
+        {"a pipe that no one writes to",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"a link to an endless device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "is not a regular file"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "is not a regular file"},
+        {"one byte too large",
+         [&](const std::string& path) { writeFile(path, padded(SettingsStore::maxFileSize + 1)); },
+         "is larger than 1 MiB"},
+        {"exactly the largest size",
+         [&](const std::string& path) { writeFile(path, padded(SettingsStore::maxFileSize)); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        warnings.clear();
+        c.make(store.filePath());
+        store.registerDefaults({{"monitorInterval", 10}});
+        if (c.problem.empty()) {
+            EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        EXPECT_EQ(store.integerValue("monitorInterval"), 10);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.problem), std::string::npos) << warnings[0];
+
+        // The write keeps the odd file (or the link itself) aside and leaves its target alone.
+        store.set("planName", "x");
+        EXPECT_EQ(json::parse(readFile(store.filePath())), json({{"planName", "x"}}));
+        EXPECT_TRUE(std::filesystem::is_regular_file(store.filePath()));
+        std::size_t kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            kept += entry.path().filename().string().starts_with("settings.json.damaged-");
+        }
+        EXPECT_EQ(kept, 1u);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -124,6 +125,21 @@ TEST_F(SkelvaneExecutableTest, DeeplyNestedSettingsFileReadsAsDamaged) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out).at("planName"), "");
     EXPECT_NE(r.err.find("is not valid JSON"), std::string::npos) << r.err;
+}
+
+TEST_F(SkelvaneExecutableTest, SettingsPipeIsDamagedForDumpAndSet) {
+    const std::string folder = dir.path().toStdString() + "/config/Skelvane";
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder + "/settings.json").c_str(), 0600), 0);
+    auto r = run({"--settings-dump"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("monitorInterval"), 10);
+    EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+
+    r = run({"--set", "planName=x", "--settings-dump"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("planName"), "x");
+    EXPECT_TRUE(fs::is_regular_file(folder + "/settings.json"));
 }
 
 TEST_F(SkelvaneExecutableTest, OtherCopiesListsTheRegisteredCopiesAndTheHint) {

@@ -1,8 +1,19 @@
 #include "platform/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -41,13 +52,61 @@ TEST_F(SingleInstanceTest, SecondCopyIsRefusedAndItsMessagesReachTheFirst) {
     EXPECT_EQ(received.at(2).at(0).toByteArray(), "");
 }
 
-TEST_F(SingleInstanceTest, OversizeMessageIsNotSent) {
+TEST_F(SingleInstanceTest, LargeMessagesArriveWholeAndOversizeOnesSayWhy) {
     SingleInstance first(socketPath());
     ASSERT_TRUE(first.tryBecomePrimary());
+    QSignalSpy received(&first, &SingleInstance::messageReceived);
     SingleInstance second(socketPath());
     ASSERT_FALSE(second.tryBecomePrimary());
     EXPECT_FALSE(second.send(QByteArray(SingleInstance::maxMessageBytes + 1, 'x')));
-    EXPECT_TRUE(second.send(QByteArray(SingleInstance::maxMessageBytes, 'x')));
+    EXPECT_NE(second.sendError().find("over the limit"), std::string::npos) << second.sendError();
+    // From another thread, as from another process: the copy reads while it is written.
+    const QByteArray large(1024 * 1024, 'u');
+    std::atomic<bool> sent = false;
+    std::thread sender([&] {
+        SingleInstance third(socketPath());
+        if (!third.tryBecomePrimary()) {
+            sent = third.send(large);
+        }
+    });
+    const bool arrived = received.wait(10000);
+    sender.join();
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(received.at(0).at(0).toByteArray(), large);
+}
+
+// Idle, half-sent and surplus connections are closed, so they can neither exhaust descriptors
+// nor hold memory, and a later copy still gets through afterwards.
+TEST_F(SingleInstanceTest, IdleHalfSentAndSurplusConnectionsAreClosed) {
+    SingleInstance first(socketPath(), std::chrono::milliseconds(300));
+    ASSERT_TRUE(first.tryBecomePrimary());
+    QSignalSpy received(&first, &SingleInstance::messageReceived);
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    std::vector<std::unique_ptr<QSignalSpy>> closed;
+    for (int i = 0; i <= SingleInstance::maxConnections; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        closed.push_back(
+            std::make_unique<QSignalSpy>(peers.back().get(), &QLocalSocket::disconnected));
+        peers.back()->connectToServer(socketPath());
+        ASSERT_TRUE(peers.back()->waitForConnected(5000));
+        QCoreApplication::processEvents(); // the copy accepts it
+    }
+    // Half a frame: the length of a small message, then only part of it.
+    peers[0]->write(QByteArray("\0\0\0\x20half", 8));
+    peers[0]->flush();
+    // The one over the limit goes at once; the others once their time is up.
+    ASSERT_TRUE(closed.back()->wait(200));
+    for (std::size_t i = 0; i + 1 < peers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(closed[i]->size() > 0 || closed[i]->wait(5000));
+    }
+    EXPECT_EQ(received.size(), 0);
+
+    SingleInstance later(socketPath());
+    ASSERT_FALSE(later.tryBecomePrimary());
+    EXPECT_TRUE(later.send("skelvane://show"));
+    ASSERT_TRUE(received.wait(5000));
 }
 
 TEST_F(SingleInstanceTest, PrimaryCannotSend) {
@@ -126,11 +185,52 @@ TEST(SingleInstanceSocketTest, SocketLivesInTheRuntimeFolderOrAUserOnlyFolderInT
     struct stat info {};
     ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
 
-    // A folder others may enter could have its socket taken over.
-    ASSERT_EQ(chmod(fallback.c_str(), 0755), 0);
-    EXPECT_THROW(SingleInstance::socketPath(paths), SingleInstanceError);
-    chmod(fallback.c_str(), 0700);
+// A socket folder others may enter (its socket could be taken over), or a folder where the
+// socket belongs: the copy still runs, listening in a private folder, and says so once.
+TEST_F(SingleInstanceTest, UnusableSocketPlaceMovesToAPrivateFolder) {
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"folder others may enter", shared + QStringLiteral("/skelvane.sock")},
+        {"folder at the socket's path", socketPath()},
+    };
+    ASSERT_TRUE(QDir().mkdir(socketPath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream notices;
+        auto* const earlier = std::cerr.rdbuf(notices.rdbuf());
+        std::string privateFolder;
+        {
+            SingleInstance first(c.path);
+            const bool primary = first.tryBecomePrimary();
+            std::cerr.rdbuf(earlier);
+            ASSERT_TRUE(primary);
+            privateFolder = QFileInfo(first.listeningPath()).path().toStdString();
+            EXPECT_NE(first.listeningPath(), c.path);
+            struct stat info {};
+            ASSERT_EQ(lstat(privateFolder.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+            QSignalSpy received(&first, &SingleInstance::messageReceived);
+            QLocalSocket other;
+            other.connectToServer(first.listeningPath());
+            ASSERT_TRUE(other.waitForConnected(5000));
+            other.write(QByteArray("\0\0\0\x04show", 8));
+            ASSERT_TRUE(received.wait(5000));
+            EXPECT_EQ(received.at(0).at(0).toByteArray(), "show");
+        }
+        const std::string text = notices.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find(privateFolder), std::string::npos) << text;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(privateFolder)));
+    }
+    EXPECT_TRUE(QFileInfo(socketPath()).isDir());
 }
 
 } // namespace

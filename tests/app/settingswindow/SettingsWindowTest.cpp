@@ -121,15 +121,16 @@ TEST_F(SettingsWindowTest, MinimumFieldRefusesWhatIsNoSpeed) {
     }
 }
 
-// A stored value that no row offers selects no row; picking a row stores its number.
-TEST_F(SettingsWindowTest, PickerShowsNoRowForAValueItDoesNotOffer) {
+// An interval the checks do not take (45) shows as the one they use; picking a row stores its
+// number.
+TEST_F(SettingsWindowTest, IntervalPickerShowsTheIntervalInUse) {
     settings.defaults().set("monitorInterval", 45);
     window().show(SettingsTab::monitoring);
     QQuickItem* picker = item(window().window(), "intervalPicker");
-    EXPECT_EQ(picker->property("currentIndex").toInt(), -1);
-    QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 0));
-    EXPECT_EQ(store.value("monitorInterval"), nlohmann::json(10));
     EXPECT_EQ(picker->property("currentIndex").toInt(), 0);
+    QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 2));
+    EXPECT_EQ(store.value("monitorInterval"), nlohmann::json(30));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), 2);
     // A change made elsewhere shows at once.
     settings.defaults().set("monitorInterval", 60);
     EXPECT_EQ(picker->property("currentIndex").toInt(), 3);

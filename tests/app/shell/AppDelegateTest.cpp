@@ -414,9 +414,17 @@ TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
         environment.debug.debugRun = c.debugRun;
         launch();
         test::DebugLines lines;
+        // URLs are carried out from the next turns of the event loop.
+        const auto settle = [] {
+            for (int turn = 0; turn < 10; ++turn) {
+                QCoreApplication::processEvents();
+            }
+        };
         delegate->openURLs({"skelvane://show"});
+        settle();
         const bool shown = delegate->panel()->panel().isVisible();
         delegate->openURLs({"skelvane://hide"});
+        settle();
         const auto messages = lines.finish();
         EXPECT_EQ(shown, c.carriedOut);
         EXPECT_EQ(

@@ -18,6 +18,9 @@ TEST(SettingsTabTest, URLNames) {
         {"speed_test", SettingsTab::speedTest},
         {"Speed Test", SettingsTab::speedTest},
         {" speedtest\t", SettingsTab::speedTest},
+        {"speed\u00a0test", SettingsTab::speedTest},         // no-break space
+        {"speed\u2028test", SettingsTab::speedTest},         // line separator
+        {"\u3000monitoring\u0085", SettingsTab::monitoring}, // ideographic space, next line
         {"NOTIFICATIONS", SettingsTab::notifications},
         {"notification", std::nullopt},
         {"", std::nullopt},

@@ -1,6 +1,7 @@
 #include "updates/UpdateFeed.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace skelvane {
 namespace {
@@ -51,6 +52,47 @@ TEST(UpdateFeedTest, ReadsTheFeedAndRefusesAnythingElse) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(std::holds_alternative<std::string>(UpdateFeed::parse(c.text)));
+    }
+}
+
+TEST(UpdateFeedTest, DownloadPageNeedsAValidHostAndNoUserPart) {
+    const struct {
+        const char* page;
+        bool accepted;
+    } cases[] = {
+        {"https://example.org", true},
+        {"HTTPS://Example.ORG/download?from=app#latest", true},
+        {"http://downloads.example.org:8080/skelvane/1.4/", true},
+        {"https://a-b.example/x%20y", true},
+        {"http://192.0.2.10/", true},
+        {"http://[2001:db8::1]:443/", true},
+        {"http://[::ffff:192.0.2.1]/", true},
+        {"http://:80/x", false},
+        {"https://user:pass@127.0.0.1:1/%2e%2e/", false},
+        {"https://user@example.org/", false},
+        {"https://example.org@evil.example/", false},
+        {"http://-oProxyCommand=x/", false},
+        {"http://example-.org/", false},
+        {"http://exa_mple.org/", false},
+        {"http://example..org/", false},
+        {"http://example.org:0/", false},
+        {"http://example.org:65536/", false},
+        {"http://example.org:/", false},
+        {"http://example.org:8o/", false},
+        {"http://999.1.1.1/", false},
+        {"http://01.2.3.4/", false},
+        {"http://[2001:db8::1/", false},
+        {"http://[2001:db8:::1]/", false},
+        {"http://[example.org]/", false},
+        {"http://example.org/%zz", false},
+        {"http://example.org/%2", false},
+        {"http://example.org/a|b", false},
+        {"http://?x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const nlohmann::json feed{{"version", "1.4.0"}, {"downloadPage", c.page}};
+        EXPECT_EQ(std::holds_alternative<UpdateFeed>(UpdateFeed::parse(feed.dump())), c.accepted);
     }
 }
 
