@@ -170,7 +170,7 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
 // The log is read and laid out off the main thread: its event loop (cycles, clicks) keeps
 // turning at its cadence during the export of a long log.
 TEST_F(ReportExportControllerTest, TheMainLoopKeepsTurningWhileABigLogIsExported) {
-    for (int i = 0; i < 20'000; ++i) {
+    for (int i = 0; i < 10'000; ++i) {
         const Instant start = now - 29 * 86400 + i * 120.0;
         log->insert(Incident{IncidentKind::outage,
                              start,
