@@ -1,6 +1,8 @@
 // skelvane-pdf-printer <page.html> <out.pdf> <width> <height>: prints an HTML file to a PDF with
 // the report's margins on paper of the given size in points, offscreen, with JavaScript off.
 // Exits 0 when the PDF was written, 1 when loading or printing failed, 2 on a usage error.
+// While at work it writes a line on standard output every few seconds, so that its parent can
+// tell a long print from a hung one.
 //
 // The report exporter runs it as a short-lived child: the web engine costs tens of megabytes
 // the moment its library is loaded, which the tray program must not carry between reports.
@@ -11,6 +13,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -74,6 +77,12 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &app,
                      [](const QString&, bool printed) { QCoreApplication::exit(printed ? 0 : 1); });
+    QObject::connect(&page, &QWebEnginePage::loadProgress, &app,
+                     [](int percent) { std::cout << "loading " << percent << "%" << std::endl; });
+    // The web engine reports no progress while it prints: a line while this loop turns.
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, &app, [] { std::cout << "working" << std::endl; });
+    alive.start(2000);
     page.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     return QGuiApplication::exec();
 }

@@ -3,11 +3,12 @@
 #include "cli/ReportDate.h"
 #include "platform/UserTimeZone.h"
 #include "report/ReportExporter.h"
+#include "report/ReportFile.h"
+#include "report/ReportLeftovers.h"
 #include "store/LogStore.h"
 #include "texts/TextCase.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <unicode/calendar.h>
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 namespace skelvane {
 
 namespace {
-
-// The longest the command waits for the PDF; the renderer's own time-out comes first.
-constexpr int pdfDeadlineMs = 90'000;
-constexpr int pumpSliceMs = 50;
 
 // The log to read: the scratch log of a debug run, else the real one.
 fs::path logPath(const AppEnvironment& environment) {
@@ -43,20 +40,17 @@ int writePDF(CommandOutput& output, const ReportModel& model, const fs::path& lo
         static char* argv[] = {name, nullptr};
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
-    bool done = false;
     std::optional<ReportFailure> failure;
+    // No deadline of its own: the renderer's limits follow the document's size and the
+    // printer's progress, and it always delivers an outcome, from the event loop. The loop
+    // sleeps meanwhile, leaving the machine to the printer.
+    QEventLoop loop;
     ReportExporter::writePDF(model, location, printing, [&](std::optional<ReportFailure> outcome) {
-        done = true;
         failure = std::move(outcome);
+        loop.quit();
     });
-    const QDeadlineTimer deadline(pdfDeadlineMs);
-    while (!done && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, pumpSliceMs);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    if (!done) {
-        return output.fail("the PDF took too long; nothing was written", 1);
-    }
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (failure) {
         return output.fail(std::string("could not write the PDF: ") + failure->what(), 1);
     }
@@ -91,6 +85,17 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
     if (error || (extension != ".pdf" && extension != ".csv")) {
         return output.fail("--report writes a .pdf or a .csv file", 1);
     }
+
+    if (extension == ".pdf") {
+        // Refused before the log is read and the printer started: that work would be lost.
+        try {
+            ReportFile::checkFolder(location);
+        } catch (const ReportFailure& failure) {
+            return output.fail(std::string("could not write the PDF: ") + failure.what(), 1);
+        }
+    }
+
+    ReportLeftovers::remove(location.parent_path());
 
     std::optional<ReportModel> model;
     try {

@@ -65,8 +65,8 @@ void stampPage(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle font, int
 
 } // namespace
 
-void stamp(const std::filesystem::path& printed, const std::filesystem::path& stamped,
-           const std::string& footer, const std::string& title, PaperSize paper) {
+Stamped stamp(const std::filesystem::path& printed, const std::string& footer,
+              const std::string& title, PaperSize paper) {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     std::vector<QPDFPageObjectHelper> pages;
@@ -97,10 +97,25 @@ void stamp(const std::filesystem::path& printed, const std::filesystem::path& st
         }
         info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
         info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Skelvane"));
-        QPDFWriter writer(pdf, stamped.c_str());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
         writer.write();
+        const auto buffer = writer.getBufferSharedPointer();
+        return {std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()),
+                static_cast<int>(document.getAllPages().size())};
     } catch (const std::exception& error) {
         throw ReportFailure(std::string(error.what()));
+    }
+}
+
+int pageCount(const std::filesystem::path& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    try {
+        pdf.processFile(path.c_str());
+        return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+    } catch (const std::exception&) {
+        throw ReportFailure(ReportError::notWritten);
     }
 }
 

@@ -11,12 +11,20 @@ namespace skelvane {
 // (PDFFooterLayout), and the document its title and the creator "Skelvane". Text stays text.
 namespace PDFFooter {
 
-// Reads the PDF at `printed` and writes the stamped document to `stamped` (replacing a file
-// there). Throws ReportFailure: notWritten when `printed` is no readable PDF or has no pages,
-// an error of the system when `stamped` cannot be written. A page that cannot be read is left
-// out; the others keep their numbers ("Page 4 of 5" stays so without page 3).
-void stamp(const std::filesystem::path& printed, const std::filesystem::path& stamped,
-           const std::string& footer, const std::string& title, PaperSize paper);
+// The stamped document, in memory, and how many pages it has.
+struct Stamped {
+    std::string bytes;
+    int pages = 0;
+};
+
+// Reads the PDF at `printed` and returns the stamped document. Throws ReportFailure:
+// notWritten when `printed` is no readable PDF or has no pages. A page that cannot be read is
+// left out; the others keep their numbers ("Page 4 of 5" stays so without page 3).
+Stamped stamp(const std::filesystem::path& printed, const std::string& footer,
+              const std::string& title, PaperSize paper);
+
+// The pages of the PDF at `path`. Throws ReportFailure(notWritten) when the file is no PDF.
+int pageCount(const std::filesystem::path& path);
 
 } // namespace PDFFooter
 

@@ -2,7 +2,7 @@
 
 #include "debug/Log.h"
 #include "panel/ToastController.h"
-#include "report/ReportExporter.h"
+#include "report/ReportLeftovers.h"
 #include "report/ReportTexts.h"
 #include "store/LogStore.h"
 
@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <variant>
 
 namespace skelvane {
 
@@ -116,13 +118,13 @@ void ReportExportController::periodChanged(int row) {
 
 QString ReportExportController::defaultName(ReportPeriod period) const {
     const std::string zone = m_services.timeZone();
-    const TimeSpan chosen = span(period, m_services.clock(), firstSample(), zone);
+    const TimeSpan chosen = span(period, m_services.clock(), firstSample(m_store), zone);
     return QString::fromStdString(ReportExporter::title(chosen, zone) + ".pdf");
 }
 
-std::optional<Instant> ReportExportController::firstSample() const {
+std::optional<Instant> ReportExportController::firstSample(const LogStore& store) {
     try {
-        return m_store.firstSampleTime();
+        return store.firstSampleTime();
     } catch (const std::exception&) {
         return std::nullopt; // the name is only a proposal
     }
@@ -137,22 +139,41 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
     m_busy = true;
     const Instant now = m_services.clock();
     const std::string zone = m_services.timeZone();
-    const TimeSpan chosen = span(period, now, firstSample(), zone);
-    std::optional<ReportModel> model;
-    try {
-        model = ReportExporter::model(m_store, chosen,
-                                      ReportExporter::currentSettings(m_settings, zone), now);
-        if (csv) {
-            const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
-            ReportExporter::writeCSVs(*model, incidents, hourly);
-        }
-    } catch (const std::exception& error) {
-        m_busy = false;
-        fail(error.what());
-        return;
-    }
+    ReportSettings settings = ReportExporter::currentSettings(m_settings, zone);
+    // What fails on the worker comes back as its text.
+    using Prepared = std::variant<ReportExporter::PrintDocument, std::string>;
+    // A long log takes seconds to read and lay out: on the worker, while monitoring goes on.
+    // The store serialises its calls with the engine's.
+    m_worker.run(
+        [&store = m_store, period, now, zone, settings = std::move(settings), pdf,
+         csv]() -> Prepared {
+            try {
+                ReportLeftovers::remove(pdf.parent_path());
+                const TimeSpan chosen = span(period, now, firstSample(store), zone);
+                const ReportModel model = ReportExporter::model(store, chosen, settings, now);
+                if (csv) {
+                    const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
+                    ReportExporter::writeCSVs(model, incidents, hourly);
+                }
+                return ReportExporter::printDocument(model);
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+        },
+        [this, pdf, csv](Prepared prepared) {
+            if (auto* error = std::get_if<std::string>(&prepared)) {
+                m_busy = false;
+                fail(*error);
+                return;
+            }
+            print(std::get<ReportExporter::PrintDocument>(std::move(prepared)), pdf, csv);
+        });
+}
+
+void ReportExportController::print(ReportExporter::PrintDocument document,
+                                   const std::filesystem::path& pdf, bool csv) {
     ReportExporter::writePDF(
-        *model, pdf, m_services.printing,
+        std::move(document), pdf, m_services.printing,
         [self = QPointer(this), pdf, csv](std::optional<ReportFailure> failure) {
             if (!self) {
                 return;

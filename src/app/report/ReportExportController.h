@@ -2,7 +2,9 @@
 
 #include "model/Instant.h"
 #include "report/PDFPrinting.h"
+#include "report/ReportExporter.h"
 #include "report/ReportPeriod.h"
+#include "threads/WorkerThread.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -27,7 +29,8 @@ class ToastController;
 
 // The interactive way to write a report: a save dialog that also asks for the period and
 // whether to write the CSV files, then the report's files through the exporter, confirmed by a
-// toast at the tray icon or explained in an alert. One export at a time. Main thread only.
+// toast at the tray icon or explained in an alert. One export at a time. Lives on the main
+// thread; the log is read and the files are made on a worker, so monitoring and clicks go on.
 class ReportExportController final : public QObject {
     Q_OBJECT
 
@@ -65,8 +68,9 @@ private:
     QWidget* accessoryView(QComboBox*& periods, QCheckBox*& csv);
     void periodChanged(int row);
     void write(ReportPeriod period, const std::filesystem::path& pdf, bool csv);
+    void print(ReportExporter::PrintDocument document, const std::filesystem::path& pdf, bool csv);
     void fail(const std::string& error);
-    std::optional<Instant> firstSample() const;
+    static std::optional<Instant> firstSample(const LogStore& store);
 
     LogStore& m_store;
     AppSettings& m_settings;
@@ -75,6 +79,7 @@ private:
     QPointer<QFileDialog> m_dialog;
     QPointer<QMessageBox> m_alert;
     bool m_busy = false;
+    WorkerThread m_worker; // last: joined before what its jobs use goes away
 };
 
 } // namespace skelvane

@@ -1,14 +1,12 @@
 #include "report/ReportExporter.h"
 
 #include "report/CSVWriter.h"
+#include "report/ReportFile.h"
 #include "report/ReportFormat.h"
 #include "report/ReportHTML.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 #include "texts/HorizontalSpace.h"
-
-#include <QSaveFile>
-#include <QString>
 
 namespace skelvane::ReportExporter {
 
@@ -21,15 +19,6 @@ constexpr double eventLookBack = 60;
 constexpr double incidentInterval = 2;
 constexpr double settleAfterWake = 60;
 constexpr double settleAfterNetworkChange = 15;
-
-void writeAtomically(const std::filesystem::path& path, const std::string& text) {
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        throw ReportFailure("could not write " + path.string() + ": " +
-                            file.errorString().toStdString());
-    }
-}
 
 } // namespace
 
@@ -88,15 +77,23 @@ std::pair<std::filesystem::path, std::filesystem::path> csvURLs(const std::files
 
 void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
                const std::filesystem::path& hourly) {
-    writeAtomically(incidents, CSVWriter::incidents(model));
-    writeAtomically(hourly, CSVWriter::hourly(model));
+    ReportFile::replace(incidents, CSVWriter::incidents(model));
+    ReportFile::replace(hourly, CSVWriter::hourly(model));
+}
+
+PrintDocument printDocument(const ReportModel& model) {
+    return {ReportHTML::render(model), title(model.period, model.settings.timeZone)};
+}
+
+void writePDF(PrintDocument document, const std::filesystem::path& pdf, const PDFPrinting& printing,
+              ReportPDFRenderer::Completion completion) {
+    ReportPDFRenderer::start(document.html, std::move(document.footer), pdf, printing,
+                             std::move(completion));
 }
 
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
               const PDFPrinting& printing, ReportPDFRenderer::Completion completion) {
-    ReportPDFRenderer::start(ReportHTML::render(model),
-                             title(model.period, model.settings.timeZone), pdf, printing,
-                             std::move(completion));
+    writePDF(printDocument(model), pdf, printing, std::move(completion));
 }
 
 } // namespace skelvane::ReportExporter

@@ -19,7 +19,9 @@ class LogStore;
 
 // The report pipeline, shared by every way of asking for a report: a snapshot of the settings
 // and everything the log holds for a period, turned into the report's model, and the report's
-// files written from it. Every call reads the settings and the log afresh. Main thread only.
+// files written from it. Every call reads the settings and the log afresh. The settings are
+// read on the main thread; the log, the model, its document and the CSV files may be made on
+// any thread; the PDF is printed from a thread with an event loop.
 namespace ReportExporter {
 
 // The settings as they stand now, for a report reckoned in `timeZone` (an IANA ID).
@@ -48,8 +50,19 @@ std::pair<std::filesystem::path, std::filesystem::path> csvURLs(const std::files
 void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
                const std::filesystem::path& hourly);
 
-// Starts printing the model's document to the PDF at `pdf` with its footer (the title of its
-// period) and returns; the completion runs once, later, from this thread's event loop.
+// What the printer needs of a model: its HTML document, and its footer (the title of its
+// period). Made on any thread: a long report takes a while to lay out.
+struct PrintDocument {
+    std::string html;
+    std::string footer;
+};
+PrintDocument printDocument(const ReportModel& model);
+
+// Starts printing the document to the PDF at `pdf` and returns; the completion runs once,
+// later, from this thread's event loop.
+void writePDF(PrintDocument document, const std::filesystem::path& pdf, const PDFPrinting& printing,
+              ReportPDFRenderer::Completion completion);
+// The same for the model's document.
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
               const PDFPrinting& printing, ReportPDFRenderer::Completion completion);
 

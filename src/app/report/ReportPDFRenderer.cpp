@@ -2,12 +2,16 @@
 
 #include "debug/Log.h"
 #include "report/PDFFooter.h"
+#include "report/ReportFile.h"
+#include "report/ReportLeftovers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QUuid>
 
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace skelvane {
 
@@ -16,14 +20,13 @@ namespace {
 // The document's title in the PDF's information.
 constexpr const char* documentTitle = "Internet connection report";
 
-// A name beside the target that no one else picks: "." + a new UUID + ".pdf".
-std::filesystem::path hiddenBeside(const std::filesystem::path& target) {
-    const std::string uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    return target.parent_path() / ("." + uuid + ".pdf");
-}
-
 QString number(double value) {
     return QString::number(value, 'f', 2);
+}
+
+// "95 s": a limit in whole seconds, rounded up.
+std::string seconds(std::chrono::milliseconds limit) {
+    return std::to_string((limit.count() + 999) / 1000) + " s";
 }
 
 } // namespace
@@ -41,80 +44,125 @@ void ReportPDFRenderer::start(const std::string& html, std::string footer,
 ReportPDFRenderer::ReportPDFRenderer(std::string footer, std::filesystem::path target,
                                      PDFPrinting printing, Completion completion)
     : m_footer(std::move(footer)), m_target(std::move(target)), m_printing(std::move(printing)),
-      m_completion(std::move(completion)), m_printed(hiddenBeside(m_target)),
-      m_stamped(hiddenBeside(m_target)) {}
+      m_completion(std::move(completion)),
+      m_pageFolder(QDir::tempPath() + "/" + ReportLeftovers::pageFolderTemplate),
+      m_printed(m_pageFolder.filePath(QStringLiteral("printed.pdf")).toStdString()) {}
+
+ReportPDFRenderer::~ReportPDFRenderer() {
+    if (m_pageLock >= 0) {
+        ::close(m_pageLock);
+    }
+}
 
 void ReportPDFRenderer::begin(const std::string& html) {
+    // A longer document takes longer to print; the idle limit catches a printer that has hung.
+    const auto limit =
+        m_printing.timeout + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 m_printing.perMegabyte * (double(html.size()) / 1e6));
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this,
-            [this] { finish(ReportFailure(ReportError::printFailed)); });
-    m_timeout.start(m_printing.timeout);
+    connect(&m_timeout, &QTimer::timeout, this, [this, limit] {
+        finish(ReportFailure(ReportError::printFailed,
+                             "The printer did not finish within " + seconds(limit) + "."));
+    });
+    m_timeout.start(limit);
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        finish(ReportFailure(ReportError::printFailed, "The printer showed no progress for " +
+                                                           seconds(m_printing.idleLimit) + "."));
+    });
+    m_idle.start(m_printing.idleLimit);
 
+    if (m_pageFolder.isValid()) {
+        m_pageLock = ::open(QFile::encodeName(m_pageFolder.path()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ReportLeftovers::hold(m_pageLock);
+    }
     QFile page(m_pageFolder.filePath(QStringLiteral("report.html")));
     if (!m_pageFolder.isValid() || !page.open(QIODevice::WriteOnly) ||
         page.write(html.data(), qint64(html.size())) != qint64(html.size()) || !page.flush()) {
+        const std::string cause =
+            "The page could not be written for the printer: " + page.errorString().toStdString() +
+            ".";
         // Told from the event loop, as every outcome is.
-        QTimer::singleShot(0, this, [this] { finish(ReportFailure(ReportError::printFailed)); });
+        QTimer::singleShot(
+            0, this, [this, cause] { finish(ReportFailure(ReportError::printFailed, cause)); });
         return;
     }
     page.close();
 
-    m_process.setStandardOutputFile(QProcess::nullDevice());
+    // Every line the printer writes is a sign of progress.
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
+        m_process.readAllStandardOutput();
+        m_idle.start(m_printing.idleLimit);
+    });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            Log::debug([&] {
-                return "report: the PDF printer did not start: " +
-                       m_process.errorString().toStdString();
-            });
-            didPrint(false);
+            finish(ReportFailure(ReportError::printFailed,
+                                 "The printer could not be started: " +
+                                     m_process.errorString().toStdString() + "."));
         }
     });
-    connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        didPrint(status == QProcess::NormalExit && code == 0);
-    });
+    connect(&m_process, &QProcess::finished, this, &ReportPDFRenderer::didPrint);
     m_process.start(QString::fromStdString(m_printing.printer),
                     {page.fileName(), QString::fromStdString(m_printed.string()),
                      number(m_printing.paper.width), number(m_printing.paper.height)});
 }
 
-void ReportPDFRenderer::didPrint(bool success) {
+void ReportPDFRenderer::didPrint(int code, QProcess::ExitStatus status) {
     if (m_finished) {
         return;
     }
-    if (!success) {
-        Log::debug([&] {
-            return "report: the PDF printer failed: " +
-                   m_process.readAllStandardError().trimmed().toStdString();
-        });
-        finish(ReportFailure(ReportError::printFailed));
+    if (status != QProcess::NormalExit || code != 0) {
+        const std::string said = m_process.readAllStandardError().trimmed().toStdString();
+        Log::debug([&] { return "report: the PDF printer failed: " + said; });
+        std::string cause = status == QProcess::NormalExit
+                                ? "The printer ended with exit status " + std::to_string(code)
+                                : "The printer crashed";
+        finish(ReportFailure(
+            ReportError::printFailed,
+            cause + (said.empty() ? "" : ": " + said.substr(said.rfind('\n') + 1)) + "."));
         return;
     }
+    m_idle.stop();
+    m_timeout.stop();
     checkAndStamp();
 }
 
 void ReportPDFRenderer::checkAndStamp() {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(m_printed, error);
-    if (error) {
-        finish(ReportFailure(ReportError::notWritten));
-        return;
-    }
-    if (size > std::uintmax_t(m_printing.largestFile)) {
-        finish(ReportFailure(ReportError::tooLarge)); // removes the printed file
-        return;
-    }
-    try {
-        PDFFooter::stamp(m_printed, m_stamped, m_footer, documentTitle, m_printing.paper);
-    } catch (const ReportFailure& failure) {
-        finish(failure);
-        return;
-    }
-    std::filesystem::rename(m_stamped, m_target, error);
-    if (error) {
-        finish(ReportFailure("could not write " + m_target.string() + ": " + error.message()));
-        return;
-    }
-    finish(std::nullopt);
+    // Reading, stamping and writing a long report to the disk takes a while: on the worker,
+    // with copies of what it needs.
+    m_worker.run(
+        [printed = m_printed, target = m_target, footer = m_footer, paper = m_printing.paper,
+         largest = m_printing.largestFile]() -> std::optional<ReportFailure> {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(printed, error);
+            if (error) {
+                return ReportFailure(ReportError::notWritten);
+            }
+            if (size > std::uintmax_t(largest)) {
+                return ReportFailure(ReportError::tooLarge); // finish removes the printed file
+            }
+            try {
+                const PDFFooter::Stamped stamped =
+                    PDFFooter::stamp(printed, footer, documentTitle, paper);
+                // Read back before it takes the target's place: all of it, and every page.
+                ReportFile::replace(target, stamped.bytes,
+                                    [&](const std::filesystem::path& written) {
+                                        std::error_code unreadable;
+                                        if (std::filesystem::file_size(written, unreadable) !=
+                                                stamped.bytes.size() ||
+                                            PDFFooter::pageCount(written) != stamped.pages) {
+                                            throw ReportFailure(ReportError::notWritten);
+                                        }
+                                    });
+            } catch (const ReportFailure& failure) {
+                return failure;
+            } catch (const std::exception& failure) {
+                return ReportFailure(std::string(failure.what()));
+            }
+            return std::nullopt;
+        },
+        [this](std::optional<ReportFailure> failure) { finish(std::move(failure)); });
 }
 
 void ReportPDFRenderer::finish(std::optional<ReportFailure> failure) {
@@ -123,6 +171,7 @@ void ReportPDFRenderer::finish(std::optional<ReportFailure> failure) {
     }
     m_finished = true;
     m_timeout.stop();
+    m_idle.stop();
     m_process.disconnect(this);
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -130,7 +179,6 @@ void ReportPDFRenderer::finish(std::optional<ReportFailure> failure) {
     }
     std::error_code ignored;
     std::filesystem::remove(m_printed, ignored);
-    std::filesystem::remove(m_stamped, ignored);
     Completion completion = std::move(m_completion);
     deleteLater();
     completion(std::move(failure));

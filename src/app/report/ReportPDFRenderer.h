@@ -2,6 +2,7 @@
 
 #include "report/PDFPrinting.h"
 #include "report/ReportError.h"
+#include "threads/WorkerThread.h"
 
 #include <QObject>
 #include <QProcess>
@@ -17,9 +18,9 @@ namespace skelvane {
 
 // Prints one report document to a PDF at a path and stamps its footer. The web engine runs in
 // a child process (the printing program) that ends with the print, so the caller never carries
-// its cost. The print goes to a hidden file beside the target, which takes the target's place
-// only when stamped: a failed or late print never harms the file that was there, nor another
-// export's file.
+// its cost. The print goes to a private folder; the stamped document takes the target's place
+// only when written whole and read back: a failed or late print never harms the file that was
+// there, nor another export's file.
 class ReportPDFRenderer final : public QObject {
     Q_OBJECT
 
@@ -32,11 +33,13 @@ public:
     static void start(const std::string& html, std::string footer, std::filesystem::path target,
                       PDFPrinting printing, Completion completion);
 
+    ~ReportPDFRenderer() override;
+
 private:
     ReportPDFRenderer(std::string footer, std::filesystem::path target, PDFPrinting printing,
                       Completion completion);
     void begin(const std::string& html);
-    void didPrint(bool success);
+    void didPrint(int code, QProcess::ExitStatus status);
     void checkAndStamp();
     // Delivers the first outcome only, stops the printer and removes the hidden files.
     void finish(std::optional<ReportFailure> failure);
@@ -45,12 +48,14 @@ private:
     std::filesystem::path m_target;
     PDFPrinting m_printing;
     Completion m_completion;
-    QTemporaryDir m_pageFolder; // the document for the printer, private to the user
-    std::filesystem::path m_printed;
-    std::filesystem::path m_stamped;
+    QTemporaryDir m_pageFolder;      // the document for the printer, private to the user
+    int m_pageLock = -1;             // holds the page folder against another export's clean-up
+    std::filesystem::path m_printed; // in the page's folder: never beside the user's files
     QProcess m_process;
-    QTimer m_timeout;
+    QTimer m_timeout; // the whole print, following the document's size
+    QTimer m_idle;    // the printer's silence
     bool m_finished = false;
+    WorkerThread m_worker; // last: joined before the printed file's folder goes
 };
 
 } // namespace skelvane

@@ -88,12 +88,23 @@ LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
 std::unique_ptr<LogStore> LogStore::openForReading(const std::filesystem::path& path) {
     SqliteDatabase db = SqliteDatabase::openReadOnly(path.string());
     db.setBusyTimeout(busyTimeoutMs);
-    const auto missing = LogSchema::migrator().pending(db);
-    if (!missing.empty()) {
-        throw LogStoreError(LogStoreError::Kind::open,
-                            "could not open the log database " + path.string() +
-                                ": its format is older than this program's; start Skelvane once "
-                                "to bring it up to date");
+    const auto refuse = [&](const std::string& why) {
+        return LogStoreError(LogStoreError::Kind::open,
+                             "could not open the log database " + path.string() + ": " + why);
+    };
+    // A file with no tables at all was never a log (SQLite takes an empty file as a database).
+    if (db.queryText("SELECT count(*) FROM sqlite_master") == "0") {
+        throw refuse("it is empty; no log has been kept in it");
+    }
+    // Before the missing ones: a newer program may have replaced what an older one would miss.
+    const Migrator migrator = LogSchema::migrator();
+    if (!migrator.unknown(db).empty()) {
+        throw refuse("its format is newer than this program's; read it with the Skelvane that "
+                     "wrote it");
+    }
+    if (!migrator.pending(db).empty()) {
+        throw refuse("its format is older than this program's; start Skelvane once to bring it "
+                     "up to date");
     }
     return std::unique_ptr<LogStore>(new LogStore(std::move(db), Reading{}));
 }

@@ -36,6 +36,17 @@ std::vector<std::string> Migrator::pending(SqliteDatabase& db) const {
     return missing;
 }
 
+std::vector<std::string> Migrator::unknown(SqliteDatabase& db) const {
+    std::vector<std::string> newer;
+    for (std::string& identifier : appliedIdentifiers(db)) {
+        if (std::none_of(m_migrations.begin(), m_migrations.end(),
+                         [&](const Migration& known) { return known.identifier == identifier; })) {
+            newer.push_back(std::move(identifier));
+        }
+    }
+    return newer;
+}
+
 void Migrator::migrate(SqliteDatabase& db) const {
     for (const Migration& migration : m_migrations) {
         SqliteTransaction transaction(db, SqliteTransaction::Mode::write);

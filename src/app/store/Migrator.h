@@ -25,6 +25,9 @@ public:
     // The registered migrations the database has not taken yet, in order.
     std::vector<std::string> pending(SqliteDatabase& db) const;
 
+    // The migrations the database has taken that this program does not know: a newer program's.
+    std::vector<std::string> unknown(SqliteDatabase& db) const;
+
     // The identifiers recorded in the database, in the order they were applied.
     static std::vector<std::string> appliedIdentifiers(SqliteDatabase& db);
 

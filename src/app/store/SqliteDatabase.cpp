@@ -5,9 +5,32 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <utility>
 
 namespace skelvane {
+
+namespace {
+
+// "file:" + the path with the characters that a URI gives a meaning escaped + "?immutable=1".
+std::string immutableURI(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || byte < 0x21 || byte >= 0x7f) {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
 
 SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
                                     const std::string& shownName) {
@@ -53,7 +76,21 @@ SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
 
 SqliteDatabase SqliteDatabase::openReadOnly(const std::string& path) {
     const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
-    return open(fileName, SQLITE_OPEN_READONLY, path);
+    try {
+        return open(fileName, SQLITE_OPEN_READONLY, path);
+    } catch (const LogStoreError& error) {
+        // A log in write-ahead mode needs its shared-memory file, which a read-only file system
+        // cannot take. Without a write-ahead log beside it the file alone is the whole log, and
+        // nothing can change it there: SQLite may read it as immutable.
+        struct statvfs disk {};
+        struct stat wal {};
+        if ((error.sqliteCode() & 0xff) != SQLITE_CANTOPEN ||
+            ::statvfs(fileName.c_str(), &disk) != 0 || (disk.f_flag & ST_RDONLY) == 0 ||
+            (::stat((fileName + "-wal").c_str(), &wal) == 0 && wal.st_size > 0)) {
+            throw;
+        }
+        return open(immutableURI(fileName), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+    }
 }
 
 SqliteDatabase SqliteDatabase::openInMemory() {

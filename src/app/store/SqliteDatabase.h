@@ -18,8 +18,8 @@ public:
     // (open) when the file cannot be opened, cannot be written or is not an SQLite database; an
     // existing file is not written to.
     static SqliteDatabase openFile(const std::string& path);
-    // Opens an existing file for reading only. Throws LogStoreError (open) when it is missing,
-    // cannot be read or is not an SQLite database.
+    // Opens an existing file for reading only, also on a read-only file system. Throws
+    // LogStoreError (open) when it is missing, cannot be read or is not an SQLite database.
     static SqliteDatabase openReadOnly(const std::string& path);
     // A private database in memory that vanishes with the connection.
     static SqliteDatabase openInMemory();

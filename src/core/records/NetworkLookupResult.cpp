@@ -1,13 +1,11 @@
 #include "records/NetworkLookupResult.h"
 
+#include "texts/GraphemePrefix.h"
 #include "texts/JsonText.h"
 
 #include <nlohmann/json.hpp>
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-
-#include <memory>
 
 namespace skelvane {
 
@@ -67,24 +65,8 @@ std::optional<std::string> NetworkLookupResult::clean(std::string_view text, std
     }
     const icu::UnicodeString trimmed(whole, begin, end - begin);
 
-    // Cut at a grapheme-cluster boundary so that no letter loses its accents and no emoji is split.
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> graphemes(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    int32_t cut = trimmed.length();
-    if (U_SUCCESS(status)) {
-        graphemes->setText(trimmed);
-        int32_t boundary = graphemes->first();
-        for (std::size_t count = 0; count < limit && boundary != icu::BreakIterator::DONE;
-             ++count) {
-            boundary = graphemes->next();
-        }
-        if (boundary != icu::BreakIterator::DONE) {
-            cut = boundary;
-        }
-    }
     std::string out;
-    icu::UnicodeString(trimmed, 0, cut).toUTF8String(out);
+    graphemePrefix(trimmed, limit).toUTF8String(out);
     return out;
 }
 

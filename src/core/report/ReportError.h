@@ -23,6 +23,9 @@ class ReportFailure : public std::runtime_error {
 public:
     explicit ReportFailure(ReportError error)
         : std::runtime_error(std::string(description(error))), m_error(error) {}
+    // The failure's sentence followed by a sentence on its cause ("The printer ...").
+    ReportFailure(ReportError error, const std::string& cause)
+        : std::runtime_error(std::string(description(error)) + " " + cause), m_error(error) {}
     explicit ReportFailure(const std::string& systemError) : std::runtime_error(systemError) {}
 
     // Absent for an error of the system.

@@ -1,6 +1,7 @@
 #include "report/ReportFormat.h"
 
 #include "texts/FixedText.h"
+#include "texts/GraphemePrefix.h"
 #include "texts/ZonedCalendar.h"
 
 #include <algorithm>
@@ -110,6 +111,22 @@ std::string shortFaultName(Fault fault) {
         return faultName(fault);
     }
     return {};
+}
+
+std::string shownNote(const std::string& note) {
+    // Quick for the usual short note: no more bytes than graphemes allowed, nothing to cut.
+    if (note.size() <= longestShownNote) {
+        return note;
+    }
+    const icu::UnicodeString whole =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(note.data(), int32_t(note.size())));
+    const icu::UnicodeString shown = graphemePrefix(whole, longestShownNote);
+    if (shown.length() == whole.length()) {
+        return note;
+    }
+    std::string out;
+    shown.toUTF8String(out);
+    return out + "\u2026 (cut short here; the incidents CSV file holds the whole note)";
 }
 
 std::string endName(std::optional<IncidentEnd> reason, bool open) {

@@ -43,4 +43,10 @@ std::string shortFaultName(Fault fault);
 std::string endName(std::optional<IncidentEnd> reason, bool open);
 std::string gapName(ReportModel::GapReason reason);
 
+// The longest note the printed report shows, in grapheme clusters: about a third of a page.
+inline constexpr std::size_t longestShownNote = 1000;
+// A note as the printed report shows it: whole up to `longestShownNote`, else cut there and
+// marked as cut, saying that the incidents CSV file holds it whole (as it does).
+std::string shownNote(const std::string& note);
+
 } // namespace skelvane::ReportFormat

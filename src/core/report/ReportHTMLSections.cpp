@@ -199,7 +199,7 @@ std::string incidents(const ReportModel& model, std::string_view zone) {
             row.push_back(
                 i.fullWorkingDaysAfterReport ? std::to_string(*i.fullWorkingDaysAfterReport) : "");
         }
-        row.push_back(i.note.value_or(""));
+        row.push_back(i.note ? ReportFormat::shownNote(*i.note) : "");
         rows.push_back(std::move(row));
     }
     std::vector<std::string> sentences;

@@ -1,8 +1,10 @@
 #include "cli/ReportAction.h"
 
+#include "TinyDisk.h"
 #include "settings/AppSettings.h"
 #include "store/DemoData.h"
 #include "store/LogStore.h"
+#include "store/SqliteDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -12,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace skelvane {
 namespace {
@@ -144,9 +148,72 @@ TEST_F(ReportActionTest, ReportsFailuresWithTheirCauses) {
     // The printer fails.
     printing.printer = "/bin/false";
     EXPECT_EQ(report("2026-11-01", "now", at("r.pdf")), 1);
-    EXPECT_EQ(err.str(), "could not write the PDF: The report could not be printed to PDF.\n");
+    EXPECT_EQ(err.str(), "could not write the PDF: The report could not be printed to PDF. The "
+                         "printer ended with exit status 1.\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(at("r.pdf")));
+}
+
+TEST_F(ReportActionTest, NamesWhyALogCannotBeRead) {
+    const fs::path empty = at("empty.sqlite");
+    std::ofstream{empty};
+    const fs::path newer = at("newer.sqlite");
+    { LogStore created(newer); }
+    SqliteDatabase::openFile(newer.string())
+        .execute("INSERT INTO schema_migrations (identifier) VALUES ('a-later-format')");
+    const std::pair<fs::path, std::string> cases[] = {
+        {empty, "it is empty; no log has been kept in it"},
+        {newer, "its format is newer than this program's; read it with the Skelvane that wrote it"},
+    };
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file);
+        environment.debug.database = file.string();
+        EXPECT_EQ(report("2026-11-01", "now", at("r.csv")), 1);
+        EXPECT_EQ(err.str(), "could not read the log: could not open the log database " +
+                                 file.string() + ": " + why + "\n");
+    }
+    EXPECT_EQ(fs::file_size(empty), 0u);
+}
+
+TEST_F(ReportActionTest, RefusesAPDFWhoseFolderCannotTakeItBeforeReadingTheLog) {
+    environment.debug.database = at("missing.sqlite"); // never reached
+    EXPECT_EQ(report("2026-11-01", "now", at("missing/r.pdf")), 1);
+    EXPECT_EQ(err.str(), "could not write the PDF: could not write " + at("missing/r.pdf") +
+                             ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(at("missing.sqlite")));
+}
+
+TEST_F(ReportActionTest, ReadsALogOnAReadOnlyFileSystem) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    TinyDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path copy = disk.folder() / "log.sqlite";
+    {
+        // A small log in write-ahead mode, closed as the tray program leaves it.
+        LogStore small(copy);
+        Incident outage{
+            IncidentKind::outage,       now - 7200, now - 7000, now - 6990, IncidentEnd::recovered,
+            {{CycleState::ispDown, 10}}};
+        small.insert(outage);
+    }
+    if (const std::string why = disk.makeReadOnly(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    environment.debug.database = copy.string();
+    EXPECT_EQ(report("2026-11-25", "now", at("r.csv")), 0) << err.str();
+    std::ifstream in(at("r.csv"));
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("outage"), std::string::npos) << text;
+
+    // Nothing can be written there.
+    const std::string pdf = (disk.folder() / "r.pdf").string();
+    EXPECT_EQ(report("2026-11-25", "now", pdf), 1);
+    EXPECT_EQ(err.str(),
+              "could not write the PDF: could not write " + pdf + ": Read-only file system\n");
 }
 
 } // namespace

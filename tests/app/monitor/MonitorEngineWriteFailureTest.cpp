@@ -1,4 +1,5 @@
 #include "EngineFakes.h"
+#include "TinyDisk.h"
 #include "monitor/MonitorEngine.h"
 #include "store/LogStore.h"
 
@@ -24,63 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 2 MiB tmpfs that only the thread which mounted it sees (a mount namespace of its own, gone
-// with the thread), so the test can fill the disk under the log and empty it again.
-class TinyDisk {
-public:
-    explicit TinyDisk(fs::path folder) : m_folder(std::move(folder)) {}
-
-    // On the thread that will use the disk: why it cannot be mounted, or empty.
-    std::string mount() const {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=2m") != 0) {
-            return std::string("cannot mount a tmpfs in a mount namespace: ") +
-                   std::strerror(errno);
-        }
-        return {};
-    }
-
-    const fs::path& folder() const { return m_folder; }
-
-    // Writes a file until no byte fits any more.
-    void fill() const {
-        const int fd = ::open(filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'x');
-        for (const std::size_t size : {block.size(), std::size_t{1}}) {
-            while (::write(fd, block.data(), size) > 0) {
-            }
-        }
-        const int error = errno;
-        ::close(fd);
-        ASSERT_EQ(error, ENOSPC);
-    }
-
-    void empty() const { fs::remove(filler()); }
-
-private:
-    fs::path filler() const { return m_folder / "filler"; }
-
-    fs::path m_folder;
-};
-
 class MonitorEngineWriteFailureTest : public testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root to mount a tmpfs";
         }
-        char folder[] = "/tmp/skelvane-disk-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        disk = std::make_unique<TinyDisk>(folder);
-    }
-
-    // The mount point is empty again once the thread is gone.
-    void TearDown() override {
-        if (disk) {
-            fs::remove(disk->folder());
-        }
+        disk = std::make_unique<TinyDisk>();
     }
 
     // Runs `body` on a thread of its own with the disk mounted; skips when it cannot be.

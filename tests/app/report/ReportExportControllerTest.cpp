@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace skelvane {
 namespace {
@@ -134,7 +136,8 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         std::int64_t largestFile;
         const char* text;
     } cases[] = {
-        {"print fails", "/bin/false", 52'428'799, "The report could not be printed to PDF."},
+        {"print fails", "/bin/false", 52'428'799,
+         "The report could not be printed to PDF. The printer ended with exit status 1."},
         {"too large", SKELVANE_PDF_PRINTER, 100,
          "The PDF came out far larger than expected, so it was removed."},
     };
@@ -162,6 +165,39 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         }
         failing.alert()->close();
     }
+}
+
+// The log is read and laid out off the main thread: its event loop (cycles, clicks) keeps
+// turning at its cadence during the export of a long log.
+TEST_F(ReportExportControllerTest, TheMainLoopKeepsTurningWhileABigLogIsExported) {
+    for (int i = 0; i < 10'000; ++i) {
+        const Instant start = now - 29 * 86400 + i * 120.0;
+        log->insert(Incident{IncidentKind::outage,
+                             start,
+                             start + 60,
+                             start + 70,
+                             IncidentEnd::recovered,
+                             {{CycleState::ispDown, 6}}});
+    }
+    printing.printer = "/bin/false"; // the print is not what is measured here
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    tick.start();
+    controller().exportForDebug(out.filePath("big.pdf").toStdString());
+    ASSERT_TRUE(finished.wait(120'000));
+    std::cout << "the export took " << clock.elapsed() << " ms\n";
+    // Far below the time the export takes, far above a turn of an idle loop on a busy machine.
+    EXPECT_LT(longest, 1000);
+    EXPECT_EQ(files(), (std::vector<std::string>{"big hourly.csv", "big incidents.csv"}));
+    controller().alert()->close();
 }
 
 TEST_F(ReportExportControllerTest, TheDebugExportWritesTheLast30DaysWithTheCSVFiles) {

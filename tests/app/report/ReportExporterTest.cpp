@@ -2,6 +2,7 @@
 
 #include "report/CSVWriter.h"
 
+#include "TinyDisk.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,38 @@ TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
                   0u);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "h2.csv"));
+}
+
+TEST(ReportExporterTest, AFullDiskKeepsTheEarlierFilesWhole) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    TinyDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    auto store = LogStore::inMemory();
+    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
+                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
+    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    const std::filesystem::path incidents = disk.folder() / "i.csv";
+    const std::filesystem::path hourly = disk.folder() / "h.csv";
+    std::ofstream(incidents) << "the earlier incidents";
+    std::ofstream(hourly) << "the earlier hours";
+
+    disk.fill();
+    try {
+        ReportExporter::writeCSVs(model, incidents, hourly);
+        ADD_FAILURE() << "no failure";
+    } catch (const ReportFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "could not write " + incidents.string() + ": No space left on device");
+    }
+    std::ifstream in(incidents);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier incidents");
+    disk.empty();
+    // Nothing of the attempt is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), {}), 2);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "PDFCheck.h"
 
+#include "TinyDisk.h"
+#include "report/PDFFooter.h"
 #include "report/ReportExporter.h"
+#include "report/ReportHTML.h"
 #include "store/DemoData.h"
 #include "store/LogStore.h"
 
@@ -16,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <unistd.h>
 
 namespace skelvane {
 namespace {
@@ -141,7 +146,9 @@ protected:
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         PDFPrinting printing;
         printing.printer = path.toStdString();
-        printing.timeout = std::chrono::milliseconds(1500);
+        printing.idleLimit = std::chrono::milliseconds(1500);
+        printing.timeout = std::chrono::milliseconds(3000);
+        printing.perMegabyte = {};
         return printing;
     }
 
@@ -163,15 +170,21 @@ TEST_F(FakePrinterTest, FailuresKeepTheFileThatWasThereAndLeaveNothingBehind) {
         const char* name;
         std::string script;
         ReportError expected;
+        std::string message; // the description alone when empty
     };
+    const std::string printFailed(description(ReportError::printFailed));
     const Case cases[] = {
-        {"the printer fails", "exit 1", ReportError::printFailed},
-        {"the printer is stopped at the time-out", "sleep 30", ReportError::printFailed},
+        {"the printer fails", "echo 'the page did not load' >&2; exit 3", ReportError::printFailed,
+         printFailed + " The printer ended with exit status 3: the page did not load."},
+        {"the printer hangs", "sleep 30", ReportError::printFailed,
+         printFailed + " The printer showed no progress for 2 s."},
         {"a late print after the time-out", "sleep 3; printf '%s' \"x\" > \"$2\"",
-         ReportError::printFailed},
-        {"no file printed", "exit 0", ReportError::notWritten},
-        {"not a PDF", "echo garbage > \"$2\"", ReportError::notWritten},
-        {"too large", "head -c 2000 /dev/zero > \"$2\"", ReportError::tooLarge},
+         ReportError::printFailed, printFailed + " The printer showed no progress for 2 s."},
+        {"the printer crashes", "kill -SEGV $$", ReportError::printFailed,
+         printFailed + " The printer crashed."},
+        {"no file printed", "exit 0", ReportError::notWritten, ""},
+        {"not a PDF", "echo garbage > \"$2\"", ReportError::notWritten, ""},
+        {"too large", "head -c 2000 /dev/zero > \"$2\"", ReportError::tooLarge, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +194,8 @@ TEST_F(FakePrinterTest, FailuresKeepTheFileThatWasThereAndLeaveNothingBehind) {
         const auto failure = print(model, pdf, printing);
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->error(), c.expected);
-        EXPECT_EQ(failure->what(), description(c.expected));
+        EXPECT_EQ(std::string(failure->what()),
+                  c.message.empty() ? std::string(description(c.expected)) : c.message);
     }
     // The late print would have written by now.
     QTest::qWait(2000);
@@ -195,6 +209,31 @@ TEST_F(FakePrinterTest, APrinterThatCannotStartFailsThePrint) {
     const auto failure = print(model, pdf, printing);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->error(), ReportError::printFailed);
+    EXPECT_NE(std::string(failure->what()).find("The printer could not be started: "),
+              std::string::npos)
+        << failure->what();
+}
+
+// The limits stop a printer that hangs, not one that works: progress keeps a print going past
+// the idle limit, and the whole print may take longer for a longer document.
+TEST_F(FakePrinterTest, ALongPrintThatShowsProgressIsNotStopped) {
+    const fs::path page = dir.filePath("page.pdf").toStdString();
+    std::ofstream(page, std::ios::binary) << onePage;
+    const std::string talks = "for i in 1 2 3 4 5 6 7 8; do echo working; sleep 0.5; done; ";
+    PDFPrinting printing = printer(talks + "cp '" + page.string() + "' \"$2\"");
+    printing.idleLimit = std::chrono::milliseconds(1500);
+    printing.timeout = std::chrono::milliseconds(1000);
+    // The demo document is some hundred kilobytes: a few seconds more.
+    const double megabytes = double(ReportHTML::render(model).size()) / 1e6;
+    printing.perMegabyte = std::chrono::milliseconds(int(8000 / megabytes));
+    EXPECT_FALSE(print(model, pdf, printing));
+
+    // Without the document's share the same print is stopped, and the message says when.
+    printing.perMegabyte = {};
+    const auto failure = print(model, pdf, printing);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->what(), std::string(description(ReportError::printFailed)) +
+                                   " The printer did not finish within 1 s.");
 }
 
 TEST_F(FakePrinterTest, StampsAFileOfTheLargestSizeAndRemovesOneByteMore) {
@@ -226,6 +265,52 @@ TEST_F(FakePrinterTest, AFileThatCannotTakeTheTargetsPlaceIsAnErrorOfTheSystem) 
     EXPECT_NE(std::string(failure->what()).find("could not write " + pdf.string()),
               std::string::npos);
     EXPECT_TRUE(fs::is_directory(pdf));
+}
+
+// A one-page PDF whose content hardly compresses, so that its stamped copy is ~100 KB.
+std::string bulkyPage() {
+    std::mt19937 random(7);
+    std::string content(150'000, ' ');
+    for (char& c : content) {
+        c = char('A' + random() % 26);
+    }
+    return "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 700] /Contents 4 0 R >> "
+           "endobj\n4 0 obj << /Length " +
+           std::to_string(content.size()) + " >> stream\n" + content +
+           "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+TEST_F(FakePrinterTest, AFullDiskKeepsTheEarlierReportAndSaysWhy) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    TinyDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path page = dir.filePath("page.pdf").toStdString();
+    std::ofstream(page, std::ios::binary) << bulkyPage();
+    const PDFPrinting printing = printer("cp '" + page.string() + "' \"$2\"");
+    const fs::path target = disk.folder() / "r.pdf";
+    std::ofstream(target) << "the earlier report";
+    // No room at all, and room for part of the stamped file.
+    for (const std::size_t free : {std::size_t{0}, std::size_t{40'000}}) {
+        SCOPED_TRACE(free);
+        disk.fill(free);
+        const auto failure = print(model, target, printing);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(std::string(failure->what()),
+                  "could not write " + target.string() + ": No space left on device");
+        EXPECT_EQ(contents(target), "the earlier report");
+        disk.empty();
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), {}), 1);
+    }
+    // With room again, the same print takes the earlier file's place.
+    const auto failure = print(model, target, printing);
+    ASSERT_FALSE(failure) << failure->what();
+    EXPECT_EQ(PDFFooter::pageCount(target), 1);
 }
 
 } // namespace

@@ -81,3 +81,32 @@ TEST(ReportFormatTest, NamesFaultsEndsAndGaps) {
               "Checks did not run (no sleep recorded)");
     EXPECT_EQ(ReportFormat::gapName(ReportModel::GapReason::unknown), "No reason recorded");
 }
+
+TEST(ReportFormatTest, ShowsALongNoteCutAndMarked) {
+    const std::string marker =
+        "\u2026 (cut short here; the incidents CSV file holds the whole note)";
+    const std::string limit(ReportFormat::longestShownNote, 'a');
+    // A family emoji: one grapheme of several code points, never split.
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    const struct {
+        const char* name;
+        std::string note;
+        std::string shown;
+    } cases[] = {
+        {"short", "Call ref 7", "Call ref 7"},
+        {"at the limit", limit, limit},
+        {"at the limit in graphemes, over it in bytes",
+         std::string(ReportFormat::longestShownNote - 1, 'a') + family,
+         std::string(ReportFormat::longestShownNote - 1, 'a') + family},
+        {"one over", limit + "b", limit + marker},
+        {"an emoji across the cut",
+         std::string(ReportFormat::longestShownNote - 1, 'a') + family + family,
+         std::string(ReportFormat::longestShownNote - 1, 'a') + family + marker},
+        {"a megabyte", std::string(1'000'000, 'x'),
+         std::string(ReportFormat::longestShownNote, 'x') + marker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReportFormat::shownNote(c.note), c.shown);
+    }
+}

@@ -1,6 +1,7 @@
 #include "report/ReportHTML.h"
 
 #include "ReportFixture.h"
+#include "report/ReportFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,16 @@ TEST(ReportHTMLSectionsTest, IncidentsTableFollowsTheNationAndTheFaults) {
                         "either. An end time alone is on the same day as the start. Working days "
                         "to fix: full working days from report to fix, counted only when the fix "
                         "was seen.</p>\n"));
+}
+
+TEST(ReportHTMLSectionsTest, IncidentsTableCutsAHugeNote) {
+    ReportModel m = model();
+    auto noted = incident(at("2026-07-02 10:00 +01"), at("2026-07-02 10:30 +01"));
+    noted.note = std::string(1'000'000, 'x');
+    m.incidents = {noted};
+    const std::string html = ReportHTML::incidents(m, "Europe/London");
+    EXPECT_TRUE(has(html, "<td>" + ReportFormat::shownNote(*noted.note) + "</td>"));
+    EXPECT_LT(html.size(), 10'000u);
 }
 
 TEST(ReportHTMLSectionsTest, DaysAndLatencyTables) {

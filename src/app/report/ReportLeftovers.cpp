@@ -1,0 +1,116 @@
+#include "report/ReportLeftovers.h"
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <regex>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace skelvane::ReportLeftovers {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The one file descriptor of a candidate, closed on every path.
+struct Opened {
+    explicit Opened(int descriptor) : fd(descriptor) {}
+    ~Opened() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    int fd;
+};
+
+// Ours when this user's, of the kind expected, and no export holds it.
+bool unused(const Opened& opened, bool folder) {
+    struct stat status {};
+    return opened.fd >= 0 && ::fstat(opened.fd, &status) == 0 && status.st_uid == ::geteuid() &&
+           (folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)) &&
+           ::flock(opened.fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The file starts as the program's files of that kind do (or is still empty).
+bool startsAsOurs(int fd, const std::string& extension) {
+    char head[16] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    if (n == 0) {
+        return true;
+    }
+    const std::string start(head, std::size_t(std::max<ssize_t>(n, 0)));
+    if (extension == "pdf") {
+        return start.rfind("%PDF-", 0) == 0;
+    }
+    return start.rfind("start,end,", 0) == 0 || start.rfind("hour_start,", 0) == 0;
+}
+
+void removeHiddenFiles(const fs::path& folder) {
+    // The UUID as QUuid writes it (lower case); the extension as the target's.
+    static const std::regex hidden(
+        R"(\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\.([pP][dD][fF]|[cC][sS][vV]))");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, hidden)) {
+            continue;
+        }
+        std::string extension = match[1].str();
+        for (char& c : extension) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const Opened file(::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (unused(file, false) && startsAsOurs(file.fd, extension)) {
+            ::unlink(entry.path().c_str());
+        }
+    }
+}
+
+void removePageFolders(const fs::path& temporary) {
+    static const std::regex page(R"(Skelvane-[A-Za-z0-9]{6})");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(temporary, error)) {
+        if (!std::regex_match(entry.path().filename().string(), page)) {
+            continue;
+        }
+        const Opened folder(
+            ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!unused(folder, true)) {
+            continue;
+        }
+        std::vector<fs::path> files;
+        bool ours = true;
+        for (const auto& inside : fs::directory_iterator(entry.path(), error)) {
+            const std::string name = inside.path().filename().string();
+            ours = ours && (name == "report.html" || name == "printed.pdf") &&
+                   inside.is_regular_file(error) && !inside.is_symlink(error);
+            files.push_back(inside.path());
+        }
+        if (!ours || error) {
+            continue;
+        }
+        for (const fs::path& file : files) {
+            ::unlink(file.c_str());
+        }
+        ::rmdir(entry.path().c_str());
+    }
+}
+
+} // namespace
+
+void hold(int fd) {
+    ::flock(fd, LOCK_EX);
+}
+
+void remove(const fs::path& folder) {
+    removeHiddenFiles(folder.empty() ? fs::path(".") : folder);
+    removePageFolders(QDir::tempPath().toStdString());
+}
+
+} // namespace skelvane::ReportLeftovers

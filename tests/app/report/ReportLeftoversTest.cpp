@@ -1,0 +1,88 @@
+#include "report/ReportLeftovers.h"
+
+#include "ScopedEnvironment.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace skelvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// What killed exports leave goes; what only looks like it, or is in use, stays.
+TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
+    QTemporaryDir reports, temporary;
+    test::ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path().toStdString());
+    const fs::path folder = reports.path().toStdString();
+    const fs::path tmp = temporary.path().toStdString();
+    const std::string uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const std::string other = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+
+    // Ours: a stamped PDF, a CSV, one not yet written, and a page folder or two.
+    write(folder / ("." + uuid + ".pdf"), "%PDF-1.7\n...");
+    write(folder / ("." + other + ".csv"), "start,end,duration_seconds\r\n");
+    write(folder / ("." + other + ".PDF"), "");
+    write(tmp / "Skelvane-abc123" / "report.html", "<html>");
+    write(tmp / "Skelvane-Q1w2E3" / "report.html", "<html>");
+    write(tmp / "Skelvane-Q1w2E3" / "printed.pdf", "%PDF-1.4");
+
+    // The user's, or in use.
+    const std::vector<std::string> userFiles = {
+        ".notes.pdf",        "." + uuid + ".pdf.bak",  ".0F8FAD5B-D9CB-469F-A165-70867728950E.pdf",
+        "." + uuid + ".txt", "." + other + ".csv.old", "report.pdf",
+    };
+    for (const std::string& name : userFiles) {
+        write(folder / name, "%PDF-1.4");
+    }
+    const std::string notOurs = ".11111111-2222-4333-8444-555555555555.pdf";
+    write(folder / notOurs, "my own notes");
+    const std::string inUse = ".22222222-2222-4333-8444-555555555555.pdf";
+    write(folder / inUse, "%PDF-1.4");
+    write(tmp / "Skelvane-abc1234" / "report.html", "<html>");
+    write(tmp / "Skelvane-holid1" / "beach.jpg", "jpeg");
+    write(tmp / "Skelvane-lock01" / "report.html", "<html>");
+    write(tmp / "skelvane-abc123" / "report.html", "<html>");
+    const int file = ::open((folder / inUse).c_str(), O_RDONLY | O_CLOEXEC);
+    const int page = ::open((tmp / "Skelvane-lock01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ReportLeftovers::hold(file);
+    ReportLeftovers::hold(page);
+
+    ReportLeftovers::remove(folder);
+    ::close(file);
+    ::close(page);
+
+    std::vector<std::string> kept = userFiles;
+    kept.push_back(notOurs);
+    kept.push_back(inUse);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names(folder), kept);
+    EXPECT_EQ(names(tmp), (std::vector<std::string>{"Skelvane-abc1234", "Skelvane-holid1",
+                                                    "Skelvane-lock01", "skelvane-abc123"}));
+}
+
+} // namespace
+} // namespace skelvane
