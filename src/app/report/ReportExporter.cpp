@@ -9,6 +9,7 @@
 
 #include <QSaveFile>
 #include <QString>
+#include <QUuid>
 
 namespace skelvane::ReportExporter {
 
@@ -23,11 +24,23 @@ constexpr double settleAfterWake = 60;
 constexpr double settleAfterNetworkChange = 15;
 
 void writeAtomically(const std::filesystem::path& path, const std::string& text) {
-    QSaveFile file(QString::fromStdString(path.string()));
+    // Written under a new hidden name and renamed over the chosen file, as the PDF is, so that a
+    // chosen file is replaced whole whatever its permissions (a save file into the chosen name
+    // refuses a read-only one).
+    const std::filesystem::path hidden =
+        path.parent_path() /
+        ("." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ".csv");
+    QSaveFile file(QString::fromStdString(hidden.string()));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
         throw ReportFailure("could not write " + path.string() + ": " +
                             file.errorString().toStdString());
+    }
+    std::error_code error;
+    std::filesystem::rename(hidden, path, error);
+    if (error) {
+        std::filesystem::remove(hidden, error);
+        throw ReportFailure("could not write " + path.string() + ": " + error.message());
     }
 }
 
