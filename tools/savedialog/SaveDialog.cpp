@@ -48,7 +48,7 @@ SaveDialog::SaveDialog(SaveRequest request, QWidget* parent)
 
     if (m_request.selected >= 0 && m_request.selected < m_request.names.size()) {
         m_proposed = m_request.names[m_request.selected];
-        selectFile(m_proposed);
+        showName(m_proposed);
     }
     connect(m_choiceBox, &QComboBox::currentIndexChanged, this, &SaveDialog::choiceChanged);
     if (auto* files = findChild<QFileSystemModel*>()) {
@@ -69,7 +69,14 @@ void SaveDialog::choiceChanged(int row) {
         return;
     }
     m_proposed = m_request.names[row];
-    selectFile(m_proposed);
+    showName(m_proposed);
+}
+
+void SaveDialog::showName(const QString& name) {
+    // Also drops a file still marked in the list, which would otherwise be the one confirmed;
+    // the field is set even while it has the focus, where selecting alone leaves it.
+    selectFile(name);
+    nameEdit()->setText(name);
 }
 
 void SaveDialog::accept() {
@@ -77,8 +84,11 @@ void SaveDialog::accept() {
     // folder's name is left alone: entering it opens the folder.
     const QString typed = nameEdit()->text();
     if (!typed.isEmpty() && !QFileInfo(directory().absoluteFilePath(typed)).isDir()) {
-        nameEdit()->setText(QString::fromStdString(
-            withExtension(typed.toStdString(), m_request.suffix.toStdString())));
+        const QString named = QString::fromStdString(
+            withExtension(typed.toStdString(), m_request.suffix.toStdString()));
+        if (named != typed) {
+            showName(named);
+        }
     }
     QFileDialog::accept();
 }

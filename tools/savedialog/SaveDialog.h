@@ -34,6 +34,7 @@ Q_SIGNALS:
 
 private:
     void choiceChanged(int row);
+    void showName(const QString& name);
 
     SaveRequest m_request;
     QComboBox* m_choiceBox = nullptr;
