@@ -2,6 +2,7 @@
 
 #include "copies/BuildIdFile.h"
 #include "copies/DesktopEntry.h"
+#include "copies/LogFiles.h"
 #include "copies/OtherCopies.h"
 #include "copies/RegularFile.h"
 
@@ -41,6 +42,10 @@ AppCopiesScanner::Sources AppCopiesScanner::fromEnvironment(const AppPaths& path
     const char* searchPath = std::getenv("PATH");
     sources.executableSearchPath = searchPath == nullptr ? "" : searchPath;
     sources.runningPath = resolved("/proc/self/exe").value_or(std::string());
+    sources.logs = {paths.logFile()};
+    if (switches.database) {
+        sources.logs.push_back(*switches.database);
+    }
     return sources;
 }
 
@@ -58,6 +63,7 @@ std::optional<std::string> AppCopiesScanner::resolveProgram(const std::string& p
 
 std::vector<AppCopiesScanner::Registered> AppCopiesScanner::registered() const {
     std::vector<Registered> found;
+    const LogFiles logFiles(m_sources.logs);
     // An entry id found in an earlier folder hides the same id in later ones.
     std::set<std::string> seenIds;
     for (const auto& folder : m_sources.applicationFolders) {
@@ -75,18 +81,18 @@ std::vector<AppCopiesScanner::Registered> AppCopiesScanner::registered() const {
             if (!seenIds.insert(id).second) {
                 continue;
             }
-            const auto program = DesktopEntry::execProgram(RegularFile(entry).readAll());
+            const auto program = DesktopEntry::execProgram(RegularFile(entry, logFiles).readAll());
             if (!program || fs::path(*program).filename() != programName) {
                 continue;
             }
             if (auto path = resolveProgram(*program)) {
-                found.push_back({id, {*path, buildIdsOfFile(*path)}});
+                found.push_back({id, {*path, buildIdsOfFile(*path, logFiles)}});
             }
         }
     }
     for (const auto& extra : m_sources.extraPaths) {
         if (auto path = resolved(extra)) {
-            found.push_back({"", {*path, buildIdsOfFile(*path)}});
+            found.push_back({"", {*path, buildIdsOfFile(*path, logFiles)}});
         }
     }
     return found;

@@ -21,6 +21,7 @@ public:
         std::vector<std::string> extraPaths;         // SKELVANE_OTHER_COPIES in a debug run
         std::string executableSearchPath;            // PATH, for entries naming a bare program
         std::string runningPath;                     // this executable, symbolic links resolved
+        std::vector<std::string> logs;               // the log databases, whose files are skipped
     };
 
     struct Registered {

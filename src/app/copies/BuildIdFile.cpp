@@ -6,8 +6,8 @@
 
 namespace skelvane {
 
-std::vector<BuildId> buildIdsOfFile(const std::string& path) {
-    const RegularFile file(path);
+std::vector<BuildId> buildIdsOfFile(const std::string& path, const LogFiles& skipped) {
+    const RegularFile file(path, skipped);
     if (!file.isOpen()) {
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copies/BuildId.h"
+#include "copies/LogFiles.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@ namespace skelvane {
 
 // The build identifiers of an executable file: its GNU build-id when it is ELF, else the UUIDs
 // of a Mach-O file. Empty when it is no regular file, cannot be read or carries none. Reads only
-// the headers.
-std::vector<BuildId> buildIdsOfFile(const std::string& path);
+// the headers; never opens one of the `skipped` files.
+std::vector<BuildId> buildIdsOfFile(const std::string& path, const LogFiles& skipped = {});
 
 } // namespace skelvane

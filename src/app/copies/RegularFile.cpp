@@ -2,18 +2,27 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace skelvane {
 
-RegularFile::RegularFile(const std::string& path)
-    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    struct stat info {};
-    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(m_fd);
-        m_fd = -1;
+RegularFile::RegularFile(const std::string& path, const LogFiles& skipped) {
+    // A path descriptor names the file without opening it: closing one leaves the process's
+    // record locks alone, and it never waits on a FIFO. The file is opened for reading only
+    // through it, once it is known to be a regular file and none of the log's, so that a name
+    // changed in between cannot slip a log's file in.
+    const int file = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (file < 0) {
+        return;
     }
+    struct stat info {};
+    if (::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && !skipped.contains(info)) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file);
+        m_fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    ::close(file);
 }
 
 RegularFile::~RegularFile() {

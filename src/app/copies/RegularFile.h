@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copies/LogFiles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,12 +10,12 @@
 
 namespace skelvane {
 
-// A file opened for reading only when it is a regular file. Opening never waits: a FIFO or a
-// device in its place is left closed rather than blocking until some writer appears, since the
-// files read here are named by desktop entries that anyone may write.
+// A file opened for reading only when it is a regular file and none of the log's files. Opening
+// never waits: a FIFO or a device in its place is left closed rather than blocking until some
+// writer appears, since the files read here are named by desktop entries that anyone may write.
 class RegularFile {
 public:
-    explicit RegularFile(const std::string& path);
+    RegularFile(const std::string& path, const LogFiles& skipped);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;

@@ -2,19 +2,14 @@
 
 #include "debug/Log.h"
 #include "panel/ToastController.h"
+#include "platform/SaveChooser.h"
 #include "report/ReportLeftovers.h"
 #include "report/ReportTexts.h"
 #include "store/LogStore.h"
+#include "texts/FileExtension.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 #include <variant>
 
@@ -24,96 +19,50 @@ namespace {
 
 constexpr ReportPeriod periods[] = {ReportPeriod::last7Days, ReportPeriod::last30Days,
                                     ReportPeriod::last90Days, ReportPeriod::everything};
+constexpr const char* pdfExtension = "pdf";
 
 } // namespace
 
 ReportExportController::ReportExportController(LogStore& store, AppSettings& settings,
-                                               ToastController& toast, Services services,
-                                               QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_toast(toast),
-      m_services(std::move(services)) {}
+                                               ToastController& toast, SaveChooser& chooser,
+                                               Services services, QObject* parent)
+    : QObject(parent), m_store(store), m_settings(settings), m_toast(toast), m_chooser(chooser),
+      m_services(std::move(services)) {
+    connect(&m_chooser, &SaveChooser::chosen, this, &ReportExportController::chosen);
+}
 
 ReportExportController::~ReportExportController() {
-    delete m_dialog;
     delete m_alert;
 }
 
 void ReportExportController::exportReport() {
-    if (m_busy) {
+    if (m_busy || m_chooser.isOpen()) {
         return;
     }
-    if (m_dialog) {
-        m_dialog->raise();
-        m_dialog->activateWindow();
-        return;
-    }
-    // Qt's own dialog, not the desktop's: only it can hold the period and CSV choices.
-    auto* dialog =
-        new QFileDialog(nullptr, QString::fromUtf8(ReportTexts::dialogTitle), QDir::homePath());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(ReportTexts::exportButton));
-    QComboBox* periodBox = nullptr;
-    QCheckBox* csvBox = nullptr;
-    QWidget* accessory = accessoryView(periodBox, csvBox);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-    }
-    dialog->selectFile(defaultName(ReportPeriod::last30Days));
-    connect(periodBox, &QComboBox::currentIndexChanged, this,
-            &ReportExportController::periodChanged);
-    connect(dialog, &QFileDialog::accepted, this, [this, dialog, periodBox, csvBox] {
-        const QStringList files = dialog->selectedFiles();
-        if (files.isEmpty()) {
-            return;
-        }
-        const int row = periodBox->currentIndex();
-        const ReportPeriod period = row >= 0 && row < 4 ? periods[row] : ReportPeriod::last30Days;
-        write(period, files.front().toStdString(), csvBox->isChecked());
-    });
-    // Closed is gone for us, though Qt deletes it a moment later.
-    connect(dialog, &QDialog::finished, this, [this] { m_dialog.clear(); });
-    m_dialog = dialog;
-    dialog->setModal(true);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-}
-
-QWidget* ReportExportController::accessoryView(QComboBox*& periodBox, QCheckBox*& csvBox) {
-    auto* view = new QWidget;
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(20, 12, 20, 12);
-    column->setSpacing(10);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(new QLabel(QString::fromUtf8(ReportTexts::periodLabel)));
-    periodBox = new QComboBox;
-    periodBox->setObjectName(QStringLiteral("period"));
+    SaveRequest request;
+    request.title = QString::fromUtf8(ReportTexts::dialogTitle);
+    request.acceptLabel = QString::fromUtf8(ReportTexts::exportButton);
+    request.folder = QDir::homePath();
+    request.filterName = QStringLiteral("PDF");
+    request.suffix = QString::fromUtf8(pdfExtension);
+    request.choiceLabel = QString::fromUtf8(ReportTexts::periodLabel);
     for (const ReportPeriod period : periods) {
-        periodBox->addItem(
+        request.choices.append(
             QString::fromUtf8(title(period).data(), qsizetype(title(period).size())));
+        request.names.append(defaultName(period));
     }
-    periodBox->setCurrentIndex(int(ReportPeriod::last30Days));
-    row->addWidget(periodBox);
-    row->addStretch();
-    column->addLayout(row);
-    csvBox = new QCheckBox(QString::fromUtf8(ReportTexts::alsoCSV));
-    csvBox->setObjectName(QStringLiteral("csv"));
-    csvBox->setChecked(true);
-    column->addWidget(csvBox, 0, Qt::AlignLeft);
-    return view;
+    request.selected = int(ReportPeriod::last30Days);
+    request.checkLabel = QString::fromUtf8(ReportTexts::alsoCSV);
+    request.checked = true;
+    m_chooser.open(request);
 }
 
-void ReportExportController::periodChanged(int row) {
-    // Replaces whatever name the user typed, as the period is part of the name.
-    if (m_dialog && row >= 0 && row < 4) {
-        m_dialog->selectFile(defaultName(periods[row]));
-    }
+void ReportExportController::chosen(const SaveChoice& choice) {
+    const ReportPeriod period = choice.selected >= 0 && choice.selected < 4
+                                    ? periods[choice.selected]
+                                    : ReportPeriod::last30Days;
+    // The portal's dialog takes any name; a report is a PDF whatever the name typed.
+    write(period, withExtension(choice.path.toStdString(), pdfExtension), choice.checked);
 }
 
 QString ReportExportController::defaultName(ReportPeriod period) const {

@@ -6,7 +6,6 @@
 #include "report/ReportPeriod.h"
 #include "threads/WorkerThread.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -17,20 +16,19 @@
 #include <optional>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
-class QWidget;
-
 namespace skelvane {
 
 class AppSettings;
 class LogStore;
+class SaveChooser;
 class ToastController;
+struct SaveChoice;
 
-// The interactive way to write a report: a save dialog that also asks for the period and
-// whether to write the CSV files, then the report's files through the exporter, confirmed by a
-// toast at the tray icon or explained in an alert. One export at a time. Lives on the main
-// thread; the log is read and the files are made on a worker, so monitoring and clicks go on.
+// The interactive way to write a report: a save dialog (out of this process, through the
+// chooser) that also asks for the period and whether to write the CSV files, then the report's
+// files through the exporter, confirmed by a toast at the tray icon or explained in an alert. One
+// export at a time. Lives on the main thread; the log is read and the files are made on a worker,
+// so monitoring and clicks go on.
 class ReportExportController final : public QObject {
     Q_OBJECT
 
@@ -43,7 +41,7 @@ public:
     };
 
     ReportExportController(LogStore& store, AppSettings& settings, ToastController& toast,
-                           Services services, QObject* parent = nullptr);
+                           SaveChooser& chooser, Services services, QObject* parent = nullptr);
     ~ReportExportController() override;
 
     // Opens the save dialog and writes the chosen report when the user confirms. Does nothing
@@ -56,8 +54,7 @@ public:
     QString defaultName(ReportPeriod period) const;
 
     bool busy() const { return m_busy; }
-    // The save dialog while it is open, and the failure alert while it is shown; else null.
-    QFileDialog* dialog() const { return m_dialog; }
+    // The failure alert while it is shown; else null.
     QMessageBox* alert() const { return m_alert; }
 
 Q_SIGNALS:
@@ -65,8 +62,7 @@ Q_SIGNALS:
     void exportFinished(bool saved);
 
 private:
-    QWidget* accessoryView(QComboBox*& periods, QCheckBox*& csv);
-    void periodChanged(int row);
+    void chosen(const SaveChoice& choice);
     void write(ReportPeriod period, const std::filesystem::path& pdf, bool csv);
     void print(ReportExporter::PrintDocument document, const std::filesystem::path& pdf, bool csv);
     void fail(const std::string& error);
@@ -75,8 +71,8 @@ private:
     LogStore& m_store;
     AppSettings& m_settings;
     ToastController& m_toast;
+    SaveChooser& m_chooser;
     Services m_services;
-    QPointer<QFileDialog> m_dialog;
     QPointer<QMessageBox> m_alert;
     bool m_busy = false;
     WorkerThread m_worker; // last: joined before what its jobs use goes away

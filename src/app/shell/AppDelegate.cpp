@@ -91,6 +91,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::make_unique<PanelFeature>(*m_views, *m_store, *m_monitor, *m_statusItem, m_settings,
                                        m_services, *m_speed, [this] { togglePause(); });
     m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, *m_toast, *m_statusItem,
+                                                 m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
     // Every way to the export dialog hides the panel first.
     m_reports->beforeExport = [this] { m_panel->hide(); };

@@ -2,6 +2,7 @@
 
 #include "environment/DebugSwitches.h"
 #include "panel/StatusItemController.h"
+#include "platform/ChildSaveChooser.h"
 #include "platform/UserTimeZone.h"
 
 #include <QTimer>
@@ -15,10 +16,11 @@ constexpr int debugExportDelayMs = 3000;
 } // namespace
 
 ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, ToastController& toast,
-                               StatusItemController& statusItem, const DebugSwitches& debug,
-                               std::function<Instant()> clock, QObject* parent)
-    : QObject(parent),
-      m_controller(store, settings, toast,
+                               StatusItemController& statusItem, QDBusConnection sessionBus,
+                               const DebugSwitches& debug, std::function<Instant()> clock,
+                               QObject* parent)
+    : QObject(parent), m_chooser(std::move(sessionBus), ChildSaveChooser::standardProgram()),
+      m_controller(store, settings, toast, m_chooser,
                    {std::move(clock), &userTimeZone, [&statusItem] { return statusItem.anchor(); },
                     PDFPrinting::standard()}) {
     statusItem.onExportReport = [this] { exportReport(); };

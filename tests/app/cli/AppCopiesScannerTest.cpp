@@ -1,6 +1,8 @@
 #include "copies/AppCopiesScanner.h"
 
+#include "LogKept.h"
 #include "copies/BuildIdFile.h"
+#include "store/LogStore.h"
 
 #include <QTemporaryDir>
 
@@ -127,6 +129,45 @@ TEST_F(AppCopiesScannerTest, FifoInPlaceOfTheProgramIsNotWaitedOn) {
         EXPECT_EQ(r.copy.path, fifo);
         EXPECT_TRUE(r.copy.uuids.empty());
     }
+}
+
+TEST_F(AppCopiesScannerTest, TheLogsFilesAreNeverOpened) {
+    const fs::path log = root + "/data/Skelvane/log.sqlite";
+    fs::create_directories(log.parent_path());
+    auto store = std::make_unique<LogStore>(log);
+    const auto record = [&store](Instant at) {
+        store->record({at, false, std::nullopt, {}, true, std::nullopt, {}}, CycleState::ok);
+    };
+    record(1'770'112'800);
+
+    // Entries that are themselves files of the log, and programs named skelvane that are.
+    const std::string apps = root + "/applications";
+    fs::create_directories(apps);
+    std::vector<std::string> extraPaths;
+    for (const std::string suffix : {"", "-wal", "-shm", ".lock"}) {
+        const std::string file = log.string() + suffix;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const std::string program = root + "/bin" + suffix + "/skelvane";
+        fs::create_directories(fs::path(program).parent_path());
+        fs::create_symlink(file, program);
+        entry(apps, "log" + suffix + ".desktop", program);
+        fs::create_symlink(file, apps + "/is" + suffix + ".desktop");
+        extraPaths.push_back(program);
+    }
+    AppCopiesScanner::Sources sources;
+    sources.applicationFolders = {apps};
+    sources.extraPaths = extraPaths;
+    sources.logs = {log.string()};
+    const auto found = AppCopiesScanner(sources).registered();
+    EXPECT_EQ(found.size(), 8u);
+    for (const auto& r : found) {
+        EXPECT_TRUE(r.copy.uuids.empty()) << r.copy.path;
+    }
+
+    EXPECT_TRUE(test::logStillKept(log));
+    record(1'770'112'860);
+    store.reset();
+    EXPECT_EQ(LogStore::openForReading(log)->samples({0, 2e9}).size(), 2u);
 }
 
 TEST_F(AppCopiesScannerTest, EnvironmentNamesTheXdgFoldersAndDebugCopies) {

@@ -1,15 +1,13 @@
 #include "report/ReportExportController.h"
 
+#include "FakeSaveChooser.h"
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace skelvane {
 namespace {
@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Instant now = 1'773'154'800; // Tue 10 Mar 2026 15:00 in London
+const QRect trayIcon(100, 0, 24, 24);
 
 class ReportExportControllerTest : public ::testing::Test {
 protected:
@@ -40,22 +41,19 @@ protected:
     ReportExportController& controller() {
         if (!m_controller) {
             m_controller = std::make_unique<ReportExportController>(
-                *log, settings, toast,
+                *log, settings, toast, chooser,
                 ReportExportController::Services{[] { return now; },
                                                  [] { return std::string("Europe/London"); },
-                                                 [] { return QRect(100, 0, 24, 24); }, printing});
+                                                 [] { return trayIcon; }, printing});
         }
         return *m_controller;
     }
 
-    QLineEdit* nameEdit() { return controller().dialog()->findChild<QLineEdit*>("fileNameEdit"); }
-    QComboBox* periodBox() { return controller().dialog()->findChild<QComboBox*>("period"); }
-    QCheckBox* csvBox() { return controller().dialog()->findChild<QCheckBox*>("csv"); }
-
-    // Confirms the dialog with the file `name` in the output folder.
-    void confirm(const QString& name) {
-        controller().dialog()->selectFile(out.filePath(name));
-        QMetaObject::invokeMethod(controller().dialog(), "accept");
+    // Opens the dialog and confirms it with the file `name` in the output folder.
+    void exportTo(const QString& name, int period = 1, bool csv = true) {
+        controller().exportReport();
+        ASSERT_TRUE(chooser.isOpen());
+        chooser.confirm(out.filePath(name), period, csv);
     }
 
     std::vector<std::string> files() const {
@@ -72,39 +70,41 @@ protected:
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
     ToastController toast;
+    test::FakeSaveChooser chooser;
     PDFPrinting printing;
 
 private:
     std::unique_ptr<ReportExportController> m_controller;
 };
 
-TEST_F(ReportExportControllerTest, ProposesTheLast30DaysAndRenamesForTheChosenPeriod) {
+TEST_F(ReportExportControllerTest, AsksForTheFileWithTheNameOfEachPeriod) {
     controller().exportReport();
-    ASSERT_TRUE(controller().dialog());
-    EXPECT_EQ(controller().dialog()->windowTitle(), "Export Report");
-    EXPECT_EQ(nameEdit()->text(), "Skelvane report 9 Feb 2026 to 10 Mar 2026.pdf");
-    ASSERT_EQ(periodBox()->count(), 4);
-    EXPECT_EQ(periodBox()->itemText(0), "Last 7 days");
-    EXPECT_EQ(periodBox()->itemText(3), "Everything recorded");
-    EXPECT_TRUE(csvBox()->isChecked());
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    const SaveRequest& request = chooser.requests.front();
+    EXPECT_EQ(request.title, "Export Report");
+    EXPECT_EQ(request.acceptLabel, "Export");
+    EXPECT_EQ(request.suffix, "pdf");
+    EXPECT_EQ(request.choiceLabel, "Period:");
+    EXPECT_EQ(request.choices,
+              (QStringList{"Last 7 days", "Last 30 days", "Last 90 days", "Everything recorded"}));
+    EXPECT_EQ(request.names.join(u'|').toStdString(),
+              "Skelvane report 4 Mar 2026 to 10 Mar 2026.pdf|"
+              "Skelvane report 9 Feb 2026 to 10 Mar 2026.pdf|"
+              "Skelvane report 11 Dec 2025 to 10 Mar 2026.pdf|"
+              "Skelvane report 3 Feb 2026 to 10 Mar 2026.pdf");
+    EXPECT_EQ(request.selected, 1);
+    EXPECT_EQ(request.checkLabel, "Also save the incidents and hourly measurements as CSV files");
+    EXPECT_TRUE(request.checked);
 
-    // A typed name goes when another period is chosen.
-    nameEdit()->setText("my name.pdf");
-    periodBox()->setCurrentIndex(0);
-    EXPECT_EQ(nameEdit()->text(), "Skelvane report 4 Mar 2026 to 10 Mar 2026.pdf");
-    periodBox()->setCurrentIndex(3);
-    EXPECT_EQ(nameEdit()->text(), "Skelvane report 3 Feb 2026 to 10 Mar 2026.pdf");
-
-    fs::create_directories(SKELVANE_PICTURE_DIR);
-    controller().dialog()->resize(760, 520);
-    controller().dialog()->grab().save(SKELVANE_PICTURE_DIR "/export-dialog.png");
+    // While the dialog is open another request does not open a second one.
+    controller().exportReport();
+    EXPECT_EQ(chooser.requests.size(), 1u);
 }
 
 TEST_F(ReportExportControllerTest, CancelWritesNothing) {
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
     controller().exportReport();
-    controller().dialog()->selectFile(out.filePath("r.pdf"));
-    controller().dialog()->reject();
+    chooser.cancel();
     QTest::qWait(100);
     EXPECT_TRUE(files().empty());
     EXPECT_FALSE(controller().busy());
@@ -114,19 +114,105 @@ TEST_F(ReportExportControllerTest, CancelWritesNothing) {
 
 TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanwhile) {
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
-    controller().exportReport();
-    csvBox()->setChecked(false);
-    confirm("r.pdf");
+    exportTo("r.pdf", 0, false);
     EXPECT_TRUE(controller().busy());
     controller().exportReport(); // dropped while writing
-    EXPECT_EQ(controller().dialog(), nullptr);
+    EXPECT_EQ(chooser.requests.size(), 1u);
 
     ASSERT_TRUE(finished.wait(60'000));
     EXPECT_EQ(finished.at(0).at(0).toBool(), true);
     EXPECT_FALSE(controller().busy());
     EXPECT_EQ(files(), std::vector<std::string>{"r.pdf"});
+}
+
+TEST_F(ReportExportControllerTest, TheSavedToastShowsUnderTheTrayIcon) {
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    exportTo("r.pdf", 1, false);
+    ASSERT_TRUE(finished.wait(60'000));
     ASSERT_NE(toast.view(), nullptr);
     EXPECT_TRUE(toast.view()->isVisible());
+    const QRect frame = toast.view()->frameGeometry();
+    EXPECT_EQ(frame.center().x(), trayIcon.center().x());
+    EXPECT_EQ(frame.top(), trayIcon.bottom() + 1 + 8);
+}
+
+TEST_F(ReportExportControllerTest, AReportIsAPDFWhateverNameWasTyped) {
+    const struct {
+        const char* typed;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"evidence.txt",
+         {"evidence.txt hourly.csv", "evidence.txt incidents.csv", "evidence.txt.pdf"}},
+        {"evidence", {"evidence hourly.csv", "evidence incidents.csv", "evidence.pdf"}},
+        {"R.PDF", {"R hourly.csv", "R incidents.csv", "R.PDF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (const auto& name : files()) {
+            fs::remove(out.filePath(QString::fromStdString(name)).toStdString());
+        }
+        QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+        exportTo(c.typed);
+        ASSERT_TRUE(finished.wait(60'000));
+        EXPECT_EQ(files(), c.written);
+    }
+}
+
+// Makes the access checks see an ordinary user while the test runs as root, for whom no file is
+// read-only; the writes keep root's rights.
+class RealUserNobody {
+public:
+    RealUserNobody() : m_switched(::geteuid() == 0 && ::setresuid(65534, 0, 0) == 0) {}
+    ~RealUserNobody() {
+        if (m_switched) {
+            EXPECT_EQ(::setresuid(0, 0, 0), 0);
+        }
+    }
+
+private:
+    bool m_switched;
+};
+
+TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
+    // A folder that user can look into, or the files would not be there for it at all.
+    ASSERT_EQ(::chmod(out.path().toLocal8Bit().constData(), 0755), 0);
+    const auto readOnly = [this](const char* name) {
+        const std::string path = out.filePath(name).toStdString();
+        std::ofstream(path) << "earlier";
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    };
+    const auto replaced = [this](const char* name) {
+        std::ifstream in(out.filePath(name).toStdString());
+        std::string first;
+        std::getline(in, first);
+        return first != "earlier";
+    };
+    readOnly("r.pdf");
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    exportTo("r.pdf", 1, false);
+    ASSERT_TRUE(finished.wait(60'000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(replaced("r.pdf"));
+
+    // The CSV files without a PDF: the web engine does not print for a root of another real user.
+    readOnly("r incidents.csv");
+    readOnly("r hourly.csv");
+    printing.printer = "/bin/false";
+    ReportExportController csvOnly(*log, settings, toast, chooser,
+                                   {[] { return now; }, [] { return std::string("Europe/London"); },
+                                    [] { return QRect(); }, printing});
+    QSignalSpy csvFinished(&csvOnly, &ReportExportController::exportFinished);
+    {
+        const RealUserNobody user; // while the worker writes the CSV files
+        csvOnly.exportReport();
+        chooser.confirm(out.filePath("r.pdf"), 1, true);
+        ASSERT_TRUE(csvFinished.wait(60'000));
+    }
+    ASSERT_TRUE(csvOnly.alert());
+    EXPECT_EQ(csvOnly.alert()->informativeText(), "The report could not be printed to PDF.");
+    EXPECT_TRUE(replaced("r incidents.csv"));
+    EXPECT_TRUE(replaced("r hourly.csv"));
+    csvOnly.alert()->close();
 }
 
 TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
@@ -145,14 +231,13 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         SCOPED_TRACE(c.name);
         printing.printer = c.printer;
         printing.largestFile = c.largestFile;
-        ReportExportController failing(*log, settings, toast,
+        ReportExportController failing(*log, settings, toast, chooser,
                                        {[] { return now; },
                                         [] { return std::string("Europe/London"); },
                                         [] { return QRect(); }, printing});
         QSignalSpy finished(&failing, &ReportExportController::exportFinished);
         failing.exportReport();
-        failing.dialog()->selectFile(out.filePath("r.pdf"));
-        QMetaObject::invokeMethod(failing.dialog(), "accept");
+        chooser.confirm(out.filePath("r.pdf"), 1, true);
         ASSERT_TRUE(finished.wait(60'000));
         EXPECT_EQ(finished.at(0).at(0).toBool(), false);
         ASSERT_TRUE(failing.alert());

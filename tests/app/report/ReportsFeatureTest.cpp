@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(ReportsFeatureTest, TheTrayMenuOpensTheExportDialog) {
-    ReportsFeature reports(*log, settings, toast, statusItem, DebugSwitches{},
+    ReportsFeature reports(*log, settings, toast, statusItem,
+                           QDBusConnection(QStringLiteral("no bus")), DebugSwitches{},
                            [] { return 1'773'154'800.0; });
     const auto menu = statusItem.makeMenu();
     for (QAction* action : menu->actions()) {
@@ -39,15 +40,16 @@ TEST_F(ReportsFeatureTest, TheTrayMenuOpensTheExportDialog) {
             action->trigger();
         }
     }
-    ASSERT_NE(reports.controller().dialog(), nullptr);
-    reports.controller().dialog()->reject();
+    EXPECT_TRUE(reports.chooser().isOpen());
+    reports.chooser().close();
 }
 
 TEST_F(ReportsFeatureTest, ADebugRunWritesTheReportNamedInTheEnvironment) {
     DebugSwitches debug;
     debug.debugRun = true;
     debug.exportPath = dir.filePath("debug.pdf").toStdString();
-    ReportsFeature reports(*log, settings, toast, statusItem, debug,
+    ReportsFeature reports(*log, settings, toast, statusItem,
+                           QDBusConnection(QStringLiteral("no bus")), debug,
                            [] { return 1'773'154'800.0; });
     QSignalSpy finished(&reports.controller(), &ReportExportController::exportFinished);
     EXPECT_FALSE(finished.wait(2500)); // not before 3 seconds
@@ -55,7 +57,7 @@ TEST_F(ReportsFeatureTest, ADebugRunWritesTheReportNamedInTheEnvironment) {
     // The CSV files come first, whatever becomes of the PDF (the printer is not beside tests).
     EXPECT_TRUE(std::filesystem::exists(dir.filePath("debug incidents.csv").toStdString()));
     EXPECT_TRUE(std::filesystem::exists(dir.filePath("debug hourly.csv").toStdString()));
-    EXPECT_EQ(reports.controller().dialog(), nullptr);
+    EXPECT_FALSE(reports.chooser().isOpen());
 }
 
 } // namespace
