@@ -6,7 +6,6 @@
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
