@@ -1,7 +1,7 @@
 #include "monitor/NetworkLookupClient.h"
 
 #include "BuildConfig.h"
-#include "probes/WebRequest.h"
+#include "web/WebRequest.h"
 
 #include <curl/curl.h>
 

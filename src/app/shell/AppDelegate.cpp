@@ -2,7 +2,9 @@
 
 #include "BuildConfig.h"
 #include "debug/Log.h"
+#include "debug/SnapshotScreens.h"
 #include "monitor/MonitorEngine.h"
+#include "monitor/MonitorSettings.h"
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
 #include "panel/PanelController.h"
@@ -15,17 +17,15 @@
 #include "probes/ICMPPinger.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/GeneralActions.h"
-#include "shell/MonitorSettings.h"
 #include "shell/PanelFeature.h"
 #include "shell/ReportsFeature.h"
-#include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
-#include "shell/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
+#include "store/RollUpSchedule.h"
 #include "theme/Palette.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
@@ -155,7 +155,15 @@ void AppDelegate::scheduleSnapshots() {
         return;
     }
     DebugSnapshot::captureAll(
-        debug, snapshotScreens(*m_panel, *m_settingsWindows), debug.snapshotDelay,
+        debug,
+        snapshotScreens(
+            m_panel->model(), m_panel->panel(),
+            {.settings =
+                 [this](SettingsTab tab, int width) {
+                     return m_settingsWindows->settingsPicture(tab, width);
+                 },
+             .welcome = [this](int width) { return m_settingsWindows->welcomePicture(width); }}),
+        debug.snapshotDelay,
         {.setDark = [](bool dark) { Palette::shared().setDark(dark); },
          .setDrawingSolid = [this](bool solid) { m_accessibility->setDrawingSolid(solid); },
          .restore = [this] { m_theme->apply(); }},

@@ -1,6 +1,6 @@
 #include "updater/FeedFetcher.h"
 
-#include "probes/WebRequest.h"
+#include "web/WebRequest.h"
 
 namespace skelvane {
 
