@@ -1,7 +1,6 @@
 #include "report/ReportExportController.h"
 
 #include "debug/Log.h"
-#include "panel/ToastController.h"
 #include "report/ReportExporter.h"
 #include "report/ReportTexts.h"
 #include "store/LogStore.h"
@@ -26,10 +25,8 @@ constexpr ReportPeriod periods[] = {ReportPeriod::last7Days, ReportPeriod::last3
 } // namespace
 
 ReportExportController::ReportExportController(LogStore& store, AppSettings& settings,
-                                               ToastController& toast, Services services,
-                                               QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_toast(toast),
-      m_services(std::move(services)) {}
+                                               Services services, QObject* parent)
+    : QObject(parent), m_store(store), m_settings(settings), m_services(std::move(services)) {}
 
 ReportExportController::~ReportExportController() {
     delete m_dialog;
@@ -165,8 +162,6 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
             Log::debug([&] {
                 return "report written: " + pdf.string() + (csv ? " and its CSV files" : "");
             });
-            self->m_toast.show(QString::fromUtf8(ReportTexts::saved), ReportTexts::savedSymbol,
-                               self->m_services.anchor());
             Q_EMIT self->exportFinished(true);
         });
 }

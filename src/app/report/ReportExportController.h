@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 
 #include <filesystem>
 #include <functional>
@@ -23,11 +22,11 @@ namespace skelvane {
 
 class AppSettings;
 class LogStore;
-class ToastController;
 
 // The interactive way to write a report: a save dialog that also asks for the period and
-// whether to write the CSV files, then the report's files through the exporter, confirmed by a
-// toast at the tray icon or explained in an alert. One export at a time. Main thread only.
+// whether to write the CSV files, then the report's files through the exporter; a failure is
+// explained in an alert, a success announced by exportFinished for whoever confirms it. One
+// export at a time. Main thread only.
 class ReportExportController final : public QObject {
     Q_OBJECT
 
@@ -35,12 +34,11 @@ public:
     struct Services {
         std::function<Instant()> clock;
         std::function<std::string()> timeZone; // the user's zone, an IANA ID
-        std::function<QRect()> anchor;         // the tray icon, where the toast shows
         PDFPrinting printing;
     };
 
-    ReportExportController(LogStore& store, AppSettings& settings, ToastController& toast,
-                           Services services, QObject* parent = nullptr);
+    ReportExportController(LogStore& store, AppSettings& settings, Services services,
+                           QObject* parent = nullptr);
     ~ReportExportController() override;
 
     // Opens the save dialog and writes the chosen report when the user confirms. Does nothing
@@ -70,7 +68,6 @@ private:
 
     LogStore& m_store;
     AppSettings& m_settings;
-    ToastController& m_toast;
     Services m_services;
     QPointer<QFileDialog> m_dialog;
     QPointer<QMessageBox> m_alert;

@@ -36,21 +36,15 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     // Both hide the panel first.
     actions.openSettings = [this] {
         m_panel->hide();
-        if (onOpenSettings) {
-            onOpenSettings();
-        }
+        Q_EMIT settingsRequested();
     };
     actions.exportReport = [this] {
         m_panel->hide();
-        if (onExportReport) {
-            onExportReport();
-        }
+        Q_EMIT exportReportRequested();
     };
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
-    sources.minimumDownloadMbps = [&settings] {
-        return settings.minimumDownloadMbps();
-    };
+    sources.minimumDownloadMbps = [&settings] { return settings.minimumDownloadMbps(); };
     sources.ukNationSet = [&settings] { return settings.ukNation().has_value(); };
     sources.speed = &speed;
     sources.fileManager = m_fileManager.get();
@@ -62,7 +56,6 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     m_model->onLayoutChange = [this] {
         QMetaObject::invokeMethod(m_panel.get(), &PanelController::relayout, Qt::QueuedConnection);
     };
-    m_statusItem.onLeftClick = [this](const QRect&) { toggle(); };
     // Without the grab (another program holds the key, or no X11) the panel opens by click only;
     // the registry says why in the debug log.
     m_hotKey = std::make_unique<HotKeyRegistry>();

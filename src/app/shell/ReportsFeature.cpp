@@ -1,7 +1,6 @@
 #include "shell/ReportsFeature.h"
 
 #include "environment/DebugSwitches.h"
-#include "panel/StatusItemController.h"
 #include "platform/UserTimeZone.h"
 
 #include <QTimer>
@@ -14,14 +13,10 @@ constexpr int debugExportDelayMs = 3000;
 
 } // namespace
 
-ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, ToastController& toast,
-                               StatusItemController& statusItem, const DebugSwitches& debug,
+ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, const DebugSwitches& debug,
                                std::function<Instant()> clock, QObject* parent)
     : QObject(parent),
-      m_controller(store, settings, toast,
-                   {std::move(clock), &userTimeZone, [&statusItem] { return statusItem.anchor(); },
-                    PDFPrinting::standard()}) {
-    statusItem.onExportReport = [this] { exportReport(); };
+      m_controller(store, settings, {std::move(clock), &userTimeZone, PDFPrinting::standard()}) {
     if (debug.exportPath) {
         QTimer::singleShot(debugExportDelayMs, this,
                            [this, path = *debug.exportPath] { m_controller.exportForDebug(path); });

@@ -1,7 +1,5 @@
 #include "report/ReportExportController.h"
 
-#include "panel/ToastController.h"
-#include "panel/ToastView.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
@@ -38,10 +36,9 @@ protected:
     ReportExportController& controller() {
         if (!m_controller) {
             m_controller = std::make_unique<ReportExportController>(
-                *log, settings, toast,
-                ReportExportController::Services{[] { return now; },
-                                                 [] { return std::string("Europe/London"); },
-                                                 [] { return QRect(100, 0, 24, 24); }, printing});
+                *log, settings,
+                ReportExportController::Services{
+                    [] { return now; }, [] { return std::string("Europe/London"); }, printing});
         }
         return *m_controller;
     }
@@ -69,7 +66,6 @@ protected:
     SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
-    ToastController toast;
     PDFPrinting printing;
 
 private:
@@ -107,7 +103,6 @@ TEST_F(ReportExportControllerTest, CancelWritesNothing) {
     EXPECT_TRUE(files().empty());
     EXPECT_FALSE(controller().busy());
     EXPECT_EQ(finished.count(), 0);
-    EXPECT_EQ(toast.view(), nullptr);
 }
 
 TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanwhile) {
@@ -123,8 +118,6 @@ TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanw
     EXPECT_EQ(finished.at(0).at(0).toBool(), true);
     EXPECT_FALSE(controller().busy());
     EXPECT_EQ(files(), std::vector<std::string>{"r.pdf"});
-    ASSERT_NE(toast.view(), nullptr);
-    EXPECT_TRUE(toast.view()->isVisible());
 }
 
 TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
@@ -142,10 +135,9 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         SCOPED_TRACE(c.name);
         printing.printer = c.printer;
         printing.largestFile = c.largestFile;
-        ReportExportController failing(*log, settings, toast,
-                                       {[] { return now; },
-                                        [] { return std::string("Europe/London"); },
-                                        [] { return QRect(); }, printing});
+        ReportExportController failing(
+            *log, settings,
+            {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
         QSignalSpy finished(&failing, &ReportExportController::exportFinished);
         failing.exportReport();
         failing.dialog()->selectFile(out.filePath("r.pdf"));

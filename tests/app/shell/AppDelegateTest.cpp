@@ -10,7 +10,9 @@
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
 #include "settings/AppSettings.h"
+#include "report/ReportExportController.h"
 #include "shell/PanelFeature.h"
+#include "shell/ReportsFeature.h"
 #include "store/LogStore.h"
 #include "theme/SystemAccessibility.h"
 #include "updater/UpdateController.h"
@@ -402,6 +404,33 @@ TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
         delegate->applicationWillTerminate();
         delegate.reset();
     }
+}
+
+// The tray menu and the panel's row both open the export dialog over a hidden panel; a written
+// report is confirmed by a toast at the tray icon, a failed one by no toast.
+TEST_F(AppDelegateTest, ExportOpensTheDialogOverAHiddenPanelAndASavedReportIsToasted) {
+    launch();
+    PanelController& panel = delegate->panel()->panel();
+    ReportExportController& exporter = delegate->reports()->controller();
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "menu" : "panel");
+        panel.show(QRect());
+        ASSERT_TRUE(panel.isVisible());
+        if (fromMenu) {
+            triggerMenu(QStringLiteral("Export Report") + QChar(0x2026));
+        } else {
+            Q_EMIT delegate->panel()->exportReportRequested();
+        }
+        EXPECT_FALSE(panel.isVisible());
+        ASSERT_NE(exporter.dialog(), nullptr);
+        exporter.dialog()->reject();
+    }
+    Q_EMIT exporter.exportFinished(false);
+    EXPECT_EQ(delegate->toast()->view(), nullptr);
+    Q_EMIT exporter.exportFinished(true);
+    ASSERT_NE(delegate->toast()->view(), nullptr);
+    EXPECT_EQ(delegate->toast()->view()->text(), "Report saved");
+    delegate->applicationWillTerminate();
 }
 
 // A scheduled check at launch that finds a newer version puts it in the tray menu and says so

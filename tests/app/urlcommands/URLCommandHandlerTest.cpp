@@ -4,24 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace skelvane {
 namespace {
 
 // Records what the commands did, in order, as words.
 class URLCommandHandlerTest : public testing::Test {
 protected:
-    URLCommandHandler make() {
-        return URLCommandHandler(
-            [this] { return accepting; },
-            {.show = [this] { done.push_back("show"); },
-             .hide = [this] { done.push_back("hide"); },
-             .speedTest = [this] { done.push_back("speedtest"); },
-             .report = [this] { done.push_back("report"); },
-             .settings =
-                 [this](std::optional<SettingsTab> tab) {
-                     done.push_back("settings " +
-                                    std::string(tab ? SettingsTabs::title(*tab) : "last"));
-                 }});
+    std::unique_ptr<URLCommandHandler> make() {
+        auto handler = std::make_unique<URLCommandHandler>([this] { return accepting; });
+        const std::pair<void (URLCommandHandler::*)(), const char*> plain[] = {
+            {&URLCommandHandler::showRequested, "show"},
+            {&URLCommandHandler::hideRequested, "hide"},
+            {&URLCommandHandler::speedTestRequested, "speedtest"},
+            {&URLCommandHandler::reportRequested, "report"},
+        };
+        for (const auto& [signal, word] : plain) {
+            QObject::connect(handler.get(), signal, [this, word = word] { done.push_back(word); });
+        }
+        QObject::connect(handler.get(), &URLCommandHandler::settingsRequested,
+                         [this](std::optional<SettingsTab> tab) {
+                             done.push_back("settings " +
+                                            std::string(tab ? SettingsTabs::title(*tab) : "last"));
+                         });
+        return handler;
     }
 
     bool accepting = true;
@@ -58,39 +65,39 @@ TEST_F(URLCommandHandlerTest, CarriesOutEachURLInOrderWithItsLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         done.clear();
-        URLCommandHandler handler = make();
-        handler.launchFinished();
+        const auto handler = make();
+        handler->launchFinished();
         test::DebugLines lines;
-        handler.open(c.urls);
+        handler->open(c.urls);
         EXPECT_EQ(lines.finish(), c.lines);
         EXPECT_EQ(done, c.done);
     }
 }
 
 TEST_F(URLCommandHandlerTest, URLsOfTheLaunchWaitForItsEnd) {
-    URLCommandHandler handler = make();
-    handler.open({"skelvane://show"});
-    handler.open({"skelvane://settings/speed-test", "skelvane://hide"});
+    const auto handler = make();
+    handler->open({"skelvane://show"});
+    handler->open({"skelvane://settings/speed-test", "skelvane://hide"});
     EXPECT_TRUE(done.empty());
-    handler.launchFinished();
+    handler->launchFinished();
     EXPECT_EQ(done, (std::vector<std::string>{"show", "settings Speed test", "hide"}));
-    handler.launchFinished(); // the list is empty for good
+    handler->launchFinished(); // the list is empty for good
     EXPECT_EQ(done.size(), 3u);
-    handler.open({"skelvane://hide"});
+    handler->open({"skelvane://hide"});
     EXPECT_EQ(done.size(), 4u);
 }
 
 TEST_F(URLCommandHandlerTest, RefusedURLsAreDroppedWithOneLinePerEvent) {
-    URLCommandHandler handler = make();
+    const auto handler = make();
     accepting = false;
     test::DebugLines lines;
-    handler.open({"skelvane://show", "skelvane://hide"}); // during the launch
-    handler.launchFinished();
-    handler.open({"skelvane://show"});
+    handler->open({"skelvane://show", "skelvane://hide"}); // during the launch
+    handler->launchFinished();
+    handler->open({"skelvane://show"});
     EXPECT_EQ(lines.finish(), (std::vector<std::string>{"url ignored: allowURLCommands is off",
                                                         "url ignored: allowURLCommands is off"}));
     accepting = true; // not brought back
-    handler.launchFinished();
+    handler->launchFinished();
     EXPECT_TRUE(done.empty());
 }
 
