@@ -80,11 +80,7 @@ QImage statusGlyphStrip(int width) {
 std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelController& controller,
                                                    SettingsPictures settings) {
     const auto draw = [&controller](int width) { return panelPicture(controller, width); };
-    const auto layoutChanged = [&model] {
-        if (model.onLayoutChange) {
-            model.onLayoutChange();
-        }
-    };
+    const auto layoutChanged = [&model] { Q_EMIT model.layoutChangeNeeded(); };
     std::vector<DebugSnapshot::Screen> screens{
         {"panel", panelWidth, draw,
          [&model] {

@@ -53,9 +53,8 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     m_panel = std::make_unique<PanelController>(*m_model, std::move(sources), std::move(actions));
 
     // After the view has taken the model's new values.
-    m_model->onLayoutChange = [this] {
-        QMetaObject::invokeMethod(m_panel.get(), &PanelController::relayout, Qt::QueuedConnection);
-    };
+    connect(m_model.get(), &PanelModel::layoutChangeNeeded, m_panel.get(),
+            &PanelController::relayout, Qt::QueuedConnection);
     // Without the grab (another program holds the key, or no X11) the panel opens by click only;
     // the registry says why in the debug log.
     m_hotKey = std::make_unique<HotKeyRegistry>();

@@ -61,7 +61,7 @@ struct Rig : EngineRig {
                 ++copyScans;
                 return copies;
             });
-        model->onLayoutChange = [this] { ++layouts; };
+        QObject::connect(model.get(), &PanelModel::layoutChangeNeeded, [this] { ++layouts; });
     }
 
     // One engine turn, then the model's queued update.
