@@ -1,7 +1,8 @@
 #include "monitor/NetworkLookupClient.h"
 
 #include "BuildConfig.h"
-#include "probes/WebRequest.h"
+#include "web/WebGet.h"
+#include "web/WebRequest.h"
 
 #include <curl/curl.h>
 
@@ -11,14 +12,8 @@ namespace skelvane {
 
 namespace {
 
-// An answer is a few hundred bytes; a larger body is refused rather than held in memory.
-constexpr std::size_t maxBodyBytes = 1 << 20;
-
 struct CurlUrlFree {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
@@ -29,26 +24,6 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
     std::string out(text);
     curl_free(text);
     return out;
-}
-
-struct Transfer {
-    std::string body;
-    const std::atomic<bool>* cancel = nullptr;
-};
-
-size_t collectBody(char* data, size_t size, size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    if (transfer->body.size() + bytes > maxBodyBytes) {
-        return 0; // fails the transfer
-    }
-    transfer->body.append(data, bytes);
-    return bytes;
-}
-
-// Called about once a second even while no data moves, so a cancel ends a stalled request soon.
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
 }
 
 } // namespace
@@ -104,38 +79,17 @@ void NetworkLookupClient::lookup(Completion done) {
 }
 
 std::optional<NetworkLookupResult> NetworkLookupClient::fetch() {
-    const CurlEasy curl = newWebRequest();
-    std::unique_ptr<curl_slist, SlistFree> headers(
-        curl_slist_append(nullptr, "Accept: application/json"));
-    if (!curl || !headers) {
+    WebGet request;
+    request.url = m_url;
+    request.headers = {"Accept: application/json"};
+    request.idleSeconds = m_timeouts.idleSeconds;
+    request.totalSeconds = m_timeouts.totalSeconds;
+    const WebGet::Result result = request.run(m_cancel);
+    const auto* body = std::get_if<std::string>(&result);
+    if (!body) {
         return std::nullopt;
     }
-    Transfer transfer;
-    transfer.cancel = &m_cancel;
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, m_url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m_timeouts.idleSeconds);
-    // Idle time-out: below one byte a second for that long ends the request.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m_timeouts.idleSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, m_timeouts.totalSeconds);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    if (curl_easy_perform(c) != CURLE_OK) {
-        return std::nullopt;
-    }
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) {
-        return std::nullopt;
-    }
-    return NetworkLookupResult::parse(transfer.body);
+    return NetworkLookupResult::parse(*body);
 }
 
 } // namespace skelvane

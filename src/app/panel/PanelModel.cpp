@@ -113,7 +113,7 @@ void PanelModel::refresh() {
                          [&](const StoredIncident& row) { return row.id == m_selected->id; });
         assignSelected(found == stored.end() ? std::nullopt : std::optional(*found));
     }
-    layoutChanged();
+    Q_EMIT layoutChangeNeeded();
 }
 
 void PanelModel::showAll(bool show) {
@@ -122,29 +122,23 @@ void PanelModel::showAll(bool show) {
     if (!show) {
         assignSelected(std::nullopt);
     }
-    layoutChanged();
+    Q_EMIT layoutChangeNeeded();
 }
 
 void PanelModel::setShowingAll(bool showingAll) {
     m_showingAll = showingAll;
     Q_EMIT showingAllChanged();
-    layoutChanged();
+    Q_EMIT layoutChangeNeeded();
 }
 
 void PanelModel::setSelected(std::optional<StoredIncident> selected) {
     assignSelected(std::move(selected));
-    layoutChanged();
+    Q_EMIT layoutChangeNeeded();
 }
 
 void PanelModel::assignSelected(std::optional<StoredIncident> selected) {
     m_selected = std::move(selected);
     Q_EMIT selectedChanged();
-}
-
-void PanelModel::layoutChanged() const {
-    if (onLayoutChange) {
-        onLayoutChange();
-    }
 }
 
 QVariantMap PanelModel::statusValue() const {

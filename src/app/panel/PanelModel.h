@@ -97,10 +97,9 @@ public:
     bool isVisible() const { return m_isVisible; }
     void setVisible(bool visible) { m_isVisible = visible; }
 
-    // Asks the panel window to lay itself out again after its page or content changed.
-    std::function<void()> onLayoutChange;
-
 Q_SIGNALS:
+    // The panel window is to lay itself out again: its page or content changed.
+    void layoutChangeNeeded();
     void statusChanged();
     void readingChanged();
     void contextChanged();
@@ -117,7 +116,6 @@ private:
     // Runs one update after the engine's signals of one turn (a cycle can also open or close an
     // incident): the full refresh while visible, else the live status.
     void followEngine();
-    void layoutChanged() const;
     void assignSelected(std::optional<StoredIncident> selected);
 
     QVariantMap statusValue() const;

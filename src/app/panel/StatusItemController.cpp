@@ -10,17 +10,6 @@
 
 namespace skelvane {
 
-namespace {
-
-// Calls the callback when it is set; an unset one makes its item do nothing.
-void call(const std::function<void()>& callback) {
-    if (callback) {
-        callback();
-    }
-}
-
-} // namespace
-
 StatusItemController::StatusItemController(QDBusConnection sessionBus, QObject* parent)
     : QObject(parent), m_item(new QSystemTrayIcon(this)),
       m_scheme(new DesktopColorScheme(std::move(sessionBus), this)) {
@@ -77,8 +66,8 @@ void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason) {
         // Meta-click is the one-button way to the menu.
         if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier) {
             showMenu();
-        } else if (onLeftClick) {
-            onLeftClick(anchor());
+        } else {
+            Q_EMIT leftClicked(anchor());
         }
         return;
     case QSystemTrayIcon::MiddleClick:
@@ -91,16 +80,17 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu() {
     auto menu = std::make_unique<QMenu>();
     if (m_updateVersion) {
         menu->addAction(PanelTexts::updateTo + *m_updateVersion + QChar(0x2026), this,
-                        [this] { call(onCheckForUpdates); });
+                        &StatusItemController::checkForUpdatesChosen);
         menu->addSeparator();
     }
-    menu->addAction(PanelTexts::exportReport, this, [this] { call(onExportReport); });
+    menu->addAction(PanelTexts::exportReport, this, &StatusItemController::exportReportChosen);
     menu->addAction(m_isPaused ? PanelTexts::resumeMonitoring : PanelTexts::pauseMonitoring, this,
-                    [this] { call(onTogglePause); });
+                    &StatusItemController::togglePauseChosen);
     menu->addAction(PanelTexts::settings, QKeySequence(PanelTexts::settingsShortcut), this,
-                    [this] { call(onSettings); });
+                    &StatusItemController::settingsChosen);
     if (!m_updateVersion) {
-        menu->addAction(PanelTexts::checkForUpdates, this, [this] { call(onCheckForUpdates); });
+        menu->addAction(PanelTexts::checkForUpdates, this,
+                        &StatusItemController::checkForUpdatesChosen);
     }
     menu->addSeparator();
     menu->addAction(PanelTexts::quit, QKeySequence(PanelTexts::quitShortcut), qApp,

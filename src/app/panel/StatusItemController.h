@@ -9,7 +9,6 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,16 +53,17 @@ public:
     // The menu a right click opens, made afresh from the current state.
     std::unique_ptr<QMenu> makeMenu();
 
+Q_SIGNALS:
     // A plain left click, with the anchor at the time of the click.
-    std::function<void(const QRect& anchor)> onLeftClick;
+    void leftClicked(const QRect& anchor);
     // "Settings…"
-    std::function<void()> onSettings;
+    void settingsChosen();
     // "Check for Updates…" and "Update to <version>…"
-    std::function<void()> onCheckForUpdates;
+    void checkForUpdatesChosen();
     // "Pause Monitoring" or "Resume Monitoring"
-    std::function<void()> onTogglePause;
+    void togglePauseChosen();
     // "Export Report…"
-    std::function<void()> onExportReport;
+    void exportReportChosen();
 
 private:
     void render();

@@ -1,6 +1,6 @@
 #include "probes/HTTPProber.h"
 
-#include "probes/WebRequest.h"
+#include "web/WebRequest.h"
 
 namespace skelvane::HTTPProber {
 

@@ -1,7 +1,6 @@
 #include "report/ReportExportController.h"
 
 #include "debug/Log.h"
-#include "panel/ToastController.h"
 #include "platform/SaveChooser.h"
 #include "report/ReportLeftovers.h"
 #include "report/ReportTexts.h"
@@ -24,9 +23,9 @@ constexpr const char* pdfExtension = "pdf";
 } // namespace
 
 ReportExportController::ReportExportController(LogStore& store, AppSettings& settings,
-                                               ToastController& toast, SaveChooser& chooser,
-                                               Services services, QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_toast(toast), m_chooser(chooser),
+                                               SaveChooser& chooser, Services services,
+                                               QObject* parent)
+    : QObject(parent), m_store(store), m_settings(settings), m_chooser(chooser),
       m_services(std::move(services)) {
     connect(&m_chooser, &SaveChooser::chosen, this, &ReportExportController::chosen);
 }
@@ -135,8 +134,6 @@ void ReportExportController::print(ReportExporter::PrintDocument document,
             Log::debug([&] {
                 return "report written: " + pdf.string() + (csv ? " and its CSV files" : "");
             });
-            self->m_toast.show(QString::fromUtf8(ReportTexts::saved), ReportTexts::savedSymbol,
-                               self->m_services.anchor());
             Q_EMIT self->exportFinished(true);
         });
 }

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 
 #include <filesystem>
 #include <functional>
@@ -21,14 +20,13 @@ namespace skelvane {
 class AppSettings;
 class LogStore;
 class SaveChooser;
-class ToastController;
 struct SaveChoice;
 
 // The interactive way to write a report: a save dialog (out of this process, through the
 // chooser) that also asks for the period and whether to write the CSV files, then the report's
-// files through the exporter, confirmed by a toast at the tray icon or explained in an alert. One
-// export at a time. Lives on the main thread; the log is read and the files are made on a worker,
-// so monitoring and clicks go on.
+// files through the exporter; a failure is explained in an alert, a success announced by
+// exportFinished for whoever confirms it. One export at a time. Lives on the main thread; the log
+// is read and the files are made on a worker, so monitoring and clicks go on.
 class ReportExportController final : public QObject {
     Q_OBJECT
 
@@ -36,12 +34,11 @@ public:
     struct Services {
         std::function<Instant()> clock;
         std::function<std::string()> timeZone; // the user's zone, an IANA ID
-        std::function<QRect()> anchor;         // the tray icon, where the toast shows
         PDFPrinting printing;
     };
 
-    ReportExportController(LogStore& store, AppSettings& settings, ToastController& toast,
-                           SaveChooser& chooser, Services services, QObject* parent = nullptr);
+    ReportExportController(LogStore& store, AppSettings& settings, SaveChooser& chooser,
+                           Services services, QObject* parent = nullptr);
     ~ReportExportController() override;
 
     // Opens the save dialog and writes the chosen report when the user confirms. Does nothing
@@ -70,7 +67,6 @@ private:
 
     LogStore& m_store;
     AppSettings& m_settings;
-    ToastController& m_toast;
     SaveChooser& m_chooser;
     Services m_services;
     QPointer<QMessageBox> m_alert;

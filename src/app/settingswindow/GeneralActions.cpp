@@ -86,9 +86,7 @@ void GeneralActions::record(const QString& combo) {
 }
 
 void GeneralActions::checkNow() {
-    if (checkForUpdates) {
-        checkForUpdates();
-    }
+    Q_EMIT checkForUpdatesRequested();
 }
 
 } // namespace skelvane

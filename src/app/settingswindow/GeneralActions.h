@@ -33,8 +33,6 @@ public:
 
     // Registers a shortcut given in its stored form; false when it cannot be grabbed.
     std::function<bool(const std::string& combo)> tryHotKey;
-    // Checks for updates at the user's request.
-    std::function<void()> checkForUpdates;
     // The updater's setting for automatic checks, read each time it is shown.
     std::function<bool()> automaticChecksSetting;
     std::function<void(bool)> setAutomaticChecksSetting;
@@ -60,6 +58,8 @@ public:
 
 Q_SIGNALS:
     void hotKeyChanged();
+    // The user asked for an update check now.
+    void checkForUpdatesRequested();
     void updatesChanged();
 
 private:

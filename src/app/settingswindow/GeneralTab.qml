@@ -67,6 +67,7 @@ Column {
             title: tab.general.versionLabel
             info: "Skelvane checks for a new version when it opens and once a day, and asks before installing anything. Every update is signed, so only genuine releases can install."
             Button {
+                objectName: "checkUpdatesButton"
                 text: tab.general.updateButtonTitle
                 onClicked: tab.general.checkNow()
             }

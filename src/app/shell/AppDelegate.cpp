@@ -2,7 +2,9 @@
 
 #include "BuildConfig.h"
 #include "debug/Log.h"
+#include "debug/SnapshotScreens.h"
 #include "monitor/MonitorEngine.h"
+#include "monitor/MonitorSettings.h"
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
 #include "panel/PanelController.h"
@@ -13,19 +15,18 @@
 #include "platform/DesktopColorScheme.h"
 #include "platform/KeepAwake.h"
 #include "probes/ICMPPinger.h"
+#include "report/ReportTexts.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/GeneralActions.h"
-#include "shell/MonitorSettings.h"
 #include "shell/PanelFeature.h"
 #include "shell/ReportsFeature.h"
-#include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
-#include "shell/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
+#include "store/RollUpSchedule.h"
 #include "theme/Palette.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
@@ -59,14 +60,7 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
     // Any local program can open a URL: only a user who allows it, or a debug run, gets them
     // carried out. The actions run only after the launch, when the features exist.
     m_urls = std::make_unique<URLCommandHandler>(
-        [this] { return m_services.environment.debug.debugRun || m_settings.allowURLCommands(); },
-        URLCommandHandler::Actions{
-            .show = [this] { m_panel->panel().show(m_statusItem->anchor()); },
-            .hide = [this] { m_panel->hide(); },
-            .speedTest = [this] { m_speed->run(false); },
-            .report = [this] { m_reports->exportReport(); },
-            .settings = [this](std::optional<SettingsTab> tab) { showSettings(tab); },
-        });
+        [this] { return m_services.environment.debug.debugRun || m_settings.allowURLCommands(); });
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -90,12 +84,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_panel =
         std::make_unique<PanelFeature>(*m_views, *m_store, *m_monitor, *m_statusItem, m_settings,
                                        m_services, *m_speed, [this] { togglePause(); });
-    m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, *m_toast, *m_statusItem,
-                                                 m_services.sessionBus,
+    m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
-    // Every way to the export dialog hides the panel first.
-    m_reports->beforeExport = [this] { m_panel->hide(); };
-    m_panel->onExportReport = [this] { m_reports->exportReport(); };
 
     m_settingsWindows =
         std::make_unique<SettingsFeature>(*m_views, m_settings, *m_notifications, *m_location,
@@ -104,12 +94,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_settingsWindows->reduceTransparency = [this] {
         return m_accessibility->reduceTransparency();
     };
-    m_statusItem->onSettings = [this] { showSettings(std::nullopt); };
-    m_panel->onOpenSettings = [this] { m_settingsWindows->showSettings(std::nullopt); };
     m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
         return m_panel->setHotKey(combo);
     };
-    m_statusItem->onTogglePause = [this] { togglePause(); };
 
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
                                               m_services.sessionBus, m_services.systemBus,
@@ -117,6 +104,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_keepAwake->start();
     followSettings();
     startUpdates();
+    connectParts();
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
     // A run that shows the panel at launch (a capture, a demonstration) checks nothing by itself.
@@ -137,21 +125,51 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::startUpdates() {
     m_updates = std::make_unique<UpdateController>(
         m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
-    m_updates->onUpdateFound = [this](const std::string& version) {
-        const QString text = QString::fromUtf8(ShellTexts::updateAvailablePrefix) +
-                             QString::fromStdString(version) +
-                             QString::fromUtf8(ShellTexts::updateAvailableSuffix);
-        m_statusItem->setUpdateVersion(QString::fromStdString(version));
-        m_toast->show(text, ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
-    };
-    const auto checkNow = [this] { m_updates->checkForUpdates(); };
-    m_statusItem->onCheckForUpdates = checkNow;
     GeneralActions& general = m_settingsWindows->general();
-    general.checkForUpdates = checkNow;
     general.automaticChecksSetting = [this] { return m_updates->automaticChecks(); };
     general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };
-    connect(m_updates.get(), &UpdateController::availableVersionChanged, &general,
-            [this, &general] { general.setAvailableVersion(m_updates->availableVersion()); });
+}
+
+// What one part tells, another does: every connection between the parts, in one place.
+void AppDelegate::connectParts() {
+    StatusItemController* item = m_statusItem.get();
+    PanelFeature* panel = m_panel.get();
+    connect(item, &StatusItemController::leftClicked, panel, &PanelFeature::toggle);
+    connect(item, &StatusItemController::settingsChosen, this, [this] { showSettings({}); });
+    connect(panel, &PanelFeature::settingsRequested, this, [this] { showSettings({}); });
+    connect(item, &StatusItemController::togglePauseChosen, this, &AppDelegate::togglePause);
+    connect(item, &StatusItemController::exportReportChosen, this, &AppDelegate::exportReport);
+    connect(panel, &PanelFeature::exportReportRequested, this, &AppDelegate::exportReport);
+    // The confirmation of a written report shows at the tray icon.
+    connect(&m_reports->controller(), &ReportExportController::exportFinished, m_toast.get(),
+            [this](bool saved) {
+                if (saved) {
+                    m_toast->show(QString::fromUtf8(ReportTexts::saved), ReportTexts::savedSymbol,
+                                  m_statusItem->anchor());
+                }
+            });
+
+    UpdateController* updates = m_updates.get();
+    GeneralActions* general = &m_settingsWindows->general();
+    connect(item, &StatusItemController::checkForUpdatesChosen, updates,
+            &UpdateController::checkForUpdates);
+    connect(general, &GeneralActions::checkForUpdatesRequested, updates,
+            &UpdateController::checkForUpdates);
+    connect(updates, &UpdateController::updateFound, this, [this](const QString& version) {
+        m_statusItem->setUpdateVersion(version);
+        m_toast->show(QString::fromUtf8(ShellTexts::updateAvailablePrefix) + version +
+                          QString::fromUtf8(ShellTexts::updateAvailableSuffix),
+                      ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
+    });
+    connect(m_urls.get(), &URLCommandHandler::showRequested, this,
+            [this] { m_panel->panel().show(m_statusItem->anchor()); });
+    connect(m_urls.get(), &URLCommandHandler::hideRequested, panel, &PanelFeature::hide);
+    connect(m_urls.get(), &URLCommandHandler::speedTestRequested, this,
+            [this] { m_speed->run(false); });
+    connect(m_urls.get(), &URLCommandHandler::reportRequested, this, &AppDelegate::exportReport);
+    connect(m_urls.get(), &URLCommandHandler::settingsRequested, this, &AppDelegate::showSettings);
+    connect(updates, &UpdateController::availableVersionChanged, general,
+            [updates, general] { general->setAvailableVersion(updates->availableVersion()); });
 }
 
 void AppDelegate::scheduleSnapshots() {
@@ -160,7 +178,15 @@ void AppDelegate::scheduleSnapshots() {
         return;
     }
     DebugSnapshot::captureAll(
-        debug, snapshotScreens(*m_panel, *m_settingsWindows), debug.snapshotDelay,
+        debug,
+        snapshotScreens(
+            m_panel->model(), m_panel->panel(),
+            {.settings =
+                 [this](SettingsTab tab, int width) {
+                     return m_settingsWindows->settingsPicture(tab, width);
+                 },
+             .welcome = [this](int width) { return m_settingsWindows->welcomePicture(width); }}),
+        debug.snapshotDelay,
         {.setDark = [](bool dark) { Palette::shared().setDark(dark); },
          .setDrawingSolid = [this](bool solid) { m_accessibility->setDrawingSolid(solid); },
          .restore = [this] { m_theme->apply(); }},
@@ -169,6 +195,12 @@ void AppDelegate::scheduleSnapshots() {
 
 void AppDelegate::openURLs(const std::vector<std::string>& urls) {
     m_urls->open(urls);
+}
+
+void AppDelegate::exportReport() {
+    // Every way to the export dialog hides the panel first.
+    m_panel->hide();
+    m_reports->controller().exportReport();
 }
 
 void AppDelegate::showSettings(std::optional<SettingsTab> tab) {

@@ -83,6 +83,8 @@ private:
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
     void startUpdates();
+    void connectParts();
+    void exportReport();
     void scheduleSnapshots();
 
     LaunchOptions m_options;

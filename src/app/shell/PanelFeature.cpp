@@ -36,15 +36,11 @@ PanelFeature::PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& mo
     // Both hide the panel first.
     actions.openSettings = [this] {
         m_panel->hide();
-        if (onOpenSettings) {
-            onOpenSettings();
-        }
+        Q_EMIT settingsRequested();
     };
     actions.exportReport = [this] {
         m_panel->hide();
-        if (onExportReport) {
-            onExportReport();
-        }
+        Q_EMIT exportReportRequested();
     };
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
@@ -58,10 +54,8 @@ PanelFeature::PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& mo
         std::make_unique<PanelController>(views, *m_model, std::move(sources), std::move(actions));
 
     // After the view has taken the model's new values.
-    m_model->onLayoutChange = [this] {
-        QMetaObject::invokeMethod(m_panel.get(), &PanelController::relayout, Qt::QueuedConnection);
-    };
-    m_statusItem.onLeftClick = [this](const QRect&) { toggle(); };
+    connect(m_model.get(), &PanelModel::layoutChangeNeeded, m_panel.get(),
+            &PanelController::relayout, Qt::QueuedConnection);
     // Without the grab (another program holds the key, or no X11) the panel opens by click only;
     // the registry says why in the debug log.
     m_hotKey = std::make_unique<HotKeyRegistry>();

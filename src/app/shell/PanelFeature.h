@@ -47,12 +47,14 @@ public:
     // panel; false when it cannot be grabbed, and the earlier one stays.
     bool setHotKey(const std::string& combo);
 
-    // The panel's "Settings…" row and Ctrl+, after the panel has hidden.
-    std::function<void()> onOpenSettings;
-    // The panel's "Export report…" row, after the panel has hidden.
-    std::function<void()> onExportReport;
     // Shows the panel 0.3 s from now, and hides it `hideAfterSeconds` after that when given.
     void showAtLaunch(const LaunchOptions& options);
+
+Q_SIGNALS:
+    // The panel's "Settings…" row and Ctrl+, after the panel has hidden.
+    void settingsRequested();
+    // The panel's "Export report…" row, after the panel has hidden.
+    void exportReportRequested();
 
 private:
     StatusItemController& m_statusItem;

@@ -1,7 +1,6 @@
 #include "shell/ReportsFeature.h"
 
 #include "environment/DebugSwitches.h"
-#include "panel/StatusItemController.h"
 #include "platform/ChildSaveChooser.h"
 #include "platform/UserTimeZone.h"
 
@@ -15,15 +14,12 @@ constexpr int debugExportDelayMs = 3000;
 
 } // namespace
 
-ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, ToastController& toast,
-                               StatusItemController& statusItem, QDBusConnection sessionBus,
+ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, QDBusConnection sessionBus,
                                const DebugSwitches& debug, std::function<Instant()> clock,
                                QObject* parent)
     : QObject(parent), m_chooser(std::move(sessionBus), ChildSaveChooser::standardProgram()),
-      m_controller(store, settings, toast, m_chooser,
-                   {std::move(clock), &userTimeZone, [&statusItem] { return statusItem.anchor(); },
-                    PDFPrinting::standard()}) {
-    statusItem.onExportReport = [this] { exportReport(); };
+      m_controller(store, settings, m_chooser,
+                   {std::move(clock), &userTimeZone, PDFPrinting::standard()}) {
     if (debug.exportPath) {
         QTimer::singleShot(debugExportDelayMs, this,
                            [this, path = *debug.exportPath] { m_controller.exportForDebug(path); });

@@ -1,6 +1,7 @@
 #include "shell/SettingsFeature.h"
 
 #include "BuildConfig.h"
+#include "debug/WindowPicture.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
@@ -10,7 +11,6 @@
 #include "settingswindow/Permissions.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
-#include "shell/WindowPicture.h"
 #include "theme/ViewEngine.h"
 
 #include <QCoreApplication>

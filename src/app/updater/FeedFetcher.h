@@ -1,11 +1,11 @@
 #pragma once
 
 #include "threads/WorkerThread.h"
+#include "web/WebGet.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <variant>
 
 namespace skelvane {
 
@@ -14,10 +14,8 @@ namespace skelvane {
 // made it. A fetch in flight is ended when the fetcher goes away.
 class FeedFetcher {
 public:
-    struct Failure {
-        std::string reason;
-    };
-    using Result = std::variant<std::string, Failure>;
+    using Failure = WebGet::Failure;
+    using Result = WebGet::Result;
 
     FeedFetcher();
     ~FeedFetcher();

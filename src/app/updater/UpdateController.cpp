@@ -106,8 +106,8 @@ void UpdateController::received(bool userInitiated, const std::string& body) {
     setAvailableVersion(feed.version);
     if (userInitiated) {
         openPage(feed.downloadPage);
-    } else if (onUpdateFound) {
-        onUpdateFound(feed.version);
+    } else {
+        Q_EMIT updateFound(QString::fromStdString(feed.version));
     }
 }
 

@@ -25,9 +25,6 @@ public:
                      QObject* parent = nullptr);
     ~UpdateController() override;
 
-    // Called with the version text, as the feed gives it, when a scheduled check finds a newer
-    // version (a check the user asked for opens the download page instead).
-    std::function<void(const std::string& version)> onUpdateFound;
     // Opens a download page; the desktop's web browser unless replaced.
     std::function<void(const std::string& page)> openPage;
 
@@ -48,6 +45,9 @@ public:
     static constexpr int checkIntervalMs = 24 * 60 * 60 * 1000;
 
 Q_SIGNALS:
+    // The version text, as the feed gives it, when a scheduled check finds a newer version (a
+    // check the user asked for opens the download page instead).
+    void updateFound(const QString& version);
     // availableVersion() changed.
     void availableVersionChanged();
     // A check ended, whatever it found (for tests and the settings window's button).

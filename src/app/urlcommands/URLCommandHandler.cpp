@@ -6,8 +6,8 @@
 
 namespace skelvane {
 
-URLCommandHandler::URLCommandHandler(std::function<bool()> accepting, Actions actions)
-    : m_accepting(std::move(accepting)), m_actions(std::move(actions)) {}
+URLCommandHandler::URLCommandHandler(std::function<bool()> accepting, QObject* parent)
+    : QObject(parent), m_accepting(std::move(accepting)) {}
 
 void URLCommandHandler::open(const std::vector<std::string>& urls) {
     // Decided with the setting as it is now; a refused URL is not kept for later.
@@ -61,7 +61,7 @@ void URLCommandHandler::handle(const std::vector<std::string>& urls) {
     if (!m_turnScheduled && !m_queue.empty()) {
         m_turnScheduled = true;
         QMetaObject::invokeMethod(
-            &m_turns, [this] { carryOutSome(); }, Qt::QueuedConnection);
+            this, [this] { carryOutSome(); }, Qt::QueuedConnection);
     }
 }
 
@@ -75,7 +75,7 @@ void URLCommandHandler::carryOutSome() {
     if (!m_queue.empty()) {
         m_turnScheduled = true;
         QMetaObject::invokeMethod(
-            &m_turns, [this] { carryOutSome(); }, Qt::QueuedConnection);
+            this, [this] { carryOutSome(); }, Qt::QueuedConnection);
     }
 }
 
@@ -92,22 +92,22 @@ void URLCommandHandler::carryOut(const Queued& queued) {
         say(": unknown command");
         break;
     case Kind::show:
-        m_actions.show();
+        Q_EMIT showRequested();
         break;
     case Kind::hide:
-        m_actions.hide();
+        Q_EMIT hideRequested();
         break;
     case Kind::speedTest:
-        m_actions.speedTest();
+        Q_EMIT speedTestRequested();
         break;
     case Kind::report:
-        m_actions.report();
+        Q_EMIT reportRequested();
         break;
     case Kind::settings:
         if (command.unknownTab) {
             say(": unknown settings tab");
         }
-        m_actions.settings(command.tab);
+        Q_EMIT settingsRequested(command.tab);
         break;
     }
 }

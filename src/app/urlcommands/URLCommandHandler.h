@@ -21,19 +21,12 @@ namespace skelvane {
 // A flood of URLs must not hold up monitoring: only the last show or hide of one open event is
 // carried out (one debug line counts the others), and the URLs are carried out a few at a time
 // between turns of the event loop.
-class URLCommandHandler {
-public:
-    // What the commands do; each action is carried out completely before the next URL.
-    struct Actions {
-        std::function<void()> show;      // the panel under the tray icon
-        std::function<void()> hide;      // the panel away when it is shown
-        std::function<void()> speedTest; // a manual speed test
-        std::function<void()> report;    // the panel away, then the report export
-        std::function<void(std::optional<SettingsTab>)> settings; // none: the tab shown last
-    };
+class URLCommandHandler final : public QObject {
+    Q_OBJECT
 
+public:
     // `accepting` tells, when URLs arrive, whether they are to be carried out.
-    URLCommandHandler(std::function<bool()> accepting, Actions actions);
+    explicit URLCommandHandler(std::function<bool()> accepting, QObject* parent = nullptr);
 
     // The URLs of one open event, in order: dropped with one debug line when not accepting,
     // else carried out from the next turn of the event loop on, or kept until launchFinished().
@@ -43,6 +36,14 @@ public:
 
     // URLs carried out per turn of the event loop.
     static constexpr std::size_t urlsPerTurn = 8;
+
+Q_SIGNALS:
+    // What the commands ask for; each is carried out completely before the next URL.
+    void showRequested();      // the panel under the tray icon
+    void hideRequested();      // the panel away when it is shown
+    void speedTestRequested(); // a manual speed test
+    void reportRequested();    // the panel away, then the report export
+    void settingsRequested(std::optional<SettingsTab> tab); // none: the tab shown last
 
 private:
     struct Queued {
@@ -55,12 +56,9 @@ private:
     void carryOut(const Queued& queued);
 
     std::function<bool()> m_accepting;
-    Actions m_actions;
     bool m_launched = false;
     std::vector<std::string> m_pending;
     std::deque<Queued> m_queue;
-    // Context of the queued turns: they are dropped with the handler.
-    QObject m_turns;
     bool m_turnScheduled = false;
 };
 

@@ -1,5 +1,5 @@
 #include "monitor/MonitorEngine.h"
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "store/LogStore.h"
 
 #include <QCoreApplication>
@@ -13,53 +13,19 @@ namespace {
 
 using Kind = MonitorEvent::Kind;
 
-class MonitorEngineTest : public testing::Test {
+class MonitorEngineTest : public testing::Test, protected EngineRig {
 protected:
     void SetUp() override {
-        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
-        MonitorEngine::Services services;
-        services.clock = [this] { return now; };
-        services.routingNow = [this] { return routing; };
-        auto fakePath = std::make_unique<FakePath>();
-        path = fakePath.get();
-        services.path = std::move(fakePath);
-        auto fakeScheduler = std::make_unique<FakeScheduler>();
-        scheduler = fakeScheduler.get();
-        services.scheduler = std::move(fakeScheduler);
-        auto fakeSleep = std::make_unique<FakeSleepWake>();
-        sleepWake = fakeSleep.get();
-        services.sleepWake = std::move(fakeSleep);
-        services.wifiName = [](const std::string& name) {
-            return name == "wlan0" ? std::optional<std::string>("Home") : std::nullopt;
-        };
-        engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
-                                                 IncidentRules::standard(), MonitorEngine::Timing{},
-                                                 std::move(services));
+        wifiNames = {{"wlan0", "Home"}};
+        engine = makeEngine(*store);
         QObject::connect(engine.get(), &MonitorEngine::incidentClosed,
                          [this](const Incident& i) { closed.push_back(i); });
         QObject::connect(engine.get(), &MonitorEngine::cycleFinished,
                          [this](const std::optional<Incident>&) { ++cycles; });
     }
 
-    // Sleeps the scheduled interval (plus `extra` seconds) and runs the next turn.
-    void turn(double extra = 0) {
-        ASSERT_TRUE(scheduler->pending) << "no turn scheduled";
-        now += *scheduler->delay + extra;
-        auto fire = std::move(scheduler->pending);
-        scheduler->pending = nullptr;
-        fire();
-    }
-
     void turns(int n) {
         for (int i = 0; i < n; ++i) {
-            turn();
-        }
-    }
-
-    // Runs turns until at least `seconds` have passed.
-    void advance(double seconds) {
-        const Instant until = now + seconds;
-        while (now < until) {
             turn();
         }
     }
@@ -84,13 +50,6 @@ protected:
 
     const TimeSpan all{0, 4e9};
     std::unique_ptr<LogStore> store = LogStore::inMemory();
-    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
-    Instant now = 1'700'000'000;
-    bool failing = false;
-    RoutingInfo routing{"192.168.1.1", "eth0", {"192.168.1.1"}};
-    FakePath* path = nullptr;
-    FakeScheduler* scheduler = nullptr;
-    FakeSleepWake* sleepWake = nullptr;
     std::unique_ptr<MonitorEngine> engine;
     std::vector<Incident> closed;
     int cycles = 0;

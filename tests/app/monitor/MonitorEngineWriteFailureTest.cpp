@@ -1,4 +1,4 @@
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "TinyDisk.h"
 #include "monitor/MonitorEngine.h"
 #include "store/LogStore.h"
@@ -63,33 +63,15 @@ protected:
 };
 
 // An engine on a log file, with a prober that fails while `failing` is set.
-struct Engine {
+struct Engine : EngineRig {
     explicit Engine(const fs::path& file) : store(file) {
-        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
-        MonitorEngine::Services services;
-        services.clock = [this] { return now; };
-        services.routingNow = [] { return RoutingInfo{"192.168.1.1", "eth0", {}}; };
-        services.path = std::make_unique<FakePath>();
-        auto fakeScheduler = std::make_unique<FakeScheduler>();
-        scheduler = fakeScheduler.get();
-        services.scheduler = std::move(fakeScheduler);
-        engine = std::make_unique<MonitorEngine>(store, prober, Thresholds::standard(),
-                                                 IncidentRules::standard(), MonitorEngine::Timing{},
-                                                 std::move(services));
+        engine = makeEngine(store);
         QObject::connect(engine.get(), &MonitorEngine::logWritesFailingChanged,
                          [this](bool failing) { changes.push_back(failing); });
         QObject::connect(engine.get(), &MonitorEngine::incidentClosed,
                          [this](const Incident&, bool stored) { closedStored.push_back(stored); });
         engine->start();
         turn();
-    }
-
-    void turn() {
-        ASSERT_TRUE(scheduler->pending);
-        now += *scheduler->delay;
-        auto fire = std::move(scheduler->pending);
-        scheduler->pending = nullptr;
-        fire();
     }
 
     // Fails until an outage is open.
@@ -111,10 +93,6 @@ struct Engine {
     }
 
     LogStore store;
-    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
-    Instant now = 1'700'000'000;
-    bool failing = false;
-    FakeScheduler* scheduler = nullptr;
     std::unique_ptr<MonitorEngine> engine;
     std::vector<bool> changes;
     std::vector<bool> closedStored;

@@ -1,6 +1,6 @@
 #include "panel/PanelModel.h"
 
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
@@ -48,21 +48,12 @@ std::vector<std::int64_t> ids(const std::vector<StoredIncident>& incidents) {
 }
 
 // A log on a temporary file, an engine on fakes writing to it, and the model over both.
-struct Rig {
+struct Rig : EngineRig {
     explicit Rig(bool withEngine = true) {
-        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
+        now = midnight + 12 * hour;
+        routing = {"192.0.2.1", "eth0", {"192.0.2.1"}};
         if (withEngine) {
-            MonitorEngine::Services services;
-            services.clock = [this] { return now; };
-            services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
-            services.path = std::make_unique<FakePath>();
-            auto fakeScheduler = std::make_unique<FakeScheduler>();
-            scheduler = fakeScheduler.get();
-            services.scheduler = std::move(fakeScheduler);
-            services.wifiName = [](const std::string&) { return std::nullopt; };
-            engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
-                                                     IncidentRules::standard(),
-                                                     MonitorEngine::Timing{}, std::move(services));
+            engine = makeEngine(*store);
         }
         model = std::make_unique<PanelModel>(
             *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
@@ -70,7 +61,7 @@ struct Rig {
                 ++copyScans;
                 return copies;
             });
-        model->onLayoutChange = [this] { ++layouts; };
+        QObject::connect(model.get(), &PanelModel::layoutChangeNeeded, [this] { ++layouts; });
     }
 
     // One engine turn, then the model's queued update.
@@ -78,9 +69,7 @@ struct Rig {
         if (!scheduler->pending) {
             engine->start();
         }
-        now += *scheduler->delay;
-        auto fire = std::move(scheduler->pending);
-        fire();
+        EngineRig::turn();
         QCoreApplication::processEvents();
     }
 
@@ -91,11 +80,7 @@ struct Rig {
     QTemporaryDir folder;
     std::string path = folder.filePath("log.sqlite").toStdString();
     std::unique_ptr<LogStore> store = std::make_unique<LogStore>(path);
-    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
-    FakeScheduler* scheduler = nullptr;
     std::unique_ptr<MonitorEngine> engine;
-    Instant now = midnight + 12 * hour;
-    bool failing = false;
     std::vector<AppCopy> copies{{"/opt/old/skelvane", {{0xAB, 0xCD}}}};
     int copyScans = 0;
     int layouts = 0;

@@ -1,4 +1,4 @@
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "PanelTestSources.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
@@ -24,24 +24,15 @@ namespace {
 // Noon of 12 June 2024 (UTC), a Wednesday.
 constexpr Instant noon = 1'718'193'600;
 
-struct Rig {
+struct Rig : EngineRig {
     Rig() {
+        now = noon;
+        routing = {"192.0.2.1", "eth0", {"192.0.2.1"}};
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Calendar> calendar(
             icu::Calendar::createInstance(icu::TimeZone::createTimeZone("UTC"), "en_GB", status));
         DemoData::write(*store, now - 7200, *calendar);
-        prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
-        MonitorEngine::Services services;
-        services.clock = [this] { return now; };
-        services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
-        services.path = std::make_unique<FakePath>();
-        auto fakeScheduler = std::make_unique<FakeScheduler>();
-        scheduler = fakeScheduler.get();
-        services.scheduler = std::move(fakeScheduler);
-        services.wifiName = [](const std::string&) { return std::nullopt; };
-        engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
-                                                 IncidentRules::standard(), MonitorEngine::Timing{},
-                                                 std::move(services));
+        engine = makeEngine(*store);
         model = std::make_unique<PanelModel>(
             *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
@@ -56,9 +47,7 @@ struct Rig {
 
     void turns(int count) {
         for (int i = 0; i < count; ++i) {
-            now += *scheduler->delay;
-            auto fire = std::move(scheduler->pending);
-            fire();
+            turn();
             QCoreApplication::processEvents();
         }
     }
@@ -82,13 +71,9 @@ struct Rig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
-    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
-    FakeScheduler* scheduler = nullptr;
     std::unique_ptr<MonitorEngine> engine;
     std::unique_ptr<PanelModel> model;
     std::unique_ptr<PanelController> panel;
-    Instant now = noon;
-    bool failing = false;
 };
 
 TEST(PanelPicturesTest, OnlineOutageAndPausedInBothPalettes) {

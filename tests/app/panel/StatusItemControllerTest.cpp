@@ -93,13 +93,17 @@ TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
     }
 }
 
-TEST(StatusItemControllerTest, ItemsCallTheirCallbacks) {
+TEST(StatusItemControllerTest, ItemsSignalTheirChoice) {
     StatusItemController controller(noBus());
     std::map<std::string, int> calls;
-    controller.onExportReport = [&] { ++calls["export"]; };
-    controller.onTogglePause = [&] { ++calls["pause"]; };
-    controller.onSettings = [&] { ++calls["settings"]; };
-    controller.onCheckForUpdates = [&] { ++calls["updates"]; };
+    QObject::connect(&controller, &StatusItemController::exportReportChosen,
+                     [&] { ++calls["export"]; });
+    QObject::connect(&controller, &StatusItemController::togglePauseChosen,
+                     [&] { ++calls["pause"]; });
+    QObject::connect(&controller, &StatusItemController::settingsChosen,
+                     [&] { ++calls["settings"]; });
+    QObject::connect(&controller, &StatusItemController::checkForUpdatesChosen,
+                     [&] { ++calls["updates"]; });
 
     auto menu = controller.makeMenu();
     actionTitled(*menu, "Export Report…")->trigger();
@@ -114,18 +118,6 @@ TEST(StatusItemControllerTest, ItemsCallTheirCallbacks) {
     EXPECT_EQ(calls, expected);
 }
 
-TEST(StatusItemControllerTest, UnsetCallbacksDoNothing) {
-    StatusItemController controller(noBus());
-    controller.setUpdateVersion("2.1");
-    auto menu = controller.makeMenu();
-    for (QAction* action : menu->actions()) {
-        if (action->text() != "Quit Skelvane") {
-            action->trigger();
-        }
-    }
-    Q_EMIT trayOf(controller).activated(QSystemTrayIcon::Trigger);
-}
-
 TEST(StatusItemControllerTest, QuitEndsTheEventLoop) {
     StatusItemController controller(noBus());
     auto menu = controller.makeMenu();
@@ -137,10 +129,10 @@ TEST(StatusItemControllerTest, QuitEndsTheEventLoop) {
 TEST(StatusItemControllerTest, LeftClickCallsBackAndRightClickOpensTheMenu) {
     StatusItemController controller(noBus());
     int leftClicks = 0;
-    controller.onLeftClick = [&](const QRect& anchor) {
+    QObject::connect(&controller, &StatusItemController::leftClicked, [&](const QRect& anchor) {
         ++leftClicks;
         EXPECT_EQ(anchor, controller.anchor());
-    };
+    });
     Q_EMIT trayOf(controller).activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(leftClicks, 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

@@ -1,8 +1,6 @@
 #include "report/ReportExportController.h"
 
 #include "FakeSaveChooser.h"
-#include "panel/ToastController.h"
-#include "panel/ToastView.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
@@ -25,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Instant now = 1'773'154'800; // Tue 10 Mar 2026 15:00 in London
-const QRect trayIcon(100, 0, 24, 24);
 
 class ReportExportControllerTest : public ::testing::Test {
 protected:
@@ -40,10 +37,9 @@ protected:
     ReportExportController& controller() {
         if (!m_controller) {
             m_controller = std::make_unique<ReportExportController>(
-                *log, settings, toast, chooser,
-                ReportExportController::Services{[] { return now; },
-                                                 [] { return std::string("Europe/London"); },
-                                                 [] { return trayIcon; }, printing});
+                *log, settings, chooser,
+                ReportExportController::Services{
+                    [] { return now; }, [] { return std::string("Europe/London"); }, printing});
         }
         return *m_controller;
     }
@@ -68,7 +64,6 @@ protected:
     SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
-    ToastController toast;
     test::FakeSaveChooser chooser;
     PDFPrinting printing;
 
@@ -108,7 +103,6 @@ TEST_F(ReportExportControllerTest, CancelWritesNothing) {
     EXPECT_TRUE(files().empty());
     EXPECT_FALSE(controller().busy());
     EXPECT_EQ(finished.count(), 0);
-    EXPECT_EQ(toast.view(), nullptr);
 }
 
 TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanwhile) {
@@ -122,17 +116,6 @@ TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanw
     EXPECT_EQ(finished.at(0).at(0).toBool(), true);
     EXPECT_FALSE(controller().busy());
     EXPECT_EQ(files(), std::vector<std::string>{"r.pdf"});
-}
-
-TEST_F(ReportExportControllerTest, TheSavedToastShowsUnderTheTrayIcon) {
-    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
-    exportTo("r.pdf", 1, false);
-    ASSERT_TRUE(finished.wait(60'000));
-    ASSERT_NE(toast.view(), nullptr);
-    EXPECT_TRUE(toast.view()->isVisible());
-    const QRect frame = toast.view()->frameGeometry();
-    EXPECT_EQ(frame.center().x(), trayIcon.center().x());
-    EXPECT_EQ(frame.top(), trayIcon.bottom() + 1 + 8);
 }
 
 TEST_F(ReportExportControllerTest, AReportIsAPDFWhateverNameWasTyped) {
@@ -197,9 +180,9 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
     readOnly("r incidents.csv");
     readOnly("r hourly.csv");
     printing.printer = "/bin/false";
-    ReportExportController csvOnly(*log, settings, toast, chooser,
-                                   {[] { return now; }, [] { return std::string("Europe/London"); },
-                                    [] { return QRect(); }, printing});
+    ReportExportController csvOnly(
+        *log, settings, chooser,
+        {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
     QSignalSpy csvFinished(&csvOnly, &ReportExportController::exportFinished);
     {
         const RealUserNobody user; // while the worker writes the CSV files
@@ -230,10 +213,9 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         SCOPED_TRACE(c.name);
         printing.printer = c.printer;
         printing.largestFile = c.largestFile;
-        ReportExportController failing(*log, settings, toast, chooser,
-                                       {[] { return now; },
-                                        [] { return std::string("Europe/London"); },
-                                        [] { return QRect(); }, printing});
+        ReportExportController failing(
+            *log, settings, chooser,
+            {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
         QSignalSpy finished(&failing, &ReportExportController::exportFinished);
         failing.exportReport();
         chooser.confirm(out.filePath("r.pdf"), 1, true);

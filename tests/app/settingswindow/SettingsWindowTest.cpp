@@ -5,6 +5,8 @@
 #include "settings/SettingsTab.h"
 #include "settingswindow/TargetsField.h"
 
+#include <QSignalSpy>
+
 namespace skelvane {
 namespace {
 
@@ -100,6 +102,16 @@ TEST_F(SettingsWindowTest, EachTabWritesTheStore) {
     EXPECT_FALSE(plan->hasActiveFocus());
     click(shown, item(shown, "notificationsSwitch"));
     EXPECT_FALSE(settings.notificationsEnabled());
+}
+
+// The General tab's update button asks for a check, which the application hands to the updater.
+TEST_F(SettingsWindowTest, UpdateButtonAsksForACheck) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QSignalSpy asked(&general, &GeneralActions::checkForUpdatesRequested);
+    click(shown, item(shown, "checkUpdatesButton"));
+    EXPECT_EQ(asked.count(), 1);
 }
 
 // The minimum-download field takes only finite numbers of 0 or more; anything else stores 0

@@ -1,7 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "DebugLines.h"
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "LocalHttpServer.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/NotificationController.h"
@@ -9,8 +9,10 @@
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
+#include "report/ReportExportController.h"
 #include "settings/AppSettings.h"
 #include "shell/PanelFeature.h"
+#include "shell/ReportsFeature.h"
 #include "store/LogStore.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ViewEngine.h"
@@ -44,9 +46,11 @@ const TimeSpan all{0, 4e9};
 
 // The delegate's wiring over fake services: a clock, scheduler, path and prober the test drives,
 // no bus, scratch folders. Nothing is sent anywhere and nothing needs root.
-class AppDelegateTest : public ::testing::Test {
+class AppDelegateTest : public ::testing::Test, protected EngineRig {
 protected:
     void SetUp() override {
+        now = 1'750'000'000;
+        routing = {};
         home = QDir(scratch.path()).filePath("home").toStdString();
         Environment variables{{"HOME", home}};
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
@@ -67,15 +71,7 @@ protected:
         services.clock = [this] { return now; };
         services.powerSupplyFolder = scratch.filePath("power").toStdString();
 
-        services.monitor.clock = services.clock;
-        services.monitor.routingNow = [] { return RoutingInfo{}; };
-        auto fakePath = std::make_unique<FakePath>();
-        path = fakePath.get();
-        services.monitor.path = std::move(fakePath);
-        auto fakeScheduler = std::make_unique<FakeScheduler>();
-        scheduler = fakeScheduler.get();
-        services.monitor.scheduler = std::move(fakeScheduler);
-        services.monitor.wifiName = [](const std::string&) { return std::nullopt; };
+        services.monitor = engineServices();
 
         services.speedTest.clock = services.clock;
         services.speedTest.toolPath = "/nonexistent/skelvane-speedtest";
@@ -83,8 +79,6 @@ protected:
 
         services.prober = [this](std::vector<std::string> targets) {
             proberTargets.push_back(targets);
-            auto prober = std::make_shared<FakeProber>();
-            prober->make = [this](Instant t) { return failing ? providerDown(t) : good(t); };
             return prober;
         };
         services.networkLookup = [this] {
@@ -104,22 +98,6 @@ protected:
     void launch() {
         delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
         delegate->applicationDidFinishLaunching();
-    }
-
-    // Sleeps the interval the engine asked for and runs its next cycle.
-    void turn() {
-        ASSERT_TRUE(scheduler->pending) << "no cycle scheduled";
-        now += *scheduler->delay;
-        auto fire = std::move(scheduler->pending);
-        scheduler->pending = nullptr;
-        fire();
-    }
-
-    void advance(double seconds) {
-        const Instant until = now + seconds;
-        while (now < until) {
-            turn();
-        }
     }
 
     std::vector<Kind> eventKinds(const LogStore& log) const {
@@ -149,11 +127,7 @@ protected:
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<AppSettings> settings;
 
-    Instant now = 1'750'000'000;
-    bool failing = false;
     std::optional<std::string> router;
-    FakePath* path = nullptr;
-    FakeScheduler* scheduler = nullptr;
     std::vector<std::vector<std::string>> proberTargets;
     std::vector<std::string> pinged; // written by the router check's worker
     int lookupsMade = 0;
@@ -434,6 +408,33 @@ TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
         delegate->applicationWillTerminate();
         delegate.reset();
     }
+}
+
+// The tray menu and the panel's row both open the export dialog over a hidden panel; a written
+// report is confirmed by a toast at the tray icon, a failed one by no toast.
+TEST_F(AppDelegateTest, ExportOpensTheDialogOverAHiddenPanelAndASavedReportIsToasted) {
+    launch();
+    PanelController& panel = delegate->panel()->panel();
+    ReportExportController& exporter = delegate->reports()->controller();
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "menu" : "panel");
+        panel.show(QRect());
+        ASSERT_TRUE(panel.isVisible());
+        if (fromMenu) {
+            triggerMenu(QStringLiteral("Export Report") + QChar(0x2026));
+        } else {
+            Q_EMIT delegate->panel()->exportReportRequested();
+        }
+        EXPECT_FALSE(panel.isVisible());
+        ASSERT_TRUE(delegate->reports()->chooser().isOpen());
+        delegate->reports()->chooser().close();
+    }
+    Q_EMIT exporter.exportFinished(false);
+    EXPECT_EQ(delegate->toast()->view(), nullptr);
+    Q_EMIT exporter.exportFinished(true);
+    ASSERT_NE(delegate->toast()->view(), nullptr);
+    EXPECT_EQ(delegate->toast()->view()->text(), "Report saved");
+    delegate->applicationWillTerminate();
 }
 
 // A scheduled check at launch that finds a newer version puts it in the tray menu and says so

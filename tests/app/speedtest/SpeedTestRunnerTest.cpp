@@ -1,7 +1,7 @@
 #include "speedtest/SpeedTestRunner.h"
 
 #include "DebugLines.h"
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "monitor/MonitorEngine.h"
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestSkip.h"
@@ -55,7 +55,7 @@ bool processGone(pid_t pid) {
     return close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }
 
-class SpeedTestRunnerTest : public testing::Test {
+class SpeedTestRunnerTest : public testing::Test, protected EngineRig {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -70,20 +70,7 @@ protected:
         engine.reset();
         store = LogStore::inMemory();
         sample = good;
-        MonitorEngine::Services services;
-        services.clock = [this] { return now; };
-        services.routingNow = [] { return RoutingInfo{"192.168.1.1", "eth0", {"192.168.1.1"}}; };
-        auto fakePath = std::make_unique<FakePath>();
-        path = fakePath.get();
-        services.path = std::move(fakePath);
-        auto fakeScheduler = std::make_unique<FakeScheduler>();
-        engineScheduler = fakeScheduler.get();
-        services.scheduler = std::move(fakeScheduler);
-        services.sleepWake = std::make_unique<FakeSleepWake>();
-        services.wifiName = [](const std::string&) { return std::nullopt; };
-        engine = std::make_unique<MonitorEngine>(*store, prober, Thresholds::standard(),
-                                                 IncidentRules::standard(), MonitorEngine::Timing{},
-                                                 std::move(services));
+        engine = makeEngine(*store);
     }
 
     void TearDown() override { runner.reset(); }
@@ -102,7 +89,7 @@ protected:
         services.toolPath = tool;
         services.limits = limits;
         auto fakeScheduler = std::make_unique<FakeScheduler>();
-        scheduler = fakeScheduler.get();
+        speedScheduler = fakeScheduler.get();
         services.scheduler = std::move(fakeScheduler);
         runner =
             std::make_unique<SpeedTestRunner>(*store, engine.get(), settings, std::move(services));
@@ -112,15 +99,6 @@ protected:
 
     bool waitUntilIdle() {
         return QTest::qWaitFor([this] { return !runner->running(); }, 15000);
-    }
-
-    // Runs the engine's next turn after its interval.
-    void turn() {
-        ASSERT_TRUE(engineScheduler->pending);
-        now += *engineScheduler->delay;
-        auto fire = std::move(engineScheduler->pending);
-        engineScheduler->pending = nullptr;
-        fire();
     }
 
     std::vector<MonitorEvent> speedTestEvents() const {
@@ -140,12 +118,8 @@ protected:
     SettingsStore settingsStore{dir.path().toStdString() + "/settings", nullptr};
     AppSettings settings{settingsStore, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> store = LogStore::inMemory();
-    std::shared_ptr<FakeProber> prober = std::make_shared<FakeProber>();
     std::function<CycleSample(Instant)> sample = good;
-    Instant now = 1'700'000'000;
-    FakePath* path = nullptr;
-    FakeScheduler* engineScheduler = nullptr;
-    FakeScheduler* scheduler = nullptr;
+    FakeScheduler* speedScheduler = nullptr; // the runner's
     std::unique_ptr<MonitorEngine> engine;
     std::unique_ptr<SpeedTestRunner> runner;
 };
@@ -343,16 +317,16 @@ TEST_F(SpeedTestRunnerTest, RequestWhileRunningIsSkippedAndTheTestCarriesOn) {
 TEST_F(SpeedTestRunnerTest, ScheduleFollowsTheSettingEveryFiveMinutes) {
     makeRunner(std::string("echo '") + goodJSON + "'");
     runner->startSchedule();
-    ASSERT_EQ(scheduler->delay, 300.0) << "the first check comes after 300 s, none at once";
+    ASSERT_EQ(speedScheduler->delay, 300.0) << "the first check comes after 300 s, none at once";
     const auto fire = [this] {
-        now += *scheduler->delay;
-        auto pending = scheduler->pending;
+        now += *speedScheduler->delay;
+        auto pending = speedScheduler->pending;
         pending();
     };
 
     fire();
     EXPECT_FALSE(runner->running()) << "0 hours: only on request";
-    EXPECT_EQ(scheduler->delay, 300.0) << "checks repeat";
+    EXPECT_EQ(speedScheduler->delay, 300.0) << "checks repeat";
     settingsStore.set("speedTestEveryHours", -3);
     fire();
     EXPECT_FALSE(runner->running());
@@ -371,7 +345,7 @@ TEST_F(SpeedTestRunnerTest, ScheduleFollowsTheSettingEveryFiveMinutes) {
     ASSERT_TRUE(waitUntilIdle());
 
     runner->startSchedule();
-    EXPECT_EQ(scheduler->delay, 300.0) << "a restart schedules afresh";
+    EXPECT_EQ(speedScheduler->delay, 300.0) << "a restart schedules afresh";
 }
 
 TEST_F(SpeedTestRunnerTest, LatestStoredIsTheNewestUpToAMinuteAhead) {

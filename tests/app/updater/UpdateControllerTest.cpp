@@ -32,7 +32,9 @@ class UpdateControllerTest : public ::testing::Test {
 protected:
     UpdateControllerTest() {
         settings.set("updateFeedURL", server.baseURL() + "/feed.json");
-        updater.onUpdateFound = [this](const std::string& version) { found.push_back(version); };
+        QObject::connect(&updater, &UpdateController::updateFound, [this](const QString& version) {
+            found.push_back(version.toStdString());
+        });
         updater.openPage = [this](const std::string& page) { opened.push_back(page); };
     }
 
@@ -75,7 +77,9 @@ TEST_F(UpdateControllerTest, ScheduledCheckAnnouncesOnlyANewerVersion) {
         reply = c.reply;
         found.clear();
         UpdateController fresh(settings, "", running);
-        fresh.onUpdateFound = [this](const std::string& version) { found.push_back(version); };
+        QObject::connect(&fresh, &UpdateController::updateFound, [this](const QString& version) {
+            found.push_back(version.toStdString());
+        });
         fresh.openPage = [this](const std::string& page) { opened.push_back(page); };
         test::DebugLines lines;
         QSignalSpy finished(&fresh, &UpdateController::checkFinished);

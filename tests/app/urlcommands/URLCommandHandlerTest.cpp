@@ -6,24 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace skelvane {
 namespace {
 
 // Records what the commands did, in order, as words.
 class URLCommandHandlerTest : public testing::Test {
 protected:
-    URLCommandHandler make() {
-        return URLCommandHandler(
-            [this] { return accepting; },
-            {.show = [this] { done.push_back("show"); },
-             .hide = [this] { done.push_back("hide"); },
-             .speedTest = [this] { done.push_back("speedtest"); },
-             .report = [this] { done.push_back("report"); },
-             .settings =
-                 [this](std::optional<SettingsTab> tab) {
-                     done.push_back("settings " +
-                                    std::string(tab ? SettingsTabs::title(*tab) : "last"));
-                 }});
+    std::unique_ptr<URLCommandHandler> make() {
+        auto handler = std::make_unique<URLCommandHandler>([this] { return accepting; });
+        const std::pair<void (URLCommandHandler::*)(), const char*> plain[] = {
+            {&URLCommandHandler::showRequested, "show"},
+            {&URLCommandHandler::hideRequested, "hide"},
+            {&URLCommandHandler::speedTestRequested, "speedtest"},
+            {&URLCommandHandler::reportRequested, "report"},
+        };
+        for (const auto& [signal, word] : plain) {
+            QObject::connect(handler.get(), signal, [this, word = word] { done.push_back(word); });
+        }
+        QObject::connect(handler.get(), &URLCommandHandler::settingsRequested,
+                         [this](std::optional<SettingsTab> tab) {
+                             done.push_back("settings " +
+                                            std::string(tab ? SettingsTabs::title(*tab) : "last"));
+                         });
+        return handler;
     }
 
     // Lets the event loop turn until the handler has carried out everything given to it.
@@ -72,10 +79,10 @@ TEST_F(URLCommandHandlerTest, CarriesOutEachURLInOrderWithItsLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         done.clear();
-        URLCommandHandler handler = make();
-        handler.launchFinished();
+        const auto handler = make();
+        handler->launchFinished();
         test::DebugLines lines;
-        handler.open(c.urls);
+        handler->open(c.urls);
         settle();
         EXPECT_EQ(lines.finish(), c.lines);
         EXPECT_EQ(done, c.done);
@@ -83,33 +90,33 @@ TEST_F(URLCommandHandlerTest, CarriesOutEachURLInOrderWithItsLines) {
 }
 
 TEST_F(URLCommandHandlerTest, URLsOfTheLaunchWaitForItsEnd) {
-    URLCommandHandler handler = make();
-    handler.open({"skelvane://show"});
-    handler.open({"skelvane://settings/speed-test", "skelvane://hide"});
+    const auto handler = make();
+    handler->open({"skelvane://show"});
+    handler->open({"skelvane://settings/speed-test", "skelvane://hide"});
     settle();
     EXPECT_TRUE(done.empty());
-    handler.launchFinished();
+    handler->launchFinished();
     settle();
     EXPECT_EQ(done, (std::vector<std::string>{"settings Speed test", "hide"}));
-    handler.launchFinished(); // the list is empty for good
+    handler->launchFinished(); // the list is empty for good
     settle();
     EXPECT_EQ(done.size(), 2u);
-    handler.open({"skelvane://show"});
+    handler->open({"skelvane://show"});
     settle();
     EXPECT_EQ(done.size(), 3u);
 }
 
 TEST_F(URLCommandHandlerTest, RefusedURLsAreDroppedWithOneLinePerEvent) {
-    URLCommandHandler handler = make();
+    const auto handler = make();
     accepting = false;
     test::DebugLines lines;
-    handler.open({"skelvane://show", "skelvane://hide"}); // during the launch
-    handler.launchFinished();
-    handler.open({"skelvane://show"});
+    handler->open({"skelvane://show", "skelvane://hide"}); // during the launch
+    handler->launchFinished();
+    handler->open({"skelvane://show"});
     EXPECT_EQ(lines.finish(), (std::vector<std::string>{"url ignored: allowURLCommands is off",
                                                         "url ignored: allowURLCommands is off"}));
     accepting = true; // not brought back
-    handler.launchFinished();
+    handler->launchFinished();
     settle();
     EXPECT_TRUE(done.empty());
 }
@@ -118,8 +125,8 @@ TEST_F(URLCommandHandlerTest, RefusedURLsAreDroppedWithOneLinePerEvent) {
 // its last show or hide leaves the panel, and other work (a monitoring cycle) gets its turns
 // while the rest waits.
 TEST_F(URLCommandHandlerTest, AFloodLeavesTheEventLoopItsTurns) {
-    URLCommandHandler handler = make();
-    handler.launchFinished();
+    const auto handler = make();
+    handler->launchFinished();
     test::DebugLines lines;
     for (const char* last : {"skelvane://hide", "skelvane://show", "skelvane://hide"}) {
         std::vector<std::string> urls;
@@ -127,9 +134,9 @@ TEST_F(URLCommandHandlerTest, AFloodLeavesTheEventLoopItsTurns) {
             urls.insert(urls.end(), {"skelvane://show", "skelvane://hide"});
         }
         urls.back() = last;
-        handler.open(urls);
+        handler->open(urls);
     }
-    handler.open(std::vector<std::string>(100, "skelvane://settings/monitoring"));
+    handler->open(std::vector<std::string>(100, "skelvane://settings/monitoring"));
     bool cycleRan = false;
     std::size_t doneBeforeCycle = 0;
     QMetaObject::invokeMethod(

@@ -1,13 +1,11 @@
-#include "shell/SnapshotScreens.h"
+#include "debug/SnapshotScreens.h"
 
+#include "debug/WindowPicture.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "panel/SymbolImage.h"
-#include "shell/PanelFeature.h"
-#include "shell/SettingsFeature.h"
-#include "shell/WindowPicture.h"
 #include "theme/Palette.h"
 
 #include <QPainter>
@@ -77,15 +75,10 @@ QImage statusGlyphStrip(int width) {
     return strip;
 }
 
-std::vector<DebugSnapshot::Screen> snapshotScreens(PanelFeature& panel, SettingsFeature& settings) {
-    PanelModel& model = panel.model();
-    PanelController& controller = panel.panel();
+std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelController& controller,
+                                                   SettingsPictures settings) {
     const auto draw = [&controller](int width) { return panelPicture(controller, width); };
-    const auto layoutChanged = [&model] {
-        if (model.onLayoutChange) {
-            model.onLayoutChange();
-        }
-    };
+    const auto layoutChanged = [&model] { Q_EMIT model.layoutChangeNeeded(); };
     std::vector<DebugSnapshot::Screen> screens{
         {"panel", panelWidth, draw,
          [&model] {
@@ -116,8 +109,7 @@ std::vector<DebugSnapshot::Screen> snapshotScreens(PanelFeature& panel, Settings
          },
          [&model] { model.showAll(false); }},
         {"statusitem", stripWidth, statusGlyphStrip, nullptr, nullptr},
-        {"welcome", welcomeWidth, [&settings](int width) { return settings.welcomePicture(width); },
-         nullptr, nullptr},
+        {"welcome", welcomeWidth, settings.welcome, nullptr, nullptr},
     };
     const std::pair<const char*, SettingsTab> tabs[] = {
         {"settings-general", SettingsTab::general},
@@ -128,8 +120,8 @@ std::vector<DebugSnapshot::Screen> snapshotScreens(PanelFeature& panel, Settings
     for (const auto& [name, tab] : tabs) {
         screens.push_back(
             {name, settingsWidth,
-             [&settings, tab = tab](int width) { return settings.settingsPicture(tab, width); },
-             nullptr, nullptr});
+             [draw = settings.settings, tab = tab](int width) { return draw(tab, width); }, nullptr,
+             nullptr});
     }
     return screens;
 }

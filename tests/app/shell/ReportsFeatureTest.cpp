@@ -1,13 +1,9 @@
 #include "shell/ReportsFeature.h"
 
 #include "environment/DebugSwitches.h"
-#include "panel/StatusItemController.h"
-#include "panel/ToastController.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -26,30 +22,13 @@ protected:
     SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
-    ToastController toast;
-    StatusItemController statusItem{QDBusConnection(QStringLiteral("no bus"))};
 };
-
-TEST_F(ReportsFeatureTest, TheTrayMenuOpensTheExportDialog) {
-    ReportsFeature reports(*log, settings, toast, statusItem,
-                           QDBusConnection(QStringLiteral("no bus")), DebugSwitches{},
-                           [] { return 1'773'154'800.0; });
-    const auto menu = statusItem.makeMenu();
-    for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Export Report…")) {
-            action->trigger();
-        }
-    }
-    EXPECT_TRUE(reports.chooser().isOpen());
-    reports.chooser().close();
-}
 
 TEST_F(ReportsFeatureTest, ADebugRunWritesTheReportNamedInTheEnvironment) {
     DebugSwitches debug;
     debug.debugRun = true;
     debug.exportPath = dir.filePath("debug.pdf").toStdString();
-    ReportsFeature reports(*log, settings, toast, statusItem,
-                           QDBusConnection(QStringLiteral("no bus")), debug,
+    ReportsFeature reports(*log, settings, QDBusConnection(QStringLiteral("no bus")), debug,
                            [] { return 1'773'154'800.0; });
     QSignalSpy finished(&reports.controller(), &ReportExportController::exportFinished);
     EXPECT_FALSE(finished.wait(2500)); // not before 3 seconds

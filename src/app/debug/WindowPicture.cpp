@@ -1,4 +1,4 @@
-#include "shell/WindowPicture.h"
+#include "debug/WindowPicture.h"
 
 #include "theme/PolishTree.h"
 

@@ -1,4 +1,4 @@
-#include "shell/RollUpSchedule.h"
+#include "store/RollUpSchedule.h"
 
 #include "debug/Log.h"
 #include "store/LogStore.h"

@@ -1,4 +1,4 @@
-#include "shell/MonitorSettings.h"
+#include "monitor/MonitorSettings.h"
 
 #include "debug/Log.h"
 #include "settings/AppSettings.h"

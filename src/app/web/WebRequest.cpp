@@ -1,4 +1,4 @@
-#include "probes/WebRequest.h"
+#include "web/WebRequest.h"
 
 #include <mutex>
 
