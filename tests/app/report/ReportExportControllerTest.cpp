@@ -191,7 +191,8 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
         ASSERT_TRUE(csvFinished.wait(60'000));
     }
     ASSERT_TRUE(csvOnly.alert());
-    EXPECT_EQ(csvOnly.alert()->informativeText(), "The report could not be printed to PDF.");
+    EXPECT_EQ(csvOnly.alert()->informativeText(),
+              "The report could not be printed to PDF. The printer ended with exit status 1.");
     EXPECT_TRUE(replaced("r incidents.csv"));
     EXPECT_TRUE(replaced("r hourly.csv"));
     csvOnly.alert()->close();
