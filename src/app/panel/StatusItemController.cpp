@@ -1,5 +1,6 @@
 #include "panel/StatusItemController.h"
 
+#include "debug/Log.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelTexts.h"
 #include "platform/DesktopColorScheme.h"
@@ -115,6 +116,8 @@ void StatusItemController::showMenu() {
     m_openMenu = menu;
     const QRect at = anchor();
     menu->popup(at.isEmpty() ? QCursor::pos() : at.bottomLeft());
+    // From here on the menu takes every key the program receives.
+    Log::debug([] { return std::string("menu shown"); });
 }
 
 } // namespace skelvane

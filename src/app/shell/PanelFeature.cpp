@@ -48,9 +48,7 @@ PanelFeature::PanelFeature(LogStore& store, MonitorEngine& monitor,
     };
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
-    sources.minimumDownloadMbps = [&settings] {
-        return settings.minimumDownloadMbps();
-    };
+    sources.minimumDownloadMbps = [&settings] { return settings.minimumDownloadMbps(); };
     sources.ukNationSet = [&settings] { return settings.ukNation().has_value(); };
     sources.speed = &speed;
     sources.fileManager = m_fileManager.get();
