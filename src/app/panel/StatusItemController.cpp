@@ -113,6 +113,8 @@ void StatusItemController::showMenu() {
     delete m_openMenu;
     QMenu* menu = makeMenu().release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::aboutToHide, this,
+            [] { Log::debug([] { return std::string("menu hidden"); }); });
     m_openMenu = menu;
     const QRect at = anchor();
     menu->popup(at.isEmpty() ? QCursor::pos() : at.bottomLeft());

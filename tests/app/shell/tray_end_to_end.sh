@@ -55,14 +55,19 @@ e2e_wait "$e2e_limit" sh -c "[ \"\$(sqlite3 -readonly '$log' 'select count(*) fr
 grep -q "no system tray is available" "$err" && e2e_fail "the tray icon did not appear"
 
 # The icon is the program's window inside the tray host (the welcome window is one of its
-# windows too, outside it).
-icon_line() { xwininfo -tree -id "$tray_host" | grep '"Skelvane": ("skelvane"' | head -1; }
-e2e_wait "$e2e_limit" icon_line || e2e_fail "no tray icon window"
-icon_line=$(icon_line)
-icon=$(awk '{print $NF}' <<<"$icon_line")
-icon_h=$(awk '{print $(NF-1)}' <<<"$icon_line" | cut -dx -f2 | cut -d+ -f1)
-x=$(cut -d+ -f2 <<<"$icon")
-y=$(cut -d+ -f3 <<<"$icon")
+# windows too, outside it). It takes clicks once it is on screen at the place the host gave it.
+icon_id() { xwininfo -tree -id "$tray_host" | awk '/"Skelvane": \("skelvane"/ {print $1; exit}'; }
+icon_shown() {
+    local id
+    id=$(icon_id)
+    [[ -n $id ]] && xwininfo -id "$id" | grep -q "Map State: IsViewable" &&
+        xwininfo -id "$id" | awk '/Width:/ {exit !($2 > 1)}'
+}
+e2e_wait "$e2e_limit" icon_shown || e2e_fail "no tray icon window"
+geometry() { xwininfo -id "$(icon_id)" | awk -v key="$1" '$0 ~ key {print $NF}'; }
+x=$(geometry "Absolute upper-left X:")
+y=$(geometry "Absolute upper-left Y:")
+icon_h=$(geometry "Height:")
 
 # A picture of the top right corner of the screen: the tray, and the menu when it is open.
 picture() {
@@ -76,15 +81,18 @@ picture tray-end-to-end
 
 # Opens the tray menu with a right click on the icon and chooses its item $1 (counted from the
 # top) with the keys once the program says the menu is open; the picture $2 shows the menu.
+# The keys go to the icon, which has the focus: the program hands them to its open menu.
 choose() {
-    local menus
+    local menus hidden
     menus=$(e2e_count "$err" "menu shown")
-    xdotool mousemove $((x + 8)) $((y + 8)) click 3
-    e2e_wait_line "$err" "menu shown" "$menus" || e2e_fail "a right click on the icon showed no menu"
+    hidden=$(e2e_count "$err" "menu hidden")
+    xdotool windowfocus --sync "$(icon_id)" mousemove $((x + 8)) $((y + 8)) click 3
+    e2e_wait_line "$err" "menu shown" "$menus" || e2e_fail "a right click on the icon showed no menu (for $2)"
     picture "$2"
     local keys=()
     for ((i = 0; i < $1; i++)); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+    e2e_wait_line "$err" "menu hidden" "$hidden" || e2e_fail "the menu stayed open (for $2)"
 }
 
 # Pause and resume through the tray menu itself: its second item.
@@ -100,7 +108,7 @@ xdotool mousemove $((x + 8)) $((y + 8)) click 1
 e2e_wait_line "$err" "panel shown at (" || e2e_fail "a click on the icon did not open the panel"
 shown=$(grep -o "panel shown at ([0-9, -]*)" "$err" | tail -1)
 panel_y=$(sed -E 's/.*\(-?[0-9]+, (-?[0-9]+),.*/\1/' <<<"$shown")
-((panel_y >= y + icon_h)) || e2e_fail "the panel is not under the icon: $shown, icon at $icon"
+((panel_y >= y + icon_h)) || e2e_fail "the panel is not under the icon: $shown, icon at ($x, $y)"
 # Drawn: the panel holds the pointer and the keyboard from now on.
 e2e_wait_line "$err" "panel drawn " || e2e_fail "the panel was never drawn"
 picture tray-panel-open
