@@ -22,6 +22,8 @@ e2e_cleanup() {
     rm -rf "$e2e_work"
 }
 trap e2e_cleanup EXIT
+# Stopped from outside (a time limit, Ctrl+C): the clean-up still runs.
+trap 'exit 143' TERM INT HUP
 
 e2e_all_gone() {
     local pid
@@ -32,7 +34,7 @@ e2e_all_gone() {
 
 # Exit 77 (skipped) unless every command named is installed.
 e2e_require() {
-    local missing=()
+    local missing=() name
     for name in "$@"; do
         command -v "$name" >/dev/null || missing+=("$name")
     done
