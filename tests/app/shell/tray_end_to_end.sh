@@ -21,9 +21,10 @@ e2e_start_display 1024x1000
 e2e_start_session_bus
 
 trayer --edge top --align right --widthtype pixel --width 120 \
-    --heighttype pixel --height 28 --transparent false --tint 0x303030 >/dev/null 2>&1 &
+    --heighttype pixel --height 28 --transparent false --tint 0x303030 >"$e2e_work/trayer.out" 2>&1 &
 e2e_pids+=($!)
-e2e_wait "$e2e_limit" xdotool search --onlyvisible --classname '^panel$' || e2e_fail "no tray host"
+e2e_wait "$e2e_limit" xdotool search --onlyvisible --classname '^panel$' ||
+    e2e_fail "no tray host on $DISPLAY: $(cat "$e2e_work/trayer.out")"
 tray_host=$(xdotool search --onlyvisible --classname '^panel$' | head -1)
 
 work=$e2e_work
