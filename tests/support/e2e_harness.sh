@@ -18,7 +18,9 @@ e2e_cleanup() {
     # A process that ignores the request is killed; none is left to hold the folder or the display.
     e2e_wait 10 e2e_all_gone || for pid in "${e2e_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
     for pid in "${e2e_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [[ -n $e2e_netns ]]; then ip netns delete "$e2e_netns" 2>/dev/null || true; fi
+    if [[ -n $e2e_netns && -z ${SKELVANE_E2E_NETNS:-} ]]; then
+        ip netns delete "$e2e_netns" 2>/dev/null || true
+    fi
     rm -rf "$e2e_work"
 }
 trap e2e_cleanup EXIT
@@ -107,11 +109,25 @@ e2e_start_session_bus() {
     e2e_bus=$(<"$e2e_work/bus.address")
 }
 
-# A network namespace with only its loopback up, where unprivileged ICMP sockets are allowed;
-# sets e2e_netns to its name.
-e2e_make_netns() {
+# Runs the calling script again inside a network namespace of its own with only its loopback up
+# (where unprivileged ICMP sockets are allowed), waits for it and removes the namespace; in the
+# namespace the call returns at once. Everything the script starts then shares the namespace, so
+# its X display and bus are reached through abstract sockets no other namespace sees: an X
+# server elsewhere that takes the same display's files in /tmp cannot capture its clients.
+# $1 names the namespace; the script's own arguments follow.
+e2e_in_netns() {
+    if [[ -n ${SKELVANE_E2E_NETNS:-} ]]; then
+        e2e_netns=$SKELVANE_E2E_NETNS
+        return
+    fi
     e2e_netns=skelvane-$1-$$
+    shift
     ip netns add "$e2e_netns"
     ip -n "$e2e_netns" link set lo up
     ip netns exec "$e2e_netns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+    ip netns exec "$e2e_netns" env SKELVANE_E2E_NETNS="$e2e_netns" bash "$0" "$@" &
+    e2e_pids+=($!)
+    local status=0
+    wait "$!" || status=$?
+    exit "$status"
 }

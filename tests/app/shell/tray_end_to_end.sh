@@ -15,7 +15,7 @@ pictures=${2:-}
 e2e_require_root
 e2e_require ip Xvfb dbus-daemon trayer sqlite3 xdotool xwininfo
 
-e2e_make_netns e2e
+e2e_in_netns e2e "$@"
 # Tall enough for the whole panel under the icon.
 e2e_start_display 1024x1000
 e2e_start_session_bus
@@ -35,7 +35,7 @@ chmod 700 "$work/run"
 run() {
     local limited=()
     if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
-    exec "${limited[@]}" ip netns exec "$e2e_netns" env QT_QPA_PLATFORM=xcb \
+    exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
         DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
         XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="${runtime:-$work/run}" \
         SKELVANE_LOG=debug "$skelvane" "$@"

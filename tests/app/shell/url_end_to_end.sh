@@ -10,7 +10,7 @@ skelvane=$1
 e2e_require_root
 e2e_require ip Xvfb dbus-daemon
 
-e2e_make_netns url
+e2e_in_netns url "$@"
 e2e_start_display 800x600
 e2e_start_session_bus
 
@@ -22,7 +22,7 @@ chmod 700 "$work/run"
 run() {
     local limited=()
     if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
-    exec "${limited[@]}" ip netns exec "$e2e_netns" env QT_QPA_PLATFORM=xcb \
+    exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
         DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
         XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
         SKELVANE_LOG=debug "$skelvane" "$@"
