@@ -1,5 +1,6 @@
 #include "panel/StatusItemController.h"
 
+#include "debug/Log.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelTexts.h"
 #include "platform/DesktopColorScheme.h"
@@ -102,9 +103,13 @@ void StatusItemController::showMenu() {
     delete m_openMenu;
     QMenu* menu = makeMenu().release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::aboutToHide, this,
+            [] { Log::debug([] { return std::string("menu hidden"); }); });
     m_openMenu = menu;
     const QRect at = anchor();
     menu->popup(at.isEmpty() ? QCursor::pos() : at.bottomLeft());
+    // From here on the menu takes every key the program receives.
+    Log::debug([] { return std::string("menu shown"); });
 }
 
 } // namespace skelvane

@@ -10,46 +10,32 @@ if [[ ${SKELVANE_IN_NAMESPACE:-} != 1 ]]; then
         echo "skipped: needs root, unshare and Xvfb"
         exit 77
     fi
-    exec timeout 60 unshare --pid --fork --mount-proc --net \
+    exec timeout 80 unshare --pid --fork --mount-proc --net \
         env SKELVANE_IN_NAMESPACE=1 "$0" "$@"
 fi
+# Processes outside are invisible here, so an X server would take their displays' lock files in
+# /tmp for stale ones, and remove them as it ends: this namespace gets a /tmp of its own.
+mount -t tmpfs -o mode=1777 tmpfs /tmp
+source "$(dirname "$0")/../../support/e2e_harness.sh"
 
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-    # Xvfb removes its lock file when it ends by a signal it handles.
-    if [[ -n $xvfb ]]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output"
-    cat "$work/err" 2>/dev/null || true
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for ((i = 0; i < 100; i++)); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-
-mkdir -m 700 "$work/run"
+e2e_start_display 640x480
+mkdir -m 700 "$e2e_work/run"
+e2e_output=$e2e_work/err
+env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb SKELVANE_LOG=debug \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$e2e_work/none" XDG_RUNTIME_DIR="$e2e_work/run" \
+    XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" \
+    "$skelvane" 2>"$e2e_output" &
+program=$!
+e2e_pids+=($program)
+# The welcome window comes last in the launch, after every service has looked for its bus.
+e2e_wait_line "$e2e_output" "welcome shown at " || e2e_fail "the tray program did not finish its launch"
+[[ -f $e2e_work/data/Skelvane/log.sqlite ]] || e2e_fail "the tray program did not start its log"
+kill -TERM "$program"
+e2e_wait "$e2e_limit" e2e_ended "$program" || e2e_fail "the tray program did not end on SIGTERM"
 status=0
-env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb \
-    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" XDG_RUNTIME_DIR="$work/run" \
-    XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-    timeout -s TERM 5 "$skelvane" 2>"$work/err" || status=$?
-[[ $status -eq 124 ]] || fail "the tray program exited with $status before it was stopped"
-[[ -f $work/data/Skelvane/log.sqlite ]] || fail "the tray program did not start its log"
+wait "$program" || status=$?
+[[ $status -eq 0 ]] || e2e_fail "the tray program exited with $status on SIGTERM"
 
 left=$(ps -eo pid=,args= | awk '$2 ~ /(^|\/)dbus-(launch|daemon)$/' || true)
-[[ -z $left ]] || fail "left behind: $left"
+[[ -z $left ]] || e2e_fail "left behind: $left"
 echo "no bus autolaunched: ok"

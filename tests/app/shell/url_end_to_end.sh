@@ -4,107 +4,77 @@
 # copies: the launch URL is carried out after the launch, later ones at once, and all are
 # refused once allowURLCommands is off. Exit 77 means skipped.
 set -euo pipefail
+source "$(dirname "$0")/../../support/e2e_harness.sh"
 
 skelvane=$1
-if [[ $(id -u) -ne 0 ]] || ! command -v ip >/dev/null || ! command -v Xvfb >/dev/null ||
-    ! command -v xdpyinfo >/dev/null; then
-    echo "skipped: needs root, ip, Xvfb and xdpyinfo"
-    exit 77
-fi
+e2e_require_root
+e2e_require ip Xvfb dbus-daemon
 
-work=$(mktemp -d)
-ns=skelvane-url-$$
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    ip netns delete "$ns" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_in_netns url "$@"
+e2e_start_display 800x600
+e2e_start_session_bus
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output"
-    cat "$work/first.err" 2>/dev/null || true
-    exit 1
-}
-
-wait_for() {
-    local limit=$1
-    shift
-    for ((i = 0; i < limit * 10; i++)); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
-ip netns add "$ns"
-ip -n "$ns" link set lo up
-
-display=:$((190 + $$ % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 xdpyinfo -display "$display" || fail "Xvfb did not start"
-
-dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 test -S "$work/bus" || fail "the session bus did not start"
-
+work=$e2e_work
 mkdir -p "$work/data" "$work/config" "$work/run"
 chmod 700 "$work/run"
+# In a subshell or in the background: it replaces the shell it runs in. A copy with a limit set
+# is stopped (124) when it outstays it.
 run() {
-    exec ip netns exec "$ns" env DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
+    local limited=()
+    if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
+    exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
+        DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
         XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
         SKELVANE_LOG=debug "$skelvane" "$@"
 }
-count() { grep -c "$1" "$work/first.err" || true; }
+err=$work/first.err
+count() { e2e_count "$err" "$1"; }
 # Sends URLs from a later copy, which must hand them over and leave at once.
 send() {
-    (run "$@") 2>"$work/later.err" || fail "the later copy exited with $?: $(cat "$work/later.err")"
-    grep -q "already running" "$work/later.err" && fail "the later copy did not pass its URLs"
+    (limit=$e2e_limit run "$@") 2>"$work/later.err" ||
+        e2e_fail "the later copy exited with $?: $(cat "$work/later.err")"
+    grep -q "already running" "$work/later.err" && e2e_fail "the later copy did not pass its URLs"
     return 0
 }
 # Waits for one more line matching $1 than there were ($2).
-more_of() { wait_for 10 sh -c "[ \$(grep -c '$1' '$work/first.err') -gt $2 ]"; }
+more_of() { e2e_wait_line "$err" "$1" "$2"; }
 
-(run --set allowURLCommands=true) >/dev/null || fail "--set allowURLCommands=true failed"
-run skelvane://settings/speed-test 2>"$work/first.err" &
-pids+=($!)
+(limit=$e2e_limit run --set allowURLCommands=true) >/dev/null || e2e_fail "--set allowURLCommands=true failed"
+e2e_output=$err
+run skelvane://settings/speed-test 2>"$err" &
 first=$!
-wait_for 30 grep -q "started; log" "$work/first.err" || fail "the program did not start"
-wait_for 10 grep -q "settings shown on Speed test" "$work/first.err" ||
-    fail "the launch URL was not carried out"
-sed -n '/started; log/,$p' "$work/first.err" | grep -q "settings shown on Speed test" ||
-    fail "the launch URL was carried out before the launch ended"
+e2e_pids+=($first)
+e2e_wait_line "$err" "started; log" || e2e_fail "the program did not start"
+e2e_wait_line "$err" "settings shown on Speed test" || e2e_fail "the launch URL was not carried out"
+sed -n '/started; log/,$p' "$err" | grep -q "settings shown on Speed test" ||
+    e2e_fail "the launch URL was carried out before the launch ended"
 
 send skelvane://settings/monitoring
-wait_for 10 grep -q "settings shown on Monitoring" "$work/first.err" ||
-    fail "skelvane://settings/monitoring showed no settings"
+e2e_wait_line "$err" "settings shown on Monitoring" ||
+    e2e_fail "skelvane://settings/monitoring showed no settings"
 
 shows=$(count "panel shown at (")
 send SKELVANE://SHOW
-more_of "panel shown at (" "$shows" || fail "skelvane://show showed no panel"
+more_of "panel shown at (" "$shows" || e2e_fail "skelvane://show showed no panel"
 hides=$(count "panel hidden")
 send skelvane://hide
-more_of "panel hidden" "$hides" || fail "skelvane://hide did not hide the panel"
+more_of "panel hidden" "$hides" || e2e_fail "skelvane://hide did not hide the panel"
 
 send skelvane://open https://example.org/ skelvane://settings/nosuchtab
-wait_for 10 grep -q "url skelvane://open: unknown command" "$work/first.err" ||
-    fail "no line for an unknown command"
-wait_for 10 grep -q "url skelvane://settings/nosuchtab: unknown settings tab" "$work/first.err" ||
-    fail "no line for an unknown settings tab"
+e2e_wait_line "$err" "url skelvane://open: unknown command" || e2e_fail "no line for an unknown command"
+e2e_wait_line "$err" "url skelvane://settings/nosuchtab: unknown settings tab" ||
+    e2e_fail "no line for an unknown settings tab"
 
-(run --set allowURLCommands=false) >/dev/null || fail "--set allowURLCommands=false failed"
+(limit=$e2e_limit run --set allowURLCommands=false) >/dev/null || e2e_fail "--set allowURLCommands=false failed"
+# The running copy has taken the change once a refused URL says so; a URL it then carried out
+# would show the panel before that line, in the same pass.
 shows=$(count "panel shown at (")
+refusals=$(count "url ignored: allowURLCommands is off")
 send skelvane://show
-wait_for 10 grep -q "url ignored: allowURLCommands is off" "$work/first.err" ||
-    fail "a refused URL wrote no line"
-sleep 1
-[[ $(count "panel shown at (") == "$shows" ]] || fail "a refused URL was carried out"
+more_of "url ignored: allowURLCommands is off" "$refusals" || e2e_fail "a refused URL wrote no line"
+[[ $(count "panel shown at (") == "$shows" ]] || e2e_fail "a refused URL was carried out"
 
 kill -TERM "$first"
-wait "$first" || fail "the program exited with $? on SIGTERM"
+e2e_wait "$e2e_limit" e2e_ended "$first" || e2e_fail "the program did not end on SIGTERM"
+wait "$first" || e2e_fail "the program exited with $? on SIGTERM"
 echo "url end to end: ok"

@@ -1,0 +1,133 @@
+# Sourced by the end-to-end scripts (bash, set -euo pipefail). Gives them a scratch folder, a
+# private X display, a private session bus and a network namespace, stops and removes all of it
+# however the script ends, and waits for signs: a file, a line the program writes, a window.
+# Every wait polls until a limit that only a failing run reaches; nothing sleeps for a fixed
+# time, so a busy machine makes a run slower, never wrong.
+
+e2e_work=$(mktemp -d)
+e2e_pids=()
+e2e_netns=
+# The program output that e2e_fail shows.
+e2e_output=
+# Seconds a wait gives its sign before the run fails.
+e2e_limit=60
+
+e2e_cleanup() {
+    local pid
+    for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # A process that ignores the request is killed; none is left to hold the folder or the display.
+    e2e_wait 10 e2e_all_gone || for pid in "${e2e_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    for pid in "${e2e_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [[ -n $e2e_netns && -z ${SKELVANE_E2E_NETNS:-} ]]; then
+        ip netns delete "$e2e_netns" 2>/dev/null || true
+    fi
+    rm -rf "$e2e_work"
+}
+trap e2e_cleanup EXIT
+# Stopped from outside (a time limit, Ctrl+C): the clean-up still runs.
+trap 'exit 143' TERM INT HUP
+
+e2e_all_gone() {
+    local pid
+    for pid in "${e2e_pids[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then return 1; fi
+    done
+}
+
+# Exit 77 (skipped) unless every command named is installed.
+e2e_require() {
+    local missing=() name
+    for name in "$@"; do
+        command -v "$name" >/dev/null || missing+=("$name")
+    done
+    if ((${#missing[@]})); then
+        echo "skipped: needs ${missing[*]}"
+        exit 77
+    fi
+}
+
+e2e_require_root() {
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "skipped: needs root"
+        exit 77
+    fi
+}
+
+e2e_fail() {
+    echo "FAIL: $*"
+    if [[ -n $e2e_output ]]; then
+        echo "--- program output"
+        cat "$e2e_output" 2>/dev/null || true
+    fi
+    exit 1
+}
+
+# Polls the command after the limit (seconds) until it succeeds; fails when the limit passes.
+e2e_wait() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# The number of lines of file $1 that match the pattern $2.
+e2e_count() {
+    local n
+    n=$(grep -c -- "$2" "$1" 2>/dev/null) || true
+    echo "${n:-0}"
+}
+
+e2e_more_than() { (($(e2e_count "$1" "$2") > $3)); }
+
+# Waits until file $1 holds more than $3 (default 0) lines matching the pattern $2.
+e2e_wait_line() {
+    e2e_wait "$e2e_limit" e2e_more_than "$1" "$2" "${3:-0}"
+}
+
+# Bash collects its ended children at once: only a running process answers.
+e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+e2e_has_line() { [[ $(wc -l <"$1") -ge 1 ]]; }
+
+# A private X display of the size given (e.g. 800x600); sets and exports DISPLAY. The server
+# picks a free display itself and names it once it accepts clients.
+e2e_start_display() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$e2e_work/display" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait "$e2e_limit" e2e_has_line "$e2e_work/display" || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(<"$e2e_work/display")"
+}
+
+# A private session bus; sets e2e_bus to its address once it accepts connections.
+e2e_start_session_bus() {
+    dbus-daemon --session --nofork --address="unix:path=$e2e_work/bus" --print-address=3 \
+        3>"$e2e_work/bus.address" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait "$e2e_limit" e2e_has_line "$e2e_work/bus.address" || e2e_fail "the session bus did not start"
+    e2e_bus=$(<"$e2e_work/bus.address")
+}
+
+# Runs the calling script again inside a network namespace of its own with only its loopback up
+# (where unprivileged ICMP sockets are allowed), waits for it and removes the namespace; in the
+# namespace the call returns at once. Everything the script starts then shares the namespace, so
+# its X display and bus are reached through abstract sockets no other namespace sees: an X
+# server elsewhere that takes the same display's files in /tmp cannot capture its clients.
+# $1 names the namespace; the script's own arguments follow.
+e2e_in_netns() {
+    if [[ -n ${SKELVANE_E2E_NETNS:-} ]]; then
+        e2e_netns=$SKELVANE_E2E_NETNS
+        return
+    fi
+    e2e_netns=skelvane-$1-$$
+    shift
+    ip netns add "$e2e_netns"
+    ip -n "$e2e_netns" link set lo up
+    ip netns exec "$e2e_netns" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+    ip netns exec "$e2e_netns" env SKELVANE_E2E_NETNS="$e2e_netns" bash "$0" "$@" &
+    e2e_pids+=($!)
+    local status=0
+    wait "$!" || status=$?
+    exit "$status"
+}
