@@ -71,7 +71,6 @@ private:
     void refresh() const;
     FileIdentity identity() const;
     void writeAtomically(const std::string& file, const std::string& text);
-    void keepDamagedFile(const std::string& file);
 
     std::string m_folder;
     std::string m_file;
