@@ -70,6 +70,59 @@ void cycleWrites(LogStore& store) {
                 percentile(times, 50), percentile(times, 99), percentile(times, 100));
 }
 
+// Bytes this process has caused to be written to disk so far.
+long writeBytes() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value) {
+        if (key == "write_bytes:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+// Disk bytes per cycle of the engine on a new log beside the bench log, online (every answer at
+// the 10-second interval) and during an outage (2-second cycles with the incident open). Each
+// figure covers enough cycles to include the write-ahead log's checkpoints.
+void diskBytesPerCycle(const std::filesystem::path& folder) {
+    const auto path = folder / "cycles.sqlite";
+    LogStore store(path);
+    auto prober = std::make_shared<FakeProber>();
+    bool down = false;
+    prober->make = [&](Instant t) { return down ? providerDown(t) : cycleSample(t); };
+    Instant clock = now;
+    MonitorEngine::Services services;
+    services.clock = [&clock] { return clock; };
+    services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
+    services.path = std::make_unique<FakePath>();
+    auto scheduler = std::make_unique<FakeScheduler>();
+    FakeScheduler& turns = *scheduler;
+    services.scheduler = std::move(scheduler);
+    services.wifiName = [](const std::string&) { return std::nullopt; };
+    MonitorEngine engine(store, prober, Thresholds::standard(), IncidentRules::standard(),
+                         MonitorEngine::Timing{}, std::move(services));
+    engine.start();
+    const auto perCycle = [&](int cycles) {
+        const long before = writeBytes();
+        for (int i = 0; i < cycles; ++i) {
+            clock += *turns.delay;
+            auto cycle = std::move(turns.pending);
+            cycle();
+        }
+        return static_cast<double>(writeBytes() - before) / cycles / 1024;
+    };
+    perCycle(50); // the first rows of each table
+    const double online = perCycle(3000);
+    down = true;
+    perCycle(10); // the outage opens
+    const double outage = perCycle(3000);
+    engine.stop();
+    std::printf("disk writes per cycle (write_bytes): online %.1f KiB, outage %.1f KiB\n", online,
+                outage);
+}
+
 void panelReads(LogStore& store) {
     const TimeSpan today(now, now + day);
     const TimeSpan history(now - 29 * day, now + day);
@@ -204,6 +257,7 @@ int main(int argc, char** argv) {
         fillBenchLog(path);
         std::printf("filled %s in %.1f s\n", path.c_str(), msSince(start) / 1000);
         const double before = samplesBytes(path);
+        diskBytesPerCycle(folder);
         LogStore store(path);
         cycleWrites(store);
         panelReads(store);

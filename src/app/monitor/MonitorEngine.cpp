@@ -9,7 +9,7 @@
 #include <QMetaObject>
 
 #include <cmath>
-#include <exception>
+#include <utility>
 
 namespace skelvane {
 
@@ -56,24 +56,18 @@ MonitorEngine::MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runn
 
 MonitorEngine::~MonitorEngine() = default;
 
-template <typename Op> auto MonitorEngine::write(Op&& op) -> std::optional<decltype(op())> {
-    try {
-        auto result = op();
-        setLogWritesFailing(false);
-        return result;
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("log store write failed: ") + error.what(); });
-        setLogWritesFailing(true);
-        return std::nullopt;
+void MonitorEngine::commitWrites(bool waitForLock) {
+    const LogStore::Backlog backlog = m_store.submit(std::exchange(m_writes, {}), waitForLock);
+    if (!backlog.error.empty()) {
+        Log::debug([&] { return "log store write failed: " + backlog.error; });
     }
-}
-
-template <typename Op> bool MonitorEngine::writeVoid(Op&& op) {
-    return write([&] {
-               op();
-               return true;
-           })
-        .has_value();
+    setLogWritesFailing(backlog.waiting > 0);
+    for (const Incident& incident : std::exchange(m_opened, {})) {
+        Q_EMIT incidentOpened(incident);
+    }
+    for (const Incident& incident : std::exchange(m_closed, {})) {
+        Q_EMIT incidentClosed(incident, backlog.waiting == 0);
+    }
 }
 
 void MonitorEngine::setLogWritesFailing(bool failing) {
@@ -87,8 +81,7 @@ void MonitorEngine::setLogWritesFailing(bool failing) {
 }
 
 void MonitorEngine::log(MonitorEvent::Kind kind, std::optional<std::string> detail) {
-    const MonitorEvent event{m_services.clock(), kind, std::move(detail)};
-    writeVoid([&] { m_store.insert(event); });
+    m_writes.events.push_back(MonitorEvent{m_services.clock(), kind, std::move(detail)});
 }
 
 void MonitorEngine::start() {
@@ -101,12 +94,16 @@ void MonitorEngine::start() {
     Q_EMIT routingChanged();
 
     PathWatching& path = *m_services.path;
-    path.onFirstReport = [this](const LinkInfo&) { recordContext(); };
+    path.onFirstReport = [this](const LinkInfo&) {
+        recordContext();
+        commitWrites();
+    };
     path.onChange = [this](const LinkInfo& link) {
         m_networkChangedAt = m_services.clock();
         log(MonitorEvent::Kind::networkChange,
             "path " + std::string(toText(link.kind)) + " " + orDash(link.interfaceName));
         recordContext();
+        commitWrites();
     };
     path.start();
 
@@ -119,6 +116,7 @@ void MonitorEngine::start() {
         connect(source, &SleepWakeSource::didWake, this, &MonitorEngine::didWake);
     }
 
+    commitWrites();
     // The first cycle runs at once.
     m_services.scheduler->schedule(0, [this] { turn(); });
 }
@@ -131,6 +129,8 @@ void MonitorEngine::stop() {
     m_services.path->stop();
     stopTracking();
     log(MonitorEvent::Kind::quit);
+    // The last rows of the run: worth a short wait for another process's lock.
+    commitWrites(true);
     if (m_services.sleepWake) {
         m_services.sleepWake->disconnect(this);
     }
@@ -145,6 +145,9 @@ void MonitorEngine::setPaused(bool paused) {
     log(paused ? MonitorEvent::Kind::pause : MonitorEvent::Kind::resume);
     if (paused) {
         stopTracking();
+    }
+    commitWrites();
+    if (paused) {
         publishGlyph(StatusGlyph::notMonitoring);
     }
 }
@@ -196,6 +199,8 @@ void MonitorEngine::cycle() {
 
     const std::optional<Suppression> reason = suppression(now);
     if (!reason) {
+        // What the routing change wrote need not wait for the measurement.
+        commitWrites();
         const std::uint64_t token = ++m_cycleToken;
         m_measuringRunner = m_runner;
         // Holds neither the engine nor the prober: an answer after either is gone is dropped.
@@ -248,16 +253,19 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     m_lastState = state;
     Q_EMIT lastStateChanged();
 
-    writeVoid([&] { m_store.record(sample, state); });
+    // The cycle's rows go to the log as one unit: the sample, the span, the incident and what
+    // the tracker reports.
+    m_writes.sample = LogWrites::Sample{sample, state};
     if (state == CycleState::notMonitored) {
-        m_spanID.reset();
+        m_spanKey.reset();
     } else {
         extendSpan(sample.time);
     }
     apply(m_tracker.feed(sample.time, state));
-    if (m_tracker.open() && m_openIncidentID) {
-        writeVoid([&] { m_store.update(*m_openIncidentID, *m_tracker.open()); });
+    if (m_tracker.open() && m_openIncidentKey) {
+        m_writes.incidents.push_back({*m_openIncidentKey, *m_tracker.open()});
     }
+    commitWrites();
     publishGlyph(glyph(state, m_tracker.open()));
 
     if (m_networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
@@ -279,20 +287,21 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
         switch (event.kind) {
         case TrackerEvent::Kind::opened: {
             const Incident& incident = *event.incident();
-            m_openIncidentID = write([&] { return m_store.insert(incident); });
+            m_openIncidentKey = m_store.newKey();
+            m_writes.incidents.push_back({*m_openIncidentKey, incident});
             Log::debug([&] {
                 return "incident opened: " + std::string(toText(incident.kind)) + " " +
                        std::string(toText(incident.fault()));
             });
-            Q_EMIT incidentOpened(incident);
+            m_opened.push_back(incident);
             break;
         }
         case TrackerEvent::Kind::closed: {
             const Incident& incident = *event.incident();
-            // The closing update rewrites the whole row: one that failed before it is repaired.
-            const bool stored =
-                m_openIncidentID && writeVoid([&] { m_store.update(*m_openIncidentID, incident); });
-            m_openIncidentID.reset();
+            if (m_openIncidentKey) {
+                m_writes.incidents.push_back({*m_openIncidentKey, incident});
+            }
+            m_openIncidentKey.reset();
             Log::debug([&] {
                 const std::string reason =
                     incident.endReason ? std::string(toText(*incident.endReason)) : "-";
@@ -300,12 +309,12 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                        std::to_string(static_cast<long long>(incident.duration())) + " s (" +
                        reason + ")";
             });
-            Q_EMIT incidentClosed(incident, stored);
+            m_closed.push_back(incident);
             break;
         }
         case TrackerEvent::Kind::blip: {
             const Blip& blip = *event.blip();
-            writeVoid([&] { m_store.insert(blip); });
+            m_writes.blips.push_back(blip);
             break;
         }
         }
@@ -315,15 +324,14 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
 
 void MonitorEngine::stopTracking() {
     apply(m_tracker.stopMonitoring());
-    m_spanID.reset();
+    m_spanKey.reset();
 }
 
 void MonitorEngine::extendSpan(Instant time) {
-    if (!m_spanID) {
-        m_spanID = write([&] { return m_store.beginSpan(time); });
-    } else {
-        writeVoid([&] { m_store.extendSpan(*m_spanID, time); });
+    if (!m_spanKey) {
+        m_spanKey = m_store.newKey();
     }
+    m_writes.spans.push_back({*m_spanKey, time});
 }
 
 void MonitorEngine::recordContext() {
@@ -339,7 +347,8 @@ void MonitorEngine::recordContext() {
     context.gateway = routing.gateway;
     context.tunnel = TunnelDetector::tunnelActive(routing.dnsServers, routing.primaryInterface);
 
-    m_lastContextID = write([&] { return m_store.insert(context); });
+    m_lastContextKey = m_store.newKey();
+    m_writes.contexts.push_back({*m_lastContextKey, context});
     m_lastContext = context;
     // The next good cycle looks the new context up at once.
     m_lastLookupAt.reset();
@@ -372,15 +381,17 @@ void MonitorEngine::refreshNetworkLookup() {
             return;
         }
         // A context with no answer yet is filled in place; otherwise the answer starts a new one.
-        const bool fillInPlace = !current.publicIP && !current.provider && m_lastContextID;
+        const bool fillInPlace = !current.publicIP && !current.provider && m_lastContextKey;
         current.publicIP = answer->ip;
         current.provider = answer->isp;
         if (fillInPlace) {
-            writeVoid([&] { m_store.setPublicNetwork(*m_lastContextID, answer->ip, answer->isp); });
+            m_writes.publicNetworks.push_back({*m_lastContextKey, answer->ip, answer->isp});
         } else {
             current.time = m_services.clock();
-            m_lastContextID = write([&] { return m_store.insert(current); });
+            m_lastContextKey = m_store.newKey();
+            m_writes.contexts.push_back({*m_lastContextKey, current});
         }
+        commitWrites();
         m_lastContext = current;
         Log::debug(
             [&] { return "public network: " + orDash(answer->ip) + " " + orDash(answer->isp); });
@@ -391,6 +402,7 @@ void MonitorEngine::willSleep() {
     m_asleep = true;
     log(MonitorEvent::Kind::sleep);
     stopTracking();
+    commitWrites();
     publishGlyph(StatusGlyph::notMonitoring);
 }
 
@@ -398,6 +410,7 @@ void MonitorEngine::didWake() {
     m_asleep = false;
     m_wokeAt = m_services.clock();
     log(MonitorEvent::Kind::wake);
+    commitWrites();
 }
 
 void MonitorEngine::publishGlyph(StatusGlyph glyph) {

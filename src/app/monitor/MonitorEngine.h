@@ -16,6 +16,7 @@
 #include "probes/PathWatching.h"
 #include "probes/RoutingInfo.h"
 #include "records/NetworkLookupResult.h"
+#include "store/LogWrites.h"
 
 #include <QObject>
 #include <QPointer>
@@ -104,7 +105,8 @@ public:
     const std::optional<Incident>& openIncident() const { return m_tracker.open(); }
     bool isPaused() const { return m_isPaused; }
     const RoutingInfo& routing() const { return m_routing; }
-    // The last write to the log failed (a full disk, say); false again after one succeeds.
+    // Rows wait in memory because the log did not take them (a full disk, another process's
+    // lock); false again once every waiting row is written.
     bool logWritesFailing() const { return m_logWritesFailing; }
     // The network path as last reported (the fallback link before the first report).
     const LinkInfo& link() const { return m_services.path->link(); }
@@ -114,8 +116,8 @@ public:
 Q_SIGNALS:
     // When an incident opens.
     void incidentOpened(const skelvane::Incident& incident);
-    // When an incident closes: it recovered, escalated, or monitoring stopped. `stored`: its row
-    // was inserted and its closing update written, so the log holds it as it ended.
+    // When an incident closes: it recovered, escalated, or monitoring stopped. `stored`: the log
+    // holds it as it ended (no row of it still waits in memory).
     void incidentClosed(const skelvane::Incident& incident, bool stored);
     // After every cycle, with the open incident or none.
     void cycleFinished(const std::optional<skelvane::Incident>& open);
@@ -144,9 +146,9 @@ private:
     void willSleep();
     void didWake();
     void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
-    template <typename Op> auto write(Op&& op) -> std::optional<decltype(op())>;
-    // Every store write that returns nothing; whether it was written.
-    template <typename Op> bool writeVoid(Op&& op);
+    // Hands the rows gathered since the last call to the store as one unit, then announces the
+    // incidents that opened and closed meanwhile.
+    void commitWrites(bool waitForLock = false);
     void setLogWritesFailing(bool failing);
 
     void publishGlyph(StatusGlyph glyph);
@@ -172,15 +174,20 @@ private:
     bool m_speedTestRunning = false;
     // Counts started cycles, so that a prober's late answer for a stopped engine is dropped.
     std::uint64_t m_cycleToken = 0;
-    std::optional<std::int64_t> m_openIncidentID;
+    // The rows of the cycle or event being handled, not yet handed to the store.
+    LogWrites m_writes;
+    std::vector<Incident> m_opened;
+    std::vector<Incident> m_closed;
+    // Store keys (LogStore::newKey) of the open incident's row and of the span being extended.
+    std::optional<std::int64_t> m_openIncidentKey;
     bool m_logWritesFailing = false;
-    std::optional<std::int64_t> m_spanID;
+    std::optional<std::int64_t> m_spanKey;
     std::optional<Instant> m_lastCycleAt;
     bool m_asleep = false;
     std::optional<Instant> m_wokeAt;
     std::optional<Instant> m_networkChangedAt;
     std::optional<NetworkContext> m_lastContext;
-    std::optional<std::int64_t> m_lastContextID;
+    std::optional<std::int64_t> m_lastContextKey;
     std::optional<Instant> m_lastLookupAt;
     NetworkLookup m_networkLookup;
     bool m_lookupRunning = false;

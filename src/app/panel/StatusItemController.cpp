@@ -44,12 +44,22 @@ void StatusItemController::setLogWritesFailing(bool failing) {
     }
 }
 
+void StatusItemController::setLogNotKept(const QString& text) {
+    if (text != m_logNotKept) {
+        m_logNotKept = text;
+        render();
+    }
+}
+
 QRect StatusItemController::anchor() const {
     return m_item->geometry();
 }
 
 void StatusItemController::render() {
     QString description = QString::fromUtf8(accessibilityDescription(m_glyph));
+    if (!m_logNotKept.isEmpty()) {
+        description += u'\n' + m_logNotKept;
+    }
     if (m_logWritesFailing) {
         description += u'\n' + PanelTexts::cannotWriteLog;
     }

@@ -43,6 +43,11 @@ public:
     // While set, the tool tip says under the glyph's description that the log cannot be written.
     void setLogWritesFailing(bool failing);
 
+    const QString& logNotKept() const { return m_logNotKept; }
+    // While not empty, the tool tip says this under the glyph's description: the log is not kept
+    // on disk for the rest of the run (it could not be opened, and rows go to memory only).
+    void setLogNotKept(const QString& text);
+
     // The menu then offers "Update to <version>…" instead of "Check for Updates…".
     void setUpdateVersion(const QString& version) { m_updateVersion = version; }
 
@@ -75,6 +80,7 @@ private:
     StatusGlyph m_glyph = StatusGlyph::notMonitoring;
     bool m_isPaused = false;
     bool m_logWritesFailing = false;
+    QString m_logNotKept;
     std::optional<QString> m_updateVersion;
     QPointer<QMenu> m_openMenu;
 };

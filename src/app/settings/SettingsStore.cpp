@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "settings/DamagedFile.h"
 #include "texts/JsonText.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -242,21 +242,6 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
     m_read = identity();
     m_damaged = false;
     Q_EMIT changed();
-}
-
-void SettingsStore::keepDamagedFile(const std::string& file) {
-    // Never over an earlier copy: a second damaged file in the same second takes "-2", and so on.
-    const std::string first = file + ".damaged-" + std::to_string(std::time(nullptr));
-    for (int copy = 1;; ++copy) {
-        const std::string kept = copy == 1 ? first : first + "-" + std::to_string(copy);
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0 ||
-            errno == ENOENT) {
-            return;
-        }
-        if (errno != EEXIST) {
-            throw systemError("cannot move aside the damaged", file);
-        }
-    }
 }
 
 void SettingsStore::writeAtomically(const std::string& file, const std::string& text) {

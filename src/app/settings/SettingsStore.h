@@ -79,7 +79,6 @@ private:
     // The file that a write keeps aside while the settings are damaged; absent when links go round.
     std::optional<std::string> damagedFile() const;
     void writeAtomically(const std::string& file, const std::string& text);
-    void keepDamagedFile(const std::string& file);
 
     std::string m_folder;
     std::string m_file;

@@ -236,6 +236,8 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
         // the icon reports a place at the screen's corner.
         m_toast->show(QString::fromUtf8(ShellTexts::logNotOpened), ShellTexts::logNotOpenedSymbol,
                       QRect());
+        // The toast is gone in a second; the tool tip keeps saying it for the whole run.
+        m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
         return LogStore::inMemory();
     }
 }

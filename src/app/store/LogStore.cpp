@@ -20,6 +20,9 @@ constexpr int busyTimeoutMs = 5000;
 // The size the write-ahead log is cut back to after a checkpoint; a roll-up day can grow it to
 // several megabytes, and it should not stay that large for months.
 constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
+// Pages of a new log. A cycle touches a handful of pages, each written whole to the write-ahead
+// log: small pages keep a cycle's disk writes to a few KiB, and a report's reads barely notice.
+constexpr int newLogPageSize = 1024;
 
 // Creates each missing folder of the path, readable by the owner only.
 void makeFolders(const std::filesystem::path& folder) {
@@ -66,7 +69,7 @@ std::filesystem::path LogStore::defaultURL(const AppPaths& paths) {
 }
 
 LogStore::LogStore(const std::filesystem::path& path)
-    : m_db(SqliteDatabase::openFile(path.string())) {
+    : m_db(SqliteDatabase::openFile(path.string())), m_path(path.string()) {
     // Locked after SQLite accepted the path, so that a path that is no log leaves no lock file;
     // before anything is written.
     m_lock = LogFileLock(path.string() + ".lock");
@@ -79,6 +82,7 @@ LogStore::LogStore(const std::filesystem::path& path)
                                 error.what(),
                             error.sqliteCode());
     }
+    m_identity = identityAtPath();
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
@@ -118,6 +122,8 @@ void LogStore::configure(bool onFile) {
     m_db.execute("PRAGMA foreign_keys = ON");
     // Every commit reaches the disk before the call returns: a logged cycle is evidence.
     m_db.execute("PRAGMA synchronous = FULL");
+    // Only a file with no pages yet takes it; an older log keeps the page size it has.
+    m_db.execute("PRAGMA page_size = " + std::to_string(newLogPageSize));
     // Migrate before switching the journal mode, so that a file that fails to migrate keeps the
     // header it had.
     LogSchema::migrator().migrate(m_db);
@@ -131,9 +137,12 @@ void LogStore::configure(bool onFile) {
         }
         m_db.execute("PRAGMA journal_size_limit = " + std::to_string(journalSizeLimitBytes));
     }
+    // From here on the store waits for other processes' locks itself, without holding its own
+    // lock meanwhile, and the engine's writes do not wait at all (see access and submit).
+    m_db.setBusyTimeout(0);
 }
 
-void LogStore::record(const CycleSample& sample, CycleState state) {
+void LogStore::insertSample(SqliteDatabase& db, const CycleSample& sample, CycleState state) {
     std::optional<double> routerRTT;
     if (sample.gateway) {
         routerRTT = LatencyStats::median(sample.gateway->rttsMs);
@@ -149,39 +158,93 @@ void LogStore::record(const CycleSample& sample, CycleState state) {
         suppression = toText(*sample.suppression);
     }
     const DNSProbe dns = sample.dns.value_or(DNSProbe{});
-    write([&] {
-        SqliteStatement statement = m_db.prepare(
-            "INSERT INTO samples (time, state, router_sent, router_received, router_rtt, "
-            "internet_sent, internet_received, internet_rtt, dns_system, dns_direct, http_ok, "
-            "suppression) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        statement.bindAll(sample.time, toText(state), routerCount(sample, &PingStats::sent),
-                          routerCount(sample, &PingStats::received), routerRTT, internetSent,
-                          internetReceived, LatencyStats::median(sample.internetRTTs()),
-                          dns.systemOK, dns.directOK, sample.httpOK, suppression);
-        statement.run();
-    });
+    SqliteStatement statement =
+        db.prepare("INSERT INTO samples (time, state, router_sent, router_received, router_rtt, "
+                   "internet_sent, internet_received, internet_rtt, dns_system, dns_direct, "
+                   "http_ok, suppression) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    statement.bindAll(sample.time, toText(state), routerCount(sample, &PingStats::sent),
+                      routerCount(sample, &PingStats::received), routerRTT, internetSent,
+                      internetReceived, LatencyStats::median(sample.internetRTTs()), dns.systemOK,
+                      dns.directOK, sample.httpOK, suppression);
+    statement.run();
+}
+
+std::int64_t LogStore::insertIncident(SqliteDatabase& db, const Incident& incident) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO incidents (kind, start, last_failing, end, end_reason, "
+                   "fault, state_counts) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    bindIncident(statement, incident);
+    statement.run();
+    return db.lastInsertRowId();
+}
+
+void LogStore::updateIncident(SqliteDatabase& db, std::int64_t id, const Incident& incident) {
+    SqliteStatement statement =
+        db.prepare("UPDATE incidents SET kind = ?, start = ?, last_failing = ?, end = ?, "
+                   "end_reason = ?, fault = ?, state_counts = ? WHERE id = ?");
+    bindIncident(statement, incident);
+    statement.bind(8, id);
+    statement.run();
+}
+
+void LogStore::insertBlip(SqliteDatabase& db, const Blip& blip) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO blips (start, end, cycles, category) VALUES (?, ?, ?, ?)");
+    statement.bindAll(blip.start, blip.end, blip.cycles, toText(blip.category));
+    statement.run();
+}
+
+void LogStore::insertEvent(SqliteDatabase& db, const MonitorEvent& event) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO events (time, kind, detail) VALUES (?, ?, ?)");
+    statement.bindAll(event.time, toText(event.kind), event.detail);
+    statement.run();
+}
+
+std::int64_t LogStore::insertContext(SqliteDatabase& db, const NetworkContext& context) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO network_context (time, link_kind, interface, ssid, gateway, "
+                   "public_ip, provider, tunnel) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    statement.bindAll(context.time, context.linkKind, context.interface, context.ssid,
+                      context.gateway, context.publicIP, context.provider, context.tunnel);
+    statement.run();
+    return db.lastInsertRowId();
+}
+
+void LogStore::updatePublicNetwork(SqliteDatabase& db, std::int64_t id,
+                                   const std::optional<std::string>& ip,
+                                   const std::optional<std::string>& provider) {
+    SqliteStatement statement =
+        db.prepare("UPDATE network_context SET public_ip = ?, provider = ? WHERE id = ?");
+    statement.bindAll(ip, provider, id);
+    statement.run();
+}
+
+std::int64_t LogStore::insertSpan(SqliteDatabase& db, Instant at) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO monitored_spans (start, end) VALUES (?, ?)");
+    statement.bindAll(at, at);
+    statement.run();
+    return db.lastInsertRowId();
+}
+
+void LogStore::updateSpan(SqliteDatabase& db, std::int64_t id, Instant to) {
+    SqliteStatement statement =
+        db.prepare("UPDATE monitored_spans SET end = MAX(end, ?) WHERE id = ?");
+    statement.bindAll(to, id);
+    statement.run();
+}
+
+void LogStore::record(const CycleSample& sample, CycleState state) {
+    write([&] { insertSample(m_db, sample, state); });
 }
 
 std::int64_t LogStore::insert(const Incident& incident) {
-    return write([&] {
-        SqliteStatement statement =
-            m_db.prepare("INSERT INTO incidents (kind, start, last_failing, end, end_reason, "
-                         "fault, state_counts) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        bindIncident(statement, incident);
-        statement.run();
-        return m_db.lastInsertRowId();
-    });
+    return write([&] { return insertIncident(m_db, incident); });
 }
 
 void LogStore::update(std::int64_t id, const Incident& incident) {
-    write([&] {
-        SqliteStatement statement =
-            m_db.prepare("UPDATE incidents SET kind = ?, start = ?, last_failing = ?, end = ?, "
-                         "end_reason = ?, fault = ?, state_counts = ? WHERE id = ?");
-        bindIncident(statement, incident);
-        statement.bind(8, id);
-        statement.run();
-    });
+    write([&] { updateIncident(m_db, id, incident); });
 }
 
 std::int64_t LogStore::closeOpenIncidents() {
@@ -208,21 +271,11 @@ bool LogStore::markReported(std::int64_t id, std::optional<Instant> at,
 }
 
 void LogStore::insert(const Blip& blip) {
-    write([&] {
-        SqliteStatement statement =
-            m_db.prepare("INSERT INTO blips (start, end, cycles, category) VALUES (?, ?, ?, ?)");
-        statement.bindAll(blip.start, blip.end, blip.cycles, toText(blip.category));
-        statement.run();
-    });
+    write([&] { insertBlip(m_db, blip); });
 }
 
 void LogStore::insert(const MonitorEvent& event) {
-    write([&] {
-        SqliteStatement statement =
-            m_db.prepare("INSERT INTO events (time, kind, detail) VALUES (?, ?, ?)");
-        statement.bindAll(event.time, toText(event.kind), event.detail);
-        statement.run();
-    });
+    write([&] { insertEvent(m_db, event); });
 }
 
 void LogStore::insert(const StoredSpeedTest& test) {
@@ -238,44 +291,20 @@ void LogStore::insert(const StoredSpeedTest& test) {
 }
 
 std::int64_t LogStore::insert(const NetworkContext& context) {
-    return write([&] {
-        SqliteStatement statement = m_db.prepare(
-            "INSERT INTO network_context (time, link_kind, interface, ssid, gateway, public_ip, "
-            "provider, tunnel) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        statement.bindAll(context.time, context.linkKind, context.interface, context.ssid,
-                          context.gateway, context.publicIP, context.provider, context.tunnel);
-        statement.run();
-        return m_db.lastInsertRowId();
-    });
+    return write([&] { return insertContext(m_db, context); });
 }
 
 void LogStore::setPublicNetwork(std::int64_t contextID, const std::optional<std::string>& ip,
                                 const std::optional<std::string>& provider) {
-    write([&] {
-        SqliteStatement statement =
-            m_db.prepare("UPDATE network_context SET public_ip = ?, provider = ? WHERE id = ?");
-        statement.bindAll(ip, provider, contextID);
-        statement.run();
-    });
+    write([&] { updatePublicNetwork(m_db, contextID, ip, provider); });
 }
 
 std::int64_t LogStore::beginSpan(Instant at) {
-    return write([&] {
-        SqliteStatement statement =
-            m_db.prepare("INSERT INTO monitored_spans (start, end) VALUES (?, ?)");
-        statement.bindAll(at, at);
-        statement.run();
-        return m_db.lastInsertRowId();
-    });
+    return write([&] { return insertSpan(m_db, at); });
 }
 
 void LogStore::extendSpan(std::int64_t id, Instant to) {
-    write([&] {
-        SqliteStatement statement =
-            m_db.prepare("UPDATE monitored_spans SET end = MAX(end, ?) WHERE id = ?");
-        statement.bindAll(to, id);
-        statement.run();
-    });
+    write([&] { updateSpan(m_db, id, to); });
 }
 
 } // namespace skelvane

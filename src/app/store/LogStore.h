@@ -15,17 +15,24 @@
 #include "records/StoredSpeedTest.h"
 #include "store/FairMutex.h"
 #include "store/LogFileLock.h"
+#include "store/LogStoreError.h"
+#include "store/LogWrites.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace skelvane {
 
@@ -55,7 +62,27 @@ public:
     LogStore(const LogStore&) = delete;
     LogStore& operator=(const LogStore&) = delete;
 
-    // Writes.
+    // The engine's writes, a unit at a time.
+
+    // A key that names, in the units that follow, a row one of them inserts (see LogWrites).
+    std::int64_t newKey() { return m_nextKey++; }
+    // What is not in the log yet after a submit.
+    struct Backlog {
+        std::size_t waiting = 0;   // units kept in memory, to be written by a later submit
+        std::uint64_t dropped = 0; // units given up since the store opened (the wait grew too long)
+        std::string error;         // why the first waiting unit could not be written
+    };
+    // Queues the unit behind those still waiting and writes, oldest first and each in one
+    // transaction, every one the log takes now. A lock another process holds is not waited for
+    // (the units wait in memory instead) unless `waitForLock`; a unit that fails for any reason
+    // waits too, and beyond `maxWaiting` units the oldest is given up. Before writing, a log file
+    // kept on disk is checked to be the one at its path still: one deleted, moved away or
+    // replaced there is mended first (see mendLog). Never throws.
+    Backlog submit(LogWrites unit, bool waitForLock = false);
+    // Units that may wait in memory: two hours of cycles at the shortest interval.
+    static constexpr std::size_t maxWaiting = 3600;
+
+    // Single writes, each one transaction that waits for another process's lock (for a while).
     void record(const CycleSample& sample, CycleState state);
     std::int64_t insert(const Incident& incident); // the new row id
     // Rewrites the incident's row; its report mark and note stay. An unknown id changes nothing.
@@ -97,22 +124,43 @@ public:
     std::int64_t rollUp(Instant before);
 
 private:
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+
     explicit LogStore(SqliteDatabase db);
     struct Reading {};
     LogStore(SqliteDatabase db, Reading) : m_db(std::move(db)) {}
     void configure(bool onFile);
 
-    // Runs the body in one transaction under the store's lock, committing when it returns.
+    // Runs the body in one transaction under the store's lock, committing when it returns. A
+    // write lock another process holds is waited for, up to a limit, with the store's lock let
+    // go meanwhile, so that other threads' calls never queue behind that wait.
     template <typename Body> auto access(SqliteTransaction::Mode mode, Body&& body) const {
-        std::lock_guard lock(m_mutex);
-        SqliteTransaction transaction(m_db, mode);
-        if constexpr (std::is_void_v<decltype(body())>) {
-            body();
-            transaction.commit();
-        } else {
-            auto result = body();
-            transaction.commit();
-            return result;
+        for (int attempt = 0;; ++attempt) {
+            std::unique_lock lock(m_mutex);
+            bool began = false;
+            try {
+                SqliteTransaction transaction(m_db, mode);
+                began = true;
+                if constexpr (std::is_void_v<decltype(body())>) {
+                    body();
+                    transaction.commit();
+                    return;
+                } else {
+                    auto result = body();
+                    transaction.commit();
+                    return result;
+                }
+            } catch (const LogStoreError& error) {
+                if (began || !isBusy(error) || attempt >= busyAttempts) {
+                    throw;
+                }
+            }
+            lock.unlock();
+            pauseForLock();
         }
     }
     template <typename Body> auto write(Body&& body) {
@@ -121,6 +169,34 @@ private:
     template <typename Body> auto read(Body&& body) const {
         return access(SqliteTransaction::Mode::read, std::forward<Body>(body));
     }
+
+    static bool isBusy(const LogStoreError& error);
+    static void pauseForLock();
+    // Tries of a waiting write, a pause apart: about five seconds in all.
+    static constexpr int busyAttempts = 100;
+
+    // Writes the waiting units, in order, in one transaction; the store's lock is held. Throws
+    // the first failure, and then every unit still waits.
+    void writeWaiting();
+    void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, std::int64_t>& written);
+    // The file at the path is no longer the open log (deleted, moved away, replaced): copies the
+    // open connection into a new file there, keeps what stood there aside as damaged, and goes on
+    // with a connection on the new file. Throws when that fails; the old connection then stays.
+    void mendLog();
+    std::optional<FileIdentity> identityAtPath() const;
+
+    // The statements of the writes, shared by single writes and units.
+    static void insertSample(SqliteDatabase& db, const CycleSample& sample, CycleState state);
+    static std::int64_t insertIncident(SqliteDatabase& db, const Incident& incident);
+    static void updateIncident(SqliteDatabase& db, std::int64_t id, const Incident& incident);
+    static void insertBlip(SqliteDatabase& db, const Blip& blip);
+    static void insertEvent(SqliteDatabase& db, const MonitorEvent& event);
+    static std::int64_t insertContext(SqliteDatabase& db, const NetworkContext& context);
+    static void updatePublicNetwork(SqliteDatabase& db, std::int64_t id,
+                                    const std::optional<std::string>& ip,
+                                    const std::optional<std::string>& provider);
+    static std::int64_t insertSpan(SqliteDatabase& db, Instant at);
+    static void updateSpan(SqliteDatabase& db, std::int64_t id, Instant to);
 
     // One day of the roll-up pass, inside the caller's transaction: true when the pass is done.
     bool rollUpChunk(Instant cutoff, std::int64_t& removed);
@@ -132,6 +208,15 @@ private:
     // Declared before the connection, so that it is released only after the connection closed.
     LogFileLock m_lock;
     mutable SqliteDatabase m_db;
+    // The log file the store keeps and what it was when opened; empty for a store in memory or
+    // one opened for reading.
+    std::string m_path;
+    std::optional<FileIdentity> m_identity;
+    std::deque<LogWrites> m_waiting;
+    std::uint64_t m_dropped = 0;
+    // The row ids of the keys whose rows are written.
+    std::unordered_map<std::int64_t, std::int64_t> m_rowIDs;
+    std::atomic<std::int64_t> m_nextKey = 1;
 };
 
 } // namespace skelvane

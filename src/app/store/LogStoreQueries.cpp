@@ -13,7 +13,7 @@ namespace {
 // A sample counts as taken during a speed test for this long after the test's start.
 constexpr double speedTestSeconds = 90;
 
-template <typename E> E enumOr(const std::string& text, E fallback) {
+template <typename E> E enumOr(std::string_view text, E fallback) {
     return fromText<E>(text).value_or(fallback);
 }
 
@@ -34,12 +34,15 @@ constexpr const char* contextColumns =
     "SELECT time, link_kind, interface, ssid, gateway, public_ip, provider, tunnel "
     "FROM network_context ";
 
-// Every row of a statement bound to the period's start and end, read by `make`.
+// Every row of a statement bound to the period's start and end, read by `make`; room for
+// `expected` rows is made at once.
 template <typename Make>
-auto rowsIn(SqliteDatabase& db, std::string_view sql, Instant first, Instant second, Make make) {
+auto rowsIn(SqliteDatabase& db, std::string_view sql, Instant first, Instant second, Make make,
+            std::size_t expected = 0) {
     SqliteStatement statement = db.prepare(sql);
     statement.bindAll(first, second);
     std::vector<decltype(make(statement))> rows;
+    rows.reserve(expected);
     while (statement.step()) {
         rows.push_back(make(statement));
     }
@@ -58,8 +61,8 @@ std::vector<StoredIncident> LogStore::incidents(const TimeSpan& period) const {
                           StoredIncident stored;
                           stored.id = row.integer(0);
                           Incident& incident = stored.incident;
-                          incident.kind = row.text(1) == "slowdown" ? IncidentKind::slowdown
-                                                                    : IncidentKind::outage;
+                          incident.kind = row.textView(1) == "slowdown" ? IncidentKind::slowdown
+                                                                        : IncidentKind::outage;
                           incident.start = row.real(2);
                           incident.lastFailing = row.real(3);
                           incident.end = row.optionalReal(4);
@@ -86,15 +89,23 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
             const auto after = std::upper_bound(testStarts.begin(), testStarts.end(), time);
             return after != testStarts.begin() && time < *std::prev(after) + speedTestSeconds;
         };
+        // A 90-day period holds hundreds of thousands of rows: counting them on the time index
+        // costs far less than growing the list step by step.
+        SqliteStatement count =
+            m_db.prepare("SELECT COUNT(*) FROM samples WHERE time >= ? AND time < ?");
+        count.bindAll(period.start, period.end);
+        count.step();
+        const auto expected = static_cast<std::size_t>(count.integer(0));
         return rowsIn(
             m_db,
             "SELECT time, state, router_rtt, internet_rtt, internet_sent, internet_received, "
             "dns_system, dns_direct, cycles FROM samples "
             "WHERE time >= ? AND time < ? ORDER BY time, id",
-            period.start, period.end, [&](const SqliteStatement& row) {
+            period.start, period.end,
+            [&](const SqliteStatement& row) {
                 StoredSample sample;
                 sample.time = row.real(0);
-                sample.state = enumOr(row.text(1), CycleState::notMonitored);
+                sample.state = enumOr(row.textView(1), CycleState::notMonitored);
                 sample.routerRTTMs = row.optionalReal(2);
                 sample.internetRTTMs = row.optionalReal(3);
                 sample.internetSent = row.integer(4);
@@ -104,7 +115,8 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
                 sample.cycles = row.integer(8);
                 sample.duringSpeedTest = duringTest(sample.time);
                 return sample;
-            });
+            },
+            expected);
     });
 }
 
@@ -126,7 +138,7 @@ std::vector<Blip> LogStore::blips(const TimeSpan& period) const {
                       "WHERE start >= ? AND start < ? ORDER BY start, id",
                       period.start, period.end, [](const SqliteStatement& row) {
                           return Blip{row.real(0), row.real(1), row.integer(2),
-                                      enumOr(row.text(3), CycleCategory::down)};
+                                      enumOr(row.textView(3), CycleCategory::down)};
                       });
     });
 }
@@ -161,7 +173,7 @@ std::vector<MonitorEvent> LogStore::events(const TimeSpan& period) const {
         std::vector<MonitorEvent> events;
         while (statement.step()) {
             // A kind this version does not know leaves the row out, not the whole list.
-            const auto kind = fromText<MonitorEvent::Kind>(statement.text(0));
+            const auto kind = fromText<MonitorEvent::Kind>(statement.textView(0));
             if (kind) {
                 events.push_back({statement.real(1), *kind, statement.optionalText(2)});
             }

@@ -105,7 +105,45 @@ SqliteDatabase::~SqliteDatabase() {
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)) {}
 
+SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
+    if (this != &other) {
+        sqlite3_close(m_db);
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+void SqliteDatabase::checkOpen() const {
+    if (!m_db) {
+        throw LogStoreError(LogStoreError::Kind::database, "the log database is closed");
+    }
+}
+
+void SqliteDatabase::close() {
+    sqlite3_close(std::exchange(m_db, nullptr));
+}
+
+void SqliteDatabase::backupTo(SqliteDatabase& destination) {
+    checkOpen();
+    destination.checkOpen();
+    sqlite3_backup* backup = sqlite3_backup_init(destination.m_db, "main", m_db, "main");
+    if (!backup) {
+        throw LogStoreError(LogStoreError::Kind::database,
+                            std::string("could not copy the log: ") +
+                                sqlite3_errmsg(destination.m_db),
+                            sqlite3_extended_errcode(destination.m_db));
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
+        const int code = stepped != SQLITE_DONE ? stepped : finished;
+        throw LogStoreError(LogStoreError::Kind::database,
+                            std::string("could not copy the log: ") + sqlite3_errstr(code), code);
+    }
+}
+
 void SqliteDatabase::execute(std::string_view sql) {
+    checkOpen();
     // One statement at a time, so that a failure names the statement that failed, not the
     // whole script it came in.
     while (!sql.empty()) {

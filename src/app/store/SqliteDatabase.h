@@ -26,17 +26,26 @@ public:
 
     ~SqliteDatabase();
     SqliteDatabase(SqliteDatabase&& other) noexcept;
-    SqliteDatabase& operator=(SqliteDatabase&&) = delete;
+    // Closes this connection and takes over the other one.
+    SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     // Runs SQL text without parameters (schema and pragmas); several statements are allowed.
     void execute(std::string_view sql);
-    SqliteStatement prepare(std::string_view sql) { return SqliteStatement(m_db, sql); }
+    SqliteStatement prepare(std::string_view sql) {
+        checkOpen();
+        return SqliteStatement(m_db, sql);
+    }
     // The first column of the first row of a statement without parameters, as text.
     std::string queryText(std::string_view sql);
     // Waits up to this long for a lock held by another connection before failing as busy.
     void setBusyTimeout(int milliseconds);
+
+    // Copies the whole database, as this connection sees it, over the other connection's.
+    void backupTo(SqliteDatabase& destination);
+    // Closes the connection now; every later use fails with LogStoreError (database).
+    void close();
 
     std::int64_t lastInsertRowId() const;
     // Rows changed by the latest INSERT, UPDATE or DELETE.
@@ -46,6 +55,7 @@ public:
 
 private:
     explicit SqliteDatabase(sqlite3* db) : m_db(db) {}
+    void checkOpen() const;
     static SqliteDatabase open(const std::string& path, int flags, const std::string& shownName);
 
     sqlite3* m_db;

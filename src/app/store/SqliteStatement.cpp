@@ -172,12 +172,16 @@ std::optional<bool> SqliteStatement::optionalBoolean(int column) const {
 }
 
 std::string SqliteStatement::text(int column) const {
+    return std::string(textView(column));
+}
+
+std::string_view SqliteStatement::textView(int column) const {
     if (isNull(column)) {
         failDecoding(column, "text");
     }
     const auto* bytes = sqlite3_column_text(m_statement, column);
     const int size = sqlite3_column_bytes(m_statement, column);
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 
 std::optional<std::string> SqliteStatement::optionalText(int column) const {

@@ -63,6 +63,8 @@ public:
     // Text as stored; a number reads as its text form, a blob as its bytes.
     std::string text(int column) const;
     std::optional<std::string> optionalText(int column) const;
+    // Required text without a copy; valid until the statement steps on.
+    std::string_view textView(int column) const;
 
 private:
     [[noreturn]] void failDecoding(int column, const char* wanted) const;

@@ -117,7 +117,7 @@ TEST_F(MonitorEngineWriteFailureTest, FailingWritesAreShownWhileTheyLast) {
     });
 }
 
-TEST_F(MonitorEngineWriteFailureTest, AClosedOutageIsStoredOnlyWhenItsRowWasWritten) {
+TEST_F(MonitorEngineWriteFailureTest, AClosedOutageIsStoredOnceNoRowOfItWaits) {
     struct Case {
         const char* name;
         bool fullWhenOpened;
@@ -127,7 +127,8 @@ TEST_F(MonitorEngineWriteFailureTest, AClosedOutageIsStoredOnlyWhenItsRowWasWrit
     };
     const Case cases[] = {
         {"written throughout", false, false, false, true},
-        {"insert failed", true, false, false, false},
+        // The rows wait in memory and are written once the disk has room again.
+        {"insert failed", true, false, false, true},
         // The closing update rewrites the whole row.
         {"an update failed while open, the closing one written", false, true, false, true},
         {"closing update failed", false, false, true, false},
@@ -156,6 +157,9 @@ TEST_F(MonitorEngineWriteFailureTest, AClosedOutageIsStoredOnlyWhenItsRowWasWrit
                 e.recover();
                 disk->empty();
                 EXPECT_EQ(e.closedStored, std::vector<bool>{c.stored});
+                // Nothing was given up: the next cycle writes what still waited.
+                e.turn();
+                EXPECT_EQ(e.store.incidents(TimeSpan(0, e.now + 1)).size(), 1u);
             }
             fs::remove_all(folder);
         }

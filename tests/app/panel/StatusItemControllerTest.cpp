@@ -184,6 +184,16 @@ TEST(StatusItemControllerTest, ToolTipSaysWhileTheLogCannotBeWritten) {
     EXPECT_EQ(tray.toolTip(), "Skelvane: internet down");
 }
 
+TEST(StatusItemControllerTest, ToolTipSaysForTheWholeRunThatTheLogIsNotKept) {
+    StatusItemController controller(noBus());
+    QSystemTrayIcon& tray = trayOf(controller);
+    controller.setLogNotKept("Skelvane could not open its log");
+    controller.setGlyph(StatusGlyph::down);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: internet down\nSkelvane could not open its log");
+    controller.setGlyph(StatusGlyph::online);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: online\nSkelvane could not open its log");
+}
+
 TEST(StatusItemControllerTest, UncolouredGlyphFollowsTheDesktopsScheme) {
     test::PrivateBus bus;
     if (!bus.ok() || !bus.startTemplate(QStringLiteral(SETTINGS_PORTAL_TEMPLATE),

@@ -330,6 +330,8 @@ TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     EXPECT_TRUE(delegate->toast()->view()->isVisible());
     advance(20);
     EXPECT_FALSE(delegate->store()->samples(all).empty()) << "monitoring goes on in memory";
+    EXPECT_EQ(delegate->statusItem()->logNotKept(), "Skelvane could not open its log")
+        << "said for as long as the log is not kept";
     delegate->applicationWillTerminate();
     EXPECT_EQ(eventKinds(*delegate->store()).back(), Kind::quit);
     std::ifstream in(blocked);

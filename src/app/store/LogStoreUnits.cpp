@@ -1,0 +1,167 @@
+#include "store/LogStore.h"
+
+#include "debug/Log.h"
+#include "settings/DamagedFile.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace skelvane {
+
+bool LogStore::isBusy(const LogStoreError& error) {
+    const int primary = error.sqliteCode() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void LogStore::pauseForLock() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+std::optional<LogStore::FileIdentity> LogStore::identityAtPath() const {
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
+    std::unique_lock lock(m_mutex);
+    if (!unit.empty()) {
+        m_waiting.push_back(std::move(unit));
+    }
+    if (m_waiting.size() > maxWaiting) {
+        const std::size_t excess = m_waiting.size() - maxWaiting;
+        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(excess));
+        m_dropped += excess;
+        Log::debug([&] {
+            return "log store: the log took no rows for too long; gave up the oldest waiting "
+                   "cycle's rows (" +
+                   std::to_string(m_dropped) + " cycles given up in all)";
+        });
+    }
+    std::string error;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            writeWaiting();
+            break;
+        } catch (const LogStoreError& failure) {
+            error = failure.what();
+            if (!waitForLock || !isBusy(failure) || attempt >= busyAttempts) {
+                break;
+            }
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            break;
+        }
+        lock.unlock();
+        pauseForLock();
+        lock.lock();
+    }
+    return Backlog{m_waiting.size(), m_dropped, m_waiting.empty() ? std::string() : error};
+}
+
+void LogStore::writeWaiting() {
+    if (m_waiting.empty()) {
+        return;
+    }
+    if (m_identity && identityAtPath() != m_identity) {
+        mendLog();
+    }
+    // Everything waiting goes in one transaction: after a long wait, one commit (and one sync)
+    // instead of one per cycle. Keys take their row ids only once that is committed.
+    std::unordered_map<std::int64_t, std::int64_t> written;
+    SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
+    for (const LogWrites& unit : m_waiting) {
+        writeUnit(unit, written);
+    }
+    transaction.commit();
+    m_rowIDs.merge(written);
+    m_waiting.clear();
+}
+
+void LogStore::writeUnit(const LogWrites& unit,
+                         std::unordered_map<std::int64_t, std::int64_t>& written) {
+    const auto rowID = [&](std::int64_t key) -> std::optional<std::int64_t> {
+        if (const auto found = written.find(key); found != written.end()) {
+            return found->second;
+        }
+        if (const auto found = m_rowIDs.find(key); found != m_rowIDs.end()) {
+            return found->second;
+        }
+        return std::nullopt;
+    };
+    for (const MonitorEvent& event : unit.events) {
+        insertEvent(m_db, event);
+    }
+    for (const auto& row : unit.contexts) {
+        written[row.key] = insertContext(m_db, row.context);
+    }
+    for (const auto& row : unit.publicNetworks) {
+        if (const auto id = rowID(row.key)) {
+            updatePublicNetwork(m_db, *id, row.ip, row.provider);
+        }
+    }
+    if (unit.sample) {
+        insertSample(m_db, unit.sample->sample, unit.sample->state);
+    }
+    // A row whose inserting unit was given up is inserted by the next write of its key.
+    for (const auto& row : unit.spans) {
+        if (const auto id = rowID(row.key)) {
+            updateSpan(m_db, *id, row.at);
+        } else {
+            written[row.key] = insertSpan(m_db, row.at);
+        }
+    }
+    for (const auto& row : unit.incidents) {
+        if (const auto id = rowID(row.key)) {
+            updateIncident(m_db, *id, row.incident);
+        } else {
+            written[row.key] = insertIncident(m_db, row.incident);
+        }
+    }
+    for (const Blip& blip : unit.blips) {
+        insertBlip(m_db, blip);
+    }
+}
+
+void LogStore::mendLog() {
+    Log::debug([&] {
+        return "log store: " + m_path +
+               " is no longer the open log (deleted, moved or replaced); writing it anew from "
+               "the open connection";
+    });
+    // The copy is made beside the log, so that it can be renamed into place.
+    const std::string copy = m_path + ".mending";
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::remove((copy + suffix).c_str());
+    }
+    {
+        SqliteDatabase destination = SqliteDatabase::openFile(copy);
+        m_db.backupTo(destination);
+    }
+    keepDamagedFile(m_path);
+    if (std::rename(copy.c_str(), m_path.c_str()) != 0) {
+        throw LogStoreError(LogStoreError::Kind::open, "could not put the mended log in place at " +
+                                                           m_path + ": " + std::strerror(errno));
+    }
+    // Closing the last connection to the old file checkpoints into it and deletes its
+    // write-ahead log and shared-memory files at the path; those must never meet the new file.
+    m_db.close();
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        keepDamagedFile(m_path + suffix);
+    }
+    m_db = SqliteDatabase::openFile(m_path);
+    configure(true);
+    m_identity = identityAtPath();
+    Log::debug([&] { return "log store: the log at " + m_path + " is mended"; });
+}
+
+} // namespace skelvane
