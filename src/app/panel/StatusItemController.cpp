@@ -99,7 +99,8 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu() {
                     [this] { call(onTogglePause); });
     menu->addAction(PanelTexts::settings, QKeySequence(PanelTexts::settingsShortcut), this,
                     [this] { call(onSettings); });
-    if (!m_updateVersion) {
+    // Offered only where there is a check to make.
+    if (!m_updateVersion && onCheckForUpdates) {
         menu->addAction(PanelTexts::checkForUpdates, this, [this] { call(onCheckForUpdates); });
     }
     menu->addSeparator();

@@ -17,6 +17,7 @@
 #include "settingswindow/GeneralActions.h"
 #include "shell/MonitorSettings.h"
 #include "shell/PanelFeature.h"
+#include "shell/PanelHotKey.h"
 #include "shell/ReportsFeature.h"
 #include "shell/RollUpSchedule.h"
 #include "shell/RouterAccessCheck.h"
@@ -30,6 +31,7 @@
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
 #include "theme/ViewEngine.h"
+#include "updater/UpdateAlert.h"
 #include "updater/UpdateController.h"
 #include "urlcommands/URLCommandHandler.h"
 
@@ -108,11 +110,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
         return m_panel->setHotKey(combo);
     };
+    m_settingsWindows->general().showHotKey(m_panel->hotKey().shortcut(), m_panel->hotKey().held());
     m_statusItem->onTogglePause = [this] { togglePause(); };
 
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
                                               m_services.sessionBus, m_services.systemBus,
                                               m_services.powerSupplyFolder);
+    connect(m_keepAwake.get(), &KeepAwake::refusedChanged, this,
+            [this] { m_settingsWindows->general().setKeepAwakeRefused(m_keepAwake->refused()); });
     m_keepAwake->start();
     followSettings();
     startUpdates();
@@ -144,8 +149,16 @@ void AppDelegate::startUpdates() {
         m_toast->show(text, ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
     };
     const auto checkNow = [this] { m_updates->checkForUpdates(); };
-    m_statusItem->onCheckForUpdates = checkNow;
     GeneralActions& general = m_settingsWindows->general();
+    // A build without a feed offers no check that could only do nothing.
+    const bool checks = !m_updates->feedURL().empty();
+    general.setChecksForUpdates(checks);
+    if (checks) {
+        m_statusItem->onCheckForUpdates = checkNow;
+    }
+    m_updateAlert = std::make_unique<UpdateAlert>();
+    connect(m_updates.get(), &UpdateController::userCheckAnswered, m_updateAlert.get(),
+            &UpdateAlert::show);
     general.checkForUpdates = checkNow;
     general.automaticChecksSetting = [this] { return m_updates->automaticChecks(); };
     general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };

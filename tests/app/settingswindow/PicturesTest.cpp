@@ -2,6 +2,7 @@
 
 #include "settings/SettingsTab.h"
 #include "settingswindow/TargetsField.h"
+#include "updater/UpdateController.h"
 
 #include <QDir>
 #include <QPainter>
@@ -30,6 +31,10 @@ QImage drawn(QQuickWindow* window) {
 using PicturesTest = test::SettingsWindowFixture;
 
 TEST_F(PicturesTest, SettingsTabs) {
+    // The General tab as a build with an update feed shows it: automatic checks on by default.
+    UpdateController updates(store, "https://updates.example/feed.json", "0.1.0");
+    general.setChecksForUpdates(!updates.feedURL().empty());
+    general.automaticChecksSetting = [&updates] { return updates.automaticChecks(); };
     // Rows that only show in some states: a message under the addresses, the quiet hours.
     settings.defaults().set("quietHoursEnabled", true);
     settings.defaults().set("minimumDownloadMbps", 36.5);
@@ -50,16 +55,35 @@ TEST_F(PicturesTest, SettingsTabs) {
     }
 }
 
-// An explanation opened below its info button.
+// A build without an update feed: no update controls, and the row says why.
+TEST_F(PicturesTest, GeneralTabWithoutAFeed) {
+    window().show(SettingsTab::general);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawn(window().window())
+                    .save(picturePath(QStringLiteral("settings-general-no-feed-light"))));
+}
+
+// An explanation opened below its info button, and the last one, above its button.
 TEST_F(PicturesTest, InfoPopover) {
+    general.setChecksForUpdates(true);
     window().show(SettingsTab::general);
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-    QQuickItem* info = shown->findChild<QQuickItem*>(QStringLiteral("infoButton"));
-    ASSERT_TRUE(info);
-    click(shown, info);
-    QTest::qWait(300); // the popover's opening transition
-    EXPECT_TRUE(drawn(shown).save(picturePath(QStringLiteral("settings-general-info-light"))));
+    const auto infos = shown->findChildren<QQuickItem*>(QStringLiteral("infoButton"));
+    ASSERT_FALSE(infos.isEmpty());
+    const struct {
+        QQuickItem* button;
+        const char* name;
+    } shots[] = {{infos.front(), "settings-general-info-light"},
+                 {infos.back(), "settings-general-info-bottom-light"}};
+    for (const auto& shot : shots) {
+        click(shown, shot.button);
+        QTest::qWait(300); // the popover's opening transition
+        EXPECT_TRUE(drawn(shown).save(picturePath(QString::fromLatin1(shot.name))));
+        click(shown, shot.button);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&shot] { return !shot.button->property("popoverShown").toBool(); }, 2000));
+    }
 }
 
 TEST_F(PicturesTest, WelcomeWindow) {

@@ -89,11 +89,15 @@ grep -q "no system tray is available" "$work/first.err" && fail "the tray icon d
 DISPLAY=$display xwininfo -root -tree | grep -qi skelvane || fail "no tray icon window"
 
 # A picture of the top right corner of the screen: the tray, and the menu when it is open.
+# A picture of the screen's tray corner, or of the area given as "left top width height".
 picture() {
+    local left top width height
+    read -r left top width height <<<"${2:-774 0 250 200}"
     if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
         mkdir -p "$pictures"
         DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null |
-            pnmcut -left 774 -top 0 -width 250 -height 200 | pnmtopng >"$pictures/$1.png"
+            pnmcut -left "$left" -top "$top" -width "$width" -height "$height" |
+            pnmtopng >"$pictures/$1.png"
     fi
 }
 picture tray-end-to-end
@@ -151,7 +155,9 @@ wait_for 10 sh -c "[ \$(grep -c 'panel hidden' '$work/first.err') -gt $hides ]" 
 
 # A first run greets the user, and the menu's third item, "Settings…", opens the settings window.
 wait_for 10 grep -q "welcome shown at " "$work/first.err" || fail "the first run showed no welcome window"
-picture welcome-end-to-end
+# The welcome window where its line says it is: "welcome shown at (x, y, width, height)".
+picture welcome-end-to-end "$(grep -o "welcome shown at ([0-9, -]*)" "$work/first.err" | tail -1 |
+    tr -d '(),' | awk '{print $4, $5, $6, $7}')"
 for attempt in 1 2 3; do
     DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 3
     sleep 0.7
