@@ -4,12 +4,12 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/SystemClock.h"
 #include "settings/SettingsWindowFit.h"
-#include "theme/PolishTree.h"
 #include "settingswindow/GeneralActions.h"
 #include "settingswindow/Permissions.h"
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/SpeedTestRow.h"
 #include "settingswindow/TargetsField.h"
+#include "theme/PolishTree.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
