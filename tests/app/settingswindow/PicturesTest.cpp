@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
+
 // Pictures of the four settings tabs and of the welcome window, light and dark, written under the
 // build tree (pictures/) for a person to look at; the test checks only that they were written.
 namespace skelvane {
@@ -66,10 +68,20 @@ TEST_F(PicturesTest, GeneralTabWithoutAFeed) {
 // An explanation opened below its info button, and the last one, above its button.
 TEST_F(PicturesTest, InfoPopover) {
     general.setChecksForUpdates(true);
+    general.automaticChecksSetting = [] { return true; };
     window().show(SettingsTab::general);
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-    const auto infos = shown->findChildren<QQuickItem*>(QStringLiteral("infoButton"));
+    // The buttons shown, top to bottom (rows without a title hold hidden ones).
+    QList<QQuickItem*> infos;
+    for (QQuickItem* info : shown->findChildren<QQuickItem*>(QStringLiteral("infoButton"))) {
+        if (info->isVisible()) {
+            infos.append(info);
+        }
+    }
+    std::sort(infos.begin(), infos.end(), [](const QQuickItem* a, const QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
     ASSERT_FALSE(infos.isEmpty());
     const struct {
         QQuickItem* button;
