@@ -333,7 +333,16 @@ TEST_F(SettingsWindowTest, ControlsLineUpAtTheRightEdge) {
             EXPECT_NEAR(control->mapToScene(QPointF(control->width(), 0)).x(), 500 - 30, 0.5);
         }
     }
-    const QQuickItem* button = item(window().window(), "checkForUpdatesButton");
+    // A title longer than its row has room for wraps, and its control keeps its place.
+    QQuickWindow* shown = window().window();
+    QQuickItem* control = item(shown, "notificationsSwitch");
+    QQuickItem* row = control->parentItem()->parentItem()->parentItem();
+    const int height = static_cast<int>(row->height());
+    row->setProperty("title", row->property("title").toString() + QStringLiteral(" again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->height() > height; }, 2000));
+    EXPECT_NEAR(control->mapToScene(QPointF(control->width(), 0)).x(), 500 - 30, 0.5);
+
+    const QQuickItem* button = item(shown, "checkForUpdatesButton");
     const auto* title = button->property("contentItem").value<QQuickItem*>();
     EXPECT_GE(button->width() - title->implicitWidth(), 20);
 }
@@ -355,7 +364,8 @@ TEST_F(SettingsWindowTest, InfoButtonTogglesItsPopover) {
 // edge: every one of them is shown whole, inside the window.
 TEST_F(SettingsWindowTest, InfoPopoversOpenWhereTheyFit) {
     general.setChecksForUpdates(true); // the automatic-check row is the last
-    for (const SettingsTab tab : {SettingsTab::general, SettingsTab::speedTest}) {
+    for (const SettingsTab tab :
+         {SettingsTab::general, SettingsTab::monitoring, SettingsTab::speedTest}) {
         window().show(tab);
         QQuickWindow* shown = window().window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));

@@ -88,8 +88,8 @@ wait_for 30 sh -c "[ \"\$(sqlite3 -readonly '$log' 'select count(*) from samples
 grep -q "no system tray is available" "$work/first.err" && fail "the tray icon did not appear"
 DISPLAY=$display xwininfo -root -tree | grep -qi skelvane || fail "no tray icon window"
 
-# A picture of the top right corner of the screen: the tray, and the menu when it is open.
-# A picture of the screen's tray corner, or of the area given as "left top width height".
+# A picture of the top right corner of the screen (the tray, and the menu when it is open), or
+# of the area given as "left top width height".
 picture() {
     local left top width height
     read -r left top width height <<<"${2:-774 0 250 200}"
@@ -109,6 +109,11 @@ icon_h=$(awk '{print $(NF-1)}' <<<"$icon_line" | cut -dx -f2 | cut -d+ -f1)
 [[ -n $icon ]] || fail "the tray icon window has no place"
 x=$(cut -d+ -f2 <<<"$icon")
 y=$(cut -d+ -f3 <<<"$icon")
+# The welcome window where its line says it is, "welcome shown at (x, y, width, height)", once the
+# icon is found (the welcome has the same name) and before the menu's keys below reach it.
+wait_for 10 grep -q "welcome shown at " "$work/first.err" || fail "the first run showed no welcome window"
+picture welcome-end-to-end "$(grep -o "welcome shown at ([0-9, -]*)" "$work/first.err" | tail -1 |
+    tr -d '(),' | awk '{print $4, $5, $6, $7}')"
 menu_item() {
     DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 3
     sleep 0.7
@@ -155,9 +160,6 @@ wait_for 10 sh -c "[ \$(grep -c 'panel hidden' '$work/first.err') -gt $hides ]" 
 
 # A first run greets the user, and the menu's third item, "Settings…", opens the settings window.
 wait_for 10 grep -q "welcome shown at " "$work/first.err" || fail "the first run showed no welcome window"
-# The welcome window where its line says it is: "welcome shown at (x, y, width, height)".
-picture welcome-end-to-end "$(grep -o "welcome shown at ([0-9, -]*)" "$work/first.err" | tail -1 |
-    tr -d '(),' | awk '{print $4, $5, $6, $7}')"
 for attempt in 1 2 3; do
     DISPLAY=$display xdotool mousemove $((x + 8)) $((y + 8)) click 3
     sleep 0.7
