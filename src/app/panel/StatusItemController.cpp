@@ -99,7 +99,8 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu() {
                     &StatusItemController::togglePauseChosen);
     menu->addAction(PanelTexts::settings, QKeySequence(PanelTexts::settingsShortcut), this,
                     &StatusItemController::settingsChosen);
-    if (!m_updateVersion) {
+    // Offered only where there is a check to make.
+    if (!m_updateVersion && m_offersUpdateChecks) {
         menu->addAction(PanelTexts::checkForUpdates, this,
                         &StatusItemController::checkForUpdatesChosen);
     }

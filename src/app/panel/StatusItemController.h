@@ -50,6 +50,8 @@ public:
 
     // The menu then offers "Update to <version>…" instead of "Check for Updates…".
     void setUpdateVersion(const QString& version) { m_updateVersion = version; }
+    // Whether the menu offers "Check for Updates…": only where there is a check to make.
+    void setOffersUpdateChecks(bool offers) { m_offersUpdateChecks = offers; }
 
     // The tray icon's place on screen, the anchor of the panel and of the toasts; an empty
     // rectangle when the tray does not tell.
@@ -82,6 +84,7 @@ private:
     bool m_logWritesFailing = false;
     QString m_logNotKept;
     std::optional<QString> m_updateVersion;
+    bool m_offersUpdateChecks = true;
     QPointer<QMenu> m_openMenu;
 };
 

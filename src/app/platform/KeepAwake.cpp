@@ -33,7 +33,10 @@ void KeepAwake::update() {
         if (!holding() && !m_inhibitor.taking()) {
             m_inhibitor.take(reason);
         }
-    } else if (holding()) {
+        return;
+    }
+    setRefused(false);
+    if (holding()) {
         m_inhibitor.release();
         Log::debug([] { return std::string("keep awake: released"); });
     } else {
@@ -47,6 +50,14 @@ void KeepAwake::answered(bool held) {
         return std::string("keep awake: ") + (held ? "holding" : "could not take") +
                " the assertion";
     });
+    setRefused(!held);
+}
+
+void KeepAwake::setRefused(bool refused) {
+    if (refused != m_refused) {
+        m_refused = refused;
+        Q_EMIT refusedChanged();
+    }
 }
 
 } // namespace skelvane

@@ -34,15 +34,24 @@ public:
     void update();
 
     bool holding() const { return m_inhibitor.held(); }
+    // The block is wanted but the last attempt to take it failed; false again once it is taken
+    // or no longer wanted.
+    bool refused() const { return m_refused; }
     bool onACPower() const { return m_power.onACPower(); }
+
+Q_SIGNALS:
+    // refused() changed.
+    void refusedChanged();
 
 private:
     void answered(bool held);
+    void setRefused(bool refused);
 
     Setting m_setting;
     PowerSupply m_power;
     IdleInhibitor m_inhibitor;
     bool m_watching = false;
+    bool m_refused = false;
 };
 
 } // namespace skelvane

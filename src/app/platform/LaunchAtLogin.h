@@ -25,6 +25,9 @@ public:
     // it was; enabledChanged() fires either way, so a switch shows the state that holds.
     void setEnabled(bool on);
 
+    // Has every view read the entry anew: it may have been added or removed outside the program.
+    void refresh() { Q_EMIT enabledChanged(); }
+
     // The entry's text; the program's path is quoted by the desktop-entry rules.
     static QByteArray entryText(const QString& program);
 

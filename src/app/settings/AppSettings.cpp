@@ -1,20 +1,17 @@
 #include "settings/AppSettings.h"
 
+#include "settings/KeyCombo.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsRules.h"
 #include "settings/UserRegion.h"
 
 namespace skelvane {
 
-AppSettings::AppSettings(SettingsStore& store, RegionSource region, HotKeyText hotKey)
-    : m_store(store), m_region(std::move(region)), m_hotKey(std::move(hotKey)) {}
+AppSettings::AppSettings(SettingsStore& store, RegionSource region)
+    : m_store(store), m_region(std::move(region)) {}
 
 AppSettings::RegionSource AppSettings::defaultRegion() {
     return userRegion;
-}
-
-AppSettings::HotKeyText AppSettings::defaultHotKeyText() {
-    return [] { return std::string(SettingsRules::togglePanelDefaultShortcut); };
 }
 
 void AppSettings::registerDefaults() {
@@ -70,6 +67,17 @@ std::int64_t AppSettings::speedTestEveryHours() const {
     return m_store.integerValue("speedTestEveryHours");
 }
 
+std::string AppSettings::togglePanelShortcut() const {
+    if (const auto combo = KeyCombo::parse(m_store.textValue(SettingsKey::togglePanelShortcut))) {
+        return combo->text();
+    }
+    return std::string(SettingsRules::togglePanelDefaultShortcut);
+}
+
+void AppSettings::setTogglePanelShortcut(const std::string& shortcut) {
+    m_store.set(SettingsKey::togglePanelShortcut, shortcut);
+}
+
 bool AppSettings::hasSeenWelcome() const {
     return m_store.boolValue("hasSeenWelcome");
 }
@@ -109,7 +117,7 @@ nlohmann::json AppSettings::snapshot() const {
             map[std::string(key)] = std::move(*value);
         }
     }
-    map["hotkey"] = m_hotKey();
+    map["hotkey"] = togglePanelShortcut();
     return map;
 }
 

@@ -19,15 +19,10 @@ namespace skelvane {
 class AppSettings {
 public:
     using RegionSource = std::function<std::optional<std::string>()>;
-    // The display text of the current panel shortcut, from the hot-key registry.
-    using HotKeyText = std::function<std::string()>;
 
-    explicit AppSettings(SettingsStore& store, RegionSource region = defaultRegion(),
-                         HotKeyText hotKey = defaultHotKeyText());
+    explicit AppSettings(SettingsStore& store, RegionSource region = defaultRegion());
 
     static RegionSource defaultRegion();
-    // Until the tray program's hot-key registry supplies the current shortcut, it is the default.
-    static HotKeyText defaultHotKeyText();
 
     SettingsStore& defaults() { return m_store; }
 
@@ -45,6 +40,11 @@ public:
     bool allowURLCommands() const;
     // Hours between scheduled speed tests as stored; 0 or less runs them only on request.
     std::int64_t speedTestEveryHours() const;
+    // The panel's shortcut in its written form: the recorded one, or the default when none was
+    // recorded or the stored text names no key combination.
+    std::string togglePanelShortcut() const;
+    // Stores a recorded shortcut; throws std::runtime_error when the file cannot be written.
+    void setTogglePanelShortcut(const std::string& shortcut);
 
     // The other settings the windows show, read by the same accessors as their other users.
     bool hasSeenWelcome() const;
@@ -57,7 +57,8 @@ public:
     // The quiet hours' minutes, whether or not quiet hours are on.
     QuietHours quietHours() const;
 
-    // Every setting as stored (else registered), not normalised, plus "hotkey".
+    // Every setting as stored (else registered), not normalised, plus "hotkey": the panel's
+    // shortcut.
     nlohmann::json snapshot() const;
 
     // Validates and stores one setting given as text. Returns the message when the value is
@@ -67,7 +68,6 @@ public:
 private:
     SettingsStore& m_store;
     RegionSource m_region;
-    HotKeyText m_hotKey;
 };
 
 } // namespace skelvane

@@ -8,6 +8,8 @@ ComboBox {
     property int selected: -1
     signal picked(int index)
     implicitWidth: 190
+    // A long list opens below the settings window's tab bar (62 px) and scrolls there.
+    popup.topMargin: 70
     onActivated: index => picked(index)
     Binding on currentIndex {
         value: picker.selected

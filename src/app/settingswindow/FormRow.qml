@@ -33,6 +33,9 @@ Item {
             title: row.title
             info: row.info
             Layout.alignment: Qt.AlignVCenter
+            // Never wider than its title; narrower (wrapping it) when the control needs room.
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
         }
         Item {
             visible: row.title !== ""

@@ -1,6 +1,7 @@
 #include "settingswindow/GeneralActions.h"
 
 #include "settings/SettingsTexts.h"
+#include "updates/UpdateTexts.h"
 
 #include <QKeySequence>
 
@@ -14,6 +15,17 @@ const QString hotKeyRefused = QStringLiteral("This shortcut could not be registe
 
 GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion, QObject* parent)
     : QObject(parent), m_hotKey(std::move(hotKey)), m_runningVersion(std::move(runningVersion)) {}
+
+void GeneralActions::setKeepAwakeRefused(bool refused) {
+    const QString message =
+        refused ? QString::fromUtf8(SettingsTexts::keepAwakeRefused.data(),
+                                    static_cast<qsizetype>(SettingsTexts::keepAwakeRefused.size()))
+                : QString();
+    if (message != m_keepAwakeMessage) {
+        m_keepAwakeMessage = message;
+        Q_EMIT keepAwakeChanged();
+    }
+}
 
 QString GeneralActions::versionLabel() const {
     return QString::fromStdString(
@@ -34,6 +46,16 @@ void GeneralActions::setAutomaticChecks(bool on) {
     if (setAutomaticChecksSetting) {
         setAutomaticChecksSetting(on);
     }
+}
+
+void GeneralActions::setChecksForUpdates(bool checks) {
+    m_checksForUpdates = checks;
+    Q_EMIT updatesChanged();
+}
+
+QString GeneralActions::noUpdatesText() {
+    return QString::fromUtf8(UpdateTexts::noFeed.data(),
+                             static_cast<qsizetype>(UpdateTexts::noFeed.size()));
 }
 
 void GeneralActions::setAvailableVersion(std::optional<std::string> version) {
@@ -72,6 +94,12 @@ QString GeneralActions::comboFor(int key, int modifiers) {
         return {};
     }
     return combo + QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+void GeneralActions::showHotKey(std::string shortcut, bool held) {
+    m_hotKey = std::move(shortcut);
+    m_hotKeyMessage = held ? QString() : hotKeyRefused;
+    Q_EMIT hotKeyChanged();
 }
 
 void GeneralActions::record(const QString& combo) {

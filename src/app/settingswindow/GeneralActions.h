@@ -22,10 +22,16 @@ class GeneralActions final : public QObject {
     Q_PROPERTY(QString hotKey READ hotKey NOTIFY hotKeyChanged)
     // Why the last recorded shortcut was not taken; empty when it was.
     Q_PROPERTY(QString hotKeyMessage READ hotKeyMessage NOTIFY hotKeyChanged)
+    // Why the machine is not kept awake although the switch is on; empty when nothing is wrong.
+    Q_PROPERTY(QString keepAwakeMessage READ keepAwakeMessage NOTIFY keepAwakeChanged)
     Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY updatesChanged)
     Q_PROPERTY(QString updateButtonTitle READ updateButtonTitle NOTIFY updatesChanged)
     Q_PROPERTY(
         bool automaticChecks READ automaticChecks WRITE setAutomaticChecks NOTIFY updatesChanged)
+    // Whether this build checks for updates at all (it names a feed); without, the tab offers
+    // no update controls and says why.
+    Q_PROPERTY(bool checksForUpdates READ checksForUpdates NOTIFY updatesChanged)
+    Q_PROPERTY(QString noUpdatesText READ noUpdatesText CONSTANT)
 
 public:
     // `hotKey` is the shortcut the registry holds at the start; `runningVersion` the version text.
@@ -39,10 +45,16 @@ public:
 
     QString hotKey() const { return QString::fromStdString(m_hotKey); }
     QString hotKeyMessage() const { return m_hotKeyMessage; }
+    QString keepAwakeMessage() const { return m_keepAwakeMessage; }
+    // Whether keeping awake is wanted but the system refused it.
+    void setKeepAwakeRefused(bool refused);
     QString versionLabel() const;
     QString updateButtonTitle() const;
     bool automaticChecks() const;
     void setAutomaticChecks(bool on);
+    bool checksForUpdates() const { return m_checksForUpdates; }
+    void setChecksForUpdates(bool checks);
+    static QString noUpdatesText();
 
     // The version on offer, shown until the updater is done with it.
     void setAvailableVersion(std::optional<std::string> version);
@@ -51,6 +63,9 @@ public:
     // then the key ("Meta+Shift+W"). Empty for a press of modifiers alone, and for a key with
     // no modifier or Shift alone, which would take a key from typing everywhere.
     Q_INVOKABLE static QString comboFor(int key, int modifiers);
+    // The shortcut as the launch found it: `held` false when it could not be grabbed, which the
+    // tab then says.
+    void showHotKey(std::string shortcut, bool held);
     // Registers the recorded shortcut; the field keeps the old one when it cannot be grabbed.
     Q_INVOKABLE void record(const QString& combo);
     // Asks the updater to check now, at the user's request; it shows its own windows.
@@ -60,13 +75,16 @@ Q_SIGNALS:
     void hotKeyChanged();
     // The user asked for an update check now.
     void checkForUpdatesRequested();
+    void keepAwakeChanged();
     void updatesChanged();
 
 private:
     std::string m_hotKey;
     std::string m_runningVersion;
     std::optional<std::string> m_availableVersion;
+    bool m_checksForUpdates = false;
     QString m_hotKeyMessage;
+    QString m_keepAwakeMessage;
 };
 
 } // namespace skelvane

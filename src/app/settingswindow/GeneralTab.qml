@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import Skelvane.Theme
 import Skelvane.Settings
 
 // The General tab: the panel's hot key, keep-awake, open at login, appearance and updates.
@@ -41,9 +42,19 @@ Column {
             }
         }
         FormRow {
+            visible: tab.general.keepAwakeMessage !== ""
+            SettingsMessage {
+                objectName: "keepAwakeMessage"
+                Layout.fillWidth: true
+                isError: true
+                text: tab.general.keepAwakeMessage
+            }
+        }
+        FormRow {
             title: "Open at login"
             info: "Skelvane can only log your connection while it is running, so leave this on."
             SettingSwitch {
+                objectName: "loginSwitch"
                 on: tab.login.enabled
                 onFlipped: on => tab.login.enabled = on
             }
@@ -54,6 +65,7 @@ Column {
         FormRow {
             title: "Appearance"
             ChoicePicker {
+                objectName: "appearancePicker"
                 model: tab.values.appearanceTitles
                 selected: tab.values.appearanceIndex
                 onPicked: index => tab.values.appearanceIndex = index
@@ -65,17 +77,34 @@ Column {
         title: "Updates"
         FormRow {
             title: tab.general.versionLabel
-            info: "Skelvane checks for a new version when it opens and once a day, and asks before installing anything. Every update is signed, so only genuine releases can install."
+            info: tab.general.checksForUpdates ? "Skelvane checks for a new version when it opens and once a day, and asks before installing anything. Every update is signed, so only genuine releases can install." : ""
             Button {
-                objectName: "checkUpdatesButton"
+                objectName: "checkForUpdatesButton"
+                visible: tab.general.checksForUpdates
+                leftPadding: 12
+                rightPadding: 12
                 text: tab.general.updateButtonTitle
                 onClicked: tab.general.checkNow()
             }
         }
         FormRow {
+            visible: !tab.general.checksForUpdates
+            Text {
+                objectName: "noUpdatesText"
+                Layout.fillWidth: true
+                text: tab.general.noUpdatesText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Colors.secondary
+                font.pixelSize: 12
+            }
+        }
+        FormRow {
+            visible: tab.general.checksForUpdates
             title: "Check for updates automatically"
             info: "Turn this off to check only when you choose Check for Updates."
             SettingSwitch {
+                objectName: "automaticChecksSwitch"
                 on: tab.general.automaticChecks
                 onFlipped: on => tab.general.automaticChecks = on
             }

@@ -6,6 +6,7 @@ import Skelvane.Theme
 AbstractButton {
     id: button
     readonly property bool popoverShown: popover.visible
+    readonly property Popup explanation: popover
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
     hoverEnabled: true
@@ -13,7 +14,23 @@ AbstractButton {
     ToolTip.visible: hovered && !popover.visible
     ToolTip.text: text
     ToolTip.delay: 600
-    onClicked: popover.visible ? popover.close() : popover.open()
+    onClicked: {
+        if (popover.visible) {
+            popover.close();
+        } else {
+            place();
+            popover.open();
+        }
+    }
+
+    // Below the button where the explanation fits inside the window, else above it, so that a
+    // button near the window's bottom edge does not have it cut off.
+    function place() {
+        const below = button.mapToItem(null, 0, button.height + gap).y;
+        popover.y = below + popover.implicitHeight <= button.Window.height - gap
+                ? button.height + gap : -popover.implicitHeight - gap;
+    }
+    readonly property int gap: 4
 
     contentItem: SymbolText {
         font.pixelSize: 15
@@ -24,8 +41,9 @@ AbstractButton {
 
     Popup {
         id: popover
-        y: button.height + 4
         x: (button.width - width) / 2
+        // Kept inside the window sideways too.
+        margins: button.gap
         padding: 14
         // The explanation is laid out 260 points wide and wraps, never cut short.
         width: 260 + leftPadding + rightPadding

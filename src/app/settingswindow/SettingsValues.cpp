@@ -63,7 +63,8 @@ int SettingsValues::appearanceIndex() const {
 }
 
 void SettingsValues::setAppearanceIndex(int index) {
-    if (inRange(index, appearances.size())) {
+    // Choosing the appearance that applies already changes nothing, so it stores nothing.
+    if (inRange(index, appearances.size()) && index != appearanceIndex()) {
         store("appearanceTheme", std::string(appearances[static_cast<std::size_t>(index)]));
     }
 }

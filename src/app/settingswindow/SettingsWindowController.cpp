@@ -9,14 +9,15 @@
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/SpeedTestRow.h"
 #include "settingswindow/TargetsField.h"
+#include "theme/PolishTree.h"
 
 #include <QGuiApplication>
-#include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -39,7 +40,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
     : QObject(parent), m_values(std::make_unique<SettingsValues>(parts.settings)),
       m_targets(std::make_unique<TargetsField>(parts.settings)),
       m_speed(std::make_unique<SpeedTestRow>(parts.speed, systemNow, parts.timeZone)),
-      m_permissions(std::make_unique<Permissions>(parts.notifications, parts.location)) {
+      m_permissions(std::make_unique<Permissions>(parts.notifications, parts.location)),
+      m_login(parts.login) {
     QQmlComponent component(
         &engine, QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/SettingsWindow.qml")));
     const QVariantMap properties{
@@ -57,10 +59,12 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
         // The window is built into the program; failing here is a fault of the build.
         qFatal("settings window: %s", qPrintable(component.errorString()));
     }
-    m_resize = new QPropertyAnimation(m_window, "height", this);
+    m_resize = new QVariantAnimation(this);
+    connect(m_resize, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& height) { setFixedHeight(height.toInt()); });
     connect(m_window, SIGNAL(contentHeightChanged()), this, SLOT(fitContent()));
     // The first size, before the window is first shown, is that of the General tab.
-    m_window->setHeight(m_window->property("contentHeight").toInt());
+    setFixedHeight(m_window->property("contentHeight").toInt());
 }
 
 SettingsWindowController::~SettingsWindowController() {
@@ -79,6 +83,18 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab) {
     // tabs inside the window does that in the tab itself.
     if (selectedTab() == SettingsTab::notifications) {
         m_permissions->refreshNotifications();
+    }
+    // The autostart entry can be added or removed outside the program while the window is away.
+    m_login.refresh();
+    if (!m_placed) {
+        // Centred the first time, at the tab's full height; afterwards where the user left it.
+        m_placed = true;
+        polishTree(m_window->contentItem());
+        if (const QScreen* screen = qGuiApp->primaryScreen()) {
+            QRect frame(QPoint(), m_window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->setPosition(frame.topLeft());
+        }
     }
     m_window->show();
     m_window->raise();
@@ -114,11 +130,24 @@ void SettingsWindowController::fitContent() {
     m_resize->stop();
     if (m_window->isVisible() && !(reduceMotion && reduceMotion())) {
         m_resize->setDuration(200);
+        m_resize->setStartValue(m_window->height());
         m_resize->setEndValue(height);
         m_resize->start();
     } else {
-        m_window->setHeight(height);
+        setFixedHeight(height);
     }
+}
+
+void SettingsWindowController::setFixedHeight(int height) {
+    // The limits never cross on the way, so neither is refused.
+    if (height > m_window->maximumHeight()) {
+        m_window->setMaximumHeight(height);
+        m_window->setMinimumHeight(height);
+    } else {
+        m_window->setMinimumHeight(height);
+        m_window->setMaximumHeight(height);
+    }
+    m_window->setHeight(height);
 }
 
 } // namespace skelvane

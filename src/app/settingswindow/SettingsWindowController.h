@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-class QPropertyAnimation;
+class QVariantAnimation;
 class QQmlEngine;
 #include <QQuickWindow>
 
@@ -58,6 +58,7 @@ public:
     QQuickWindow* window() const { return m_window; }
     std::optional<SettingsTab> selectedTab() const;
     TargetsField& targets() const { return *m_targets; }
+    SettingsValues& values() const { return *m_values; }
 
 private Q_SLOTS:
     // Follows the selected tab's height (SettingsWindowFit).
@@ -68,8 +69,14 @@ private:
     std::unique_ptr<TargetsField> m_targets;
     std::unique_ptr<SpeedTestRow> m_speed;
     std::unique_ptr<Permissions> m_permissions;
+    LaunchAtLogin& m_login;
     QPointer<QQuickWindow> m_window;
-    QPropertyAnimation* m_resize = nullptr;
+    QVariantAnimation* m_resize = nullptr;
+    bool m_placed = false;
+
+    // The window's height, which the user cannot change: its smallest and largest heights are
+    // the same.
+    void setFixedHeight(int height);
 };
 
 } // namespace skelvane

@@ -31,7 +31,7 @@ bool TargetsField::hasChanges() const {
 }
 
 void TargetsField::commit() {
-    const auto targets = TargetList::parse(m_text.toStdString());
+    const auto [targets, leftOut] = TargetList::read(m_text.toStdString());
     if (targets.empty()) {
         setMessage(SettingsTexts::targetsNeeded, true);
         return;
@@ -44,7 +44,12 @@ void TargetsField::commit() {
         return;
     }
     setText(QString::fromStdString(joined));
-    setMessage(SettingsTexts::targetsUsed, false);
+    // Addresses were kept, but what was left out is a problem the user should see.
+    if (leftOut > 0) {
+        setMessage(SettingsTexts::targetsUsedLeavingOut(leftOut), true);
+    } else {
+        setMessage(SettingsTexts::targetsUsed, false);
+    }
 }
 
 void TargetsField::useDefaults() {

@@ -6,6 +6,7 @@
 #include "platform/LaunchAtLogin.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/Permissions.h"
+#include "theme/PolishTree.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -59,6 +60,8 @@ void WelcomeController::show() {
     delete m_window;
     m_window = window;
     connect(window, SIGNAL(continued()), this, SLOT(dismiss()));
+    // Laid out now, so that it is placed (and its place written) at its full height.
+    polishTree(window->contentItem());
     if (const QScreen* screen = qGuiApp->primaryScreen()) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(screen->availableGeometry().center());

@@ -19,6 +19,7 @@
 #include "settings/AppSettings.h"
 #include "settingswindow/GeneralActions.h"
 #include "shell/PanelFeature.h"
+#include "shell/PanelHotKey.h"
 #include "shell/ReportsFeature.h"
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
@@ -31,6 +32,7 @@
 #include "theme/SystemAccessibility.h"
 #include "theme/ThemeController.h"
 #include "theme/ViewEngine.h"
+#include "updater/UpdateAlert.h"
 #include "updater/UpdateController.h"
 #include "urlcommands/URLCommandHandler.h"
 
@@ -97,10 +99,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
         return m_panel->setHotKey(combo);
     };
+    m_settingsWindows->general().showHotKey(m_panel->hotKey().shortcut(), m_panel->hotKey().held());
 
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
                                               m_services.sessionBus, m_services.systemBus,
                                               m_services.powerSupplyFolder);
+    connect(m_keepAwake.get(), &KeepAwake::refusedChanged, this,
+            [this] { m_settingsWindows->general().setKeepAwakeRefused(m_keepAwake->refused()); });
     m_keepAwake->start();
     followSettings();
     startUpdates();
@@ -126,6 +131,11 @@ void AppDelegate::startUpdates() {
     m_updates = std::make_unique<UpdateController>(
         m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
     GeneralActions& general = m_settingsWindows->general();
+    // A build without a feed offers no check that could only do nothing.
+    const bool checks = !m_updates->feedURL().empty();
+    general.setChecksForUpdates(checks);
+    m_statusItem->setOffersUpdateChecks(checks);
+    m_updateAlert = std::make_unique<UpdateAlert>();
     general.automaticChecksSetting = [this] { return m_updates->automaticChecks(); };
     general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };
 }
@@ -155,6 +165,7 @@ void AppDelegate::connectParts() {
             &UpdateController::checkForUpdates);
     connect(general, &GeneralActions::checkForUpdatesRequested, updates,
             &UpdateController::checkForUpdates);
+    connect(updates, &UpdateController::userCheckAnswered, m_updateAlert.get(), &UpdateAlert::show);
     connect(updates, &UpdateController::updateFound, this, [this](const QString& version) {
         m_statusItem->setUpdateVersion(version);
         m_toast->show(QString::fromUtf8(ShellTexts::updateAvailablePrefix) + version +

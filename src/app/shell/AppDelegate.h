@@ -17,6 +17,7 @@ class AppSettings;
 class DesktopAnimations;
 class DesktopColorScheme;
 class KeepAwake;
+class UpdateAlert;
 class LocationAccess;
 class LogStore;
 class MonitorEngine;
@@ -65,6 +66,7 @@ public:
     ReportsFeature* reports() const { return m_reports.get(); }
     ThemeController& theme() const { return *m_theme; }
     UpdateController* updates() const { return m_updates.get(); }
+    UpdateAlert* updateAlert() const { return m_updateAlert.get(); }
     SystemAccessibility& accessibility() const { return *m_accessibility; }
     // The one QML engine of the panel, the windows and the snapshots.
     ViewEngine& views() const { return *m_views; }
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<SettingsFeature> m_settingsWindows;
     std::unique_ptr<URLCommandHandler> m_urls;
     std::unique_ptr<UpdateController> m_updates;
+    std::unique_ptr<UpdateAlert> m_updateAlert;
 };
 
 } // namespace skelvane

@@ -5,11 +5,9 @@
 #include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
 #include "platform/FileManager.h"
-#include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
-#include "settings/KeyCombo.h"
-#include "settings/SettingsRules.h"
 #include "shell/AppServices.h"
+#include "shell/PanelHotKey.h"
 #include "speedtest/SpeedTestRunner.h"
 
 #include <QDir>
@@ -58,8 +56,8 @@ PanelFeature::PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& mo
             &PanelController::relayout, Qt::QueuedConnection);
     // Without the grab (another program holds the key, or no X11) the panel opens by click only;
     // the registry says why in the debug log.
-    m_hotKey = std::make_unique<HotKeyRegistry>();
-    setHotKey(std::string(SettingsRules::togglePanelDefaultShortcut));
+    m_hotKey = std::make_unique<PanelHotKey>(settings, [this] { toggle(); });
+    followHotKey();
     connect(m_panel.get(), &PanelController::didShow, this, [this] {
         m_model->setVisible(true);
         m_model->refresh();
@@ -88,16 +86,20 @@ void PanelFeature::hide() {
 }
 
 bool PanelFeature::setHotKey(const std::string& text) {
-    const std::optional<KeyCombo> combo = KeyCombo::parse(text);
-    if (!combo || !m_hotKey->registerHotKey(*combo, [this] { toggle(); })) {
+    if (!m_hotKey->record(text)) {
         return false;
     }
-    const QKeySequence sequence =
-        QKeySequence::fromString(QString::fromStdString(combo->text()), QKeySequence::PortableText);
+    followHotKey();
+    return true;
+}
+
+// The open panel closes on its own shortcut too.
+void PanelFeature::followHotKey() {
+    const QKeySequence sequence = QKeySequence::fromString(
+        QString::fromStdString(m_hotKey->shortcut()), QKeySequence::PortableText);
     if (!sequence.isEmpty()) {
         m_panel->setToggleKey(sequence[0]);
     }
-    return true;
 }
 
 void PanelFeature::showAtLaunch(const LaunchOptions& options) {

@@ -12,11 +12,11 @@ namespace skelvane {
 
 class AppSettings;
 class FileManager;
-class HotKeyRegistry;
 class LogStore;
 class MonitorEngine;
 class PanelController;
 class PanelModel;
+class PanelHotKey;
 class SpeedTestRunner;
 class StatusItemController;
 class ViewEngine;
@@ -44,8 +44,10 @@ public:
     void toggle();
     void hide();
     // Makes `combo` (in its stored form, "Meta+Shift+W") the global hot key that toggles the
-    // panel; false when it cannot be grabbed, and the earlier one stays.
+    // panel, from this launch on; false when it cannot be grabbed, and the earlier one stays.
     bool setHotKey(const std::string& combo);
+    // The global hot key that toggles the panel, grabbed at launch from the settings.
+    const PanelHotKey& hotKey() const { return *m_hotKey; }
 
     // Shows the panel 0.3 s from now, and hides it `hideAfterSeconds` after that when given.
     void showAtLaunch(const LaunchOptions& options);
@@ -61,7 +63,9 @@ private:
     std::unique_ptr<PanelModel> m_model;
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<PanelController> m_panel;
-    std::unique_ptr<HotKeyRegistry> m_hotKey;
+    std::unique_ptr<PanelHotKey> m_hotKey;
+
+    void followHotKey();
 };
 
 } // namespace skelvane

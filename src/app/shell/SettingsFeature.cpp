@@ -5,7 +5,6 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
-#include "settings/SettingsRules.h"
 #include "settings/SettingsTexts.h"
 #include "settingswindow/GeneralActions.h"
 #include "settingswindow/Permissions.h"
@@ -32,7 +31,7 @@ SettingsFeature::SettingsFeature(ViewEngine& views, AppSettings& settings,
     : QObject(parent), m_views(views), m_settings(settings), m_notifications(notifications),
       m_location(location), m_speed(speed),
       m_general(std::make_unique<GeneralActions>(
-          std::string(SettingsRules::togglePanelDefaultShortcut),
+          settings.togglePanelShortcut(),
           SettingsTexts::versionText(BuildConfig::version, std::nullopt))),
       m_login(std::make_unique<LaunchAtLogin>(LaunchAtLogin::entryPath(paths),
                                               QCoreApplication::applicationFilePath())) {}

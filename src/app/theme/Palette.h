@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -59,6 +60,9 @@ public:
         return pick(QColor(246, 246, 246, 245), QColor(40, 40, 40, 245));
     }
     QColor controlBackground() const { return pick(QRgb(0xffffff), QRgb(0x4a4a4a)); }
+
+    // The same colours for Qt's widgets (the tray menu, alerts, dialogs).
+    QPalette widgetPalette() const;
 
 Q_SIGNALS:
     // Every colour changes with `dark`.

@@ -5,6 +5,8 @@
 #include "settings/SettingsStore.h"
 #include "theme/Palette.h"
 
+#include <QGuiApplication>
+
 namespace skelvane {
 
 namespace {
@@ -58,7 +60,10 @@ void ThemeController::followStored() {
 }
 
 void ThemeController::setPalette() {
-    Palette::shared().setDark(dark());
+    Palette& palette = Palette::shared();
+    palette.setDark(dark());
+    // Qt's widgets (the tray menu, alerts, the export dialog) take the same colours.
+    QGuiApplication::setPalette(palette.widgetPalette());
 }
 
 } // namespace skelvane

@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "updater/FeedFetcher.h"
 #include "updates/UpdateFeed.h"
+#include "updates/UpdateTexts.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -71,6 +72,7 @@ void UpdateController::start() {
 void UpdateController::checkForUpdates() {
     if (feedURL().empty()) {
         Log::debug([] { return std::string("update check skipped: no update feed is set"); });
+        answerUser(UpdateTexts::checkFailed, std::string(UpdateTexts::noFeed));
         return;
     }
     check(true);
@@ -81,6 +83,9 @@ void UpdateController::check(bool userInitiated) {
     m_fetcher->fetch(url, [this, userInitiated](FeedFetcher::Result result) {
         if (const auto* failure = std::get_if<FeedFetcher::Failure>(&result)) {
             Log::debug([&] { return "update check failed: " + failure->reason; });
+            if (userInitiated) {
+                answerUser(UpdateTexts::checkFailed, UpdateTexts::feedUnreadable(failure->reason));
+            }
         } else {
             received(userInitiated, std::get<std::string>(result));
         }
@@ -92,6 +97,9 @@ void UpdateController::received(bool userInitiated, const std::string& body) {
     const auto parsed = UpdateFeed::parse(body);
     if (const auto* reason = std::get_if<std::string>(&parsed)) {
         Log::debug([&] { return "update feed ignored: " + *reason; });
+        if (userInitiated) {
+            answerUser(UpdateTexts::checkFailed, UpdateTexts::feedNotUnderstood(*reason));
+        }
         return;
     }
     const UpdateFeed& feed = std::get<UpdateFeed>(parsed);
@@ -100,6 +108,9 @@ void UpdateController::received(bool userInitiated, const std::string& body) {
             return "no update: the feed offers " + feed.version + ", running " + m_runningVersion;
         });
         setAvailableVersion(std::nullopt);
+        if (userInitiated) {
+            answerUser(UpdateTexts::upToDate, UpdateTexts::newestVersion(m_runningVersion));
+        }
         return;
     }
     Log::debug([&] { return "update available: " + feed.version; });
@@ -109,6 +120,11 @@ void UpdateController::received(bool userInitiated, const std::string& body) {
     } else {
         Q_EMIT updateFound(QString::fromStdString(feed.version));
     }
+}
+
+void UpdateController::answerUser(std::string_view title, const std::string& detail) {
+    Q_EMIT userCheckAnswered(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+                             QString::fromStdString(detail));
 }
 
 void UpdateController::setAvailableVersion(std::optional<std::string> version) {

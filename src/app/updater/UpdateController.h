@@ -52,11 +52,15 @@ Q_SIGNALS:
     void availableVersionChanged();
     // A check ended, whatever it found (for tests and the settings window's button).
     void checkFinished();
+    // The answer to a check the user asked for that opened no download page: up to date, or
+    // why the check failed.
+    void userCheckAnswered(const QString& title, const QString& detail);
 
 private:
     void check(bool userInitiated);
     void received(bool userInitiated, const std::string& body);
     void setAvailableVersion(std::optional<std::string> version);
+    void answerUser(std::string_view title, const std::string& detail);
 
     SettingsStore& m_settings;
     std::string m_builtInFeed;

@@ -16,7 +16,8 @@ namespace {
 constexpr std::string_view styleSheet =
     "@page{margin:56pt 56pt 68pt 56pt}\n"
     "html{-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
-    "body{font:9.5pt/1.5 -apple-system,\"Helvetica Neue\",sans-serif;color:#1d1d1f;margin:0;"
+    "body{font:9.5pt/1.5 -apple-system,\"Helvetica Neue\",\"Liberation "
+    "Sans\",sans-serif;color:#1d1d1f;margin:0;"
     "font-variant-numeric:tabular-nums;-webkit-font-smoothing:antialiased}\n"
     "header{margin:0 0 20pt}\n"
     ".brand{font-size:9pt;font-weight:600;color:#6e6e73;margin:0 0 14pt}\n"

@@ -41,6 +41,10 @@ struct SettingsKey {
 
     // Read by the updater only; never registered, dumped or accepted by the validated writer.
     static constexpr std::string_view updateFeedURL = "updateFeedURL";
+
+    // The panel's global hot key as the settings window recorded it ("Ctrl+Alt+K"). Kept by the
+    // hot key itself: not registered, dumped only as "hotkey", refused by the validated writer.
+    static constexpr std::string_view togglePanelShortcut = "togglePanelShortcut";
 };
 
 } // namespace skelvane

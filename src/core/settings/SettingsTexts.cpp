@@ -5,6 +5,12 @@
 
 namespace skelvane::SettingsTexts {
 
+std::string targetsUsedLeavingOut(std::size_t leftOut) {
+    return std::string(targetsUsed) + " " + std::to_string(leftOut) +
+           (leftOut == 1 ? " entry left out: not an IPv4 address."
+                         : " entries left out: not IPv4 addresses.");
+}
+
 std::string latestTitle(const std::optional<StoredSpeedTest>& latest, Instant now,
                         std::string_view timeZone) {
     if (!latest) {

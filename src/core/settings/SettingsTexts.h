@@ -14,6 +14,12 @@ namespace SettingsTexts {
 inline constexpr std::string_view targetsUsed = "Used from the next check.";
 inline constexpr std::string_view targetsNeeded =
     "Type at least one IPv4 address, such as 1.1.1.1.";
+inline constexpr std::string_view keepAwakeRefused =
+    "The system refused to keep this computer awake, so it can still sleep when idle.";
+
+// The message after storing addresses when `leftOut` pieces of the text were no addresses:
+// "Used from the next check. 2 entries left out: not IPv4 addresses."
+std::string targetsUsedLeavingOut(std::size_t leftOut);
 
 // The label of the run-now row: "No test yet", or "Last: 48.2 Mbps down, Today 09:30" with the
 // test's time relative to `now` in `timeZone` (an IANA zone).

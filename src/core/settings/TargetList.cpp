@@ -87,7 +87,12 @@ std::optional<std::string> pingAddress(std::string_view target) {
 }
 
 std::vector<std::string> parse(std::string_view text) {
-    std::vector<std::string> kept;
+    return read(text).targets;
+}
+
+Parsed read(std::string_view text) {
+    Parsed parsed;
+    std::vector<std::string>& kept = parsed.targets;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = start;
@@ -95,13 +100,14 @@ std::vector<std::string> parse(std::string_view text) {
             ++end;
         }
         const auto piece = trimHorizontalSpace(text.substr(start, end - start));
-        if (!piece.empty() && isIPv4(piece) &&
-            std::find(kept.begin(), kept.end(), piece) == kept.end()) {
+        if (!piece.empty() && !isIPv4(piece)) {
+            ++parsed.leftOut;
+        } else if (!piece.empty() && std::find(kept.begin(), kept.end(), piece) == kept.end()) {
             kept.emplace_back(piece);
         }
         start = end + 1;
     }
-    return kept;
+    return parsed;
 }
 
 std::string join(const std::vector<std::string>& targets, std::string_view separator) {

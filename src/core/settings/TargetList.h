@@ -17,6 +17,14 @@ const std::vector<std::string>& defaultTargets();
 // commas, blanks and line feeds (not tabs) and trimmed of horizontal white space.
 std::vector<std::string> parse(std::string_view text);
 
+// What parse() keeps of a text, and how many of its pieces were no IPv4 address (a repeated
+// address is not counted: it is kept once).
+struct Parsed {
+    std::vector<std::string> targets;
+    std::size_t leftOut = 0;
+};
+Parsed read(std::string_view text);
+
 // Four dot-separated parts, each one to three characters reading as an unsigned 8-bit number.
 bool isIPv4(std::string_view piece);
 

@@ -59,8 +59,14 @@ TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
         bool paused;
         std::optional<QString> update;
         std::vector<std::string> lines;
+        bool checks = true; // the program can check for updates
     };
     const Case cases[] = {
+        {"no update check in this build",
+         false,
+         std::nullopt,
+         {"Export Report…", "Pause Monitoring", "Settings…\tCtrl+,", "-", "Quit Skelvane\tCtrl+Q"},
+         false},
         {"running, no update",
          false,
          std::nullopt,
@@ -86,6 +92,9 @@ TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
         SCOPED_TRACE(c.name);
         StatusItemController controller(noBus());
         controller.setPaused(c.paused);
+        if (c.checks) {
+            controller.onCheckForUpdates = [] {};
+        }
         if (c.update) {
             controller.setUpdateVersion(*c.update);
         }

@@ -191,12 +191,31 @@ TEST_F(KeepAwakeTest, WithoutAnyInhibitorServiceItTriesAgainLater) {
     keepAwake.start();
     ASSERT_TRUE(answers.wait(5000));
     EXPECT_FALSE(keepAwake.holding()) << "no UPower and no battery count as mains";
+    EXPECT_TRUE(keepAwake.refused());
 
     ASSERT_TRUE(bare.startTemplate(QStringLiteral("logind"), login1));
     keepAwake.update();
     EXPECT_TRUE(waitForHolding(keepAwake, true));
+    EXPECT_FALSE(keepAwake.refused());
     EXPECT_EQ(lines.finish(), (std::vector<std::string>{"keep awake: could not take the assertion",
                                                         "keep awake: holding the assertion"}));
+}
+
+// A refusal stands only while the block is wanted: turning the setting off clears it.
+TEST_F(KeepAwakeTest, RefusalEndsWhenTheBlockIsNoLongerWanted) {
+    test::PrivateBus bare;
+    ASSERT_TRUE(bare.ok());
+    bool on = true;
+    KeepAwake keepAwake([&on] { return on; }, bare.connect(QStringLiteral("session")),
+                        bare.connect(QStringLiteral("system")), noFolder);
+    QSignalSpy refusals(&keepAwake, &KeepAwake::refusedChanged);
+    keepAwake.start();
+    ASSERT_TRUE(refusals.wait(5000));
+    EXPECT_TRUE(keepAwake.refused());
+    on = false;
+    keepAwake.update();
+    EXPECT_FALSE(keepAwake.refused());
+    EXPECT_EQ(refusals.count(), 2);
 }
 
 TEST(KeepAwakeSlowServiceTest, StartsWithoutWaitingForTheAnswer) {

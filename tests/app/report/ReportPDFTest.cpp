@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,6 +122,16 @@ TEST(ReportPDFTest, PrintsEveryPageWithTheFooterAndTheDocumentInformation) {
     }
     const std::string text = PDFCheck::tool("pdftotext", {"-f", "1", "-l", "1", file, "-"});
     EXPECT_NE(text.find(demoTitle), std::string::npos);
+    // The text is set in the sans-serif whose widths the tables are laid out for, so that no
+    // word of a narrow column breaks inside ("Slowdow" and "n").
+    EXPECT_NE(PDFCheck::tool("pdffonts", {file}).find("LiberationSans"), std::string::npos);
+    const std::string all = PDFCheck::tool("pdftotext", {file, "-"});
+    for (const char* word : {"Slowdown", "Outage", "Recovered"}) {
+        SCOPED_TRACE(word);
+        EXPECT_NE(all.find(word), std::string::npos);
+        const std::string broken = std::string(word).substr(0, std::strlen(word) - 1) + "\n";
+        EXPECT_EQ(all.find(broken), std::string::npos);
+    }
     // Nothing of the print is left beside the report.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().toStdString()), {}), 1);
 }

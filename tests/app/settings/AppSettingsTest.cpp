@@ -36,6 +36,20 @@ TEST_F(AppSettingsTest, DumpHoldsEveryKeyWithItsTypeAndTheHotKey) {
     EXPECT_EQ(make(std::nullopt).snapshot().at("ukNation"), "none");
 }
 
+// The recorded shortcut is kept across runs and dumped as "hotkey"; a stored text that names no
+// key combination falls back to the default; the command line cannot set it.
+TEST_F(AppSettingsTest, RecordedShortcutIsKeptAndDumped) {
+    auto settings = make("GB");
+    settings.setTogglePanelShortcut("ctrl+alt+k");
+    EXPECT_EQ(AppSettings(store).togglePanelShortcut(), "Ctrl+Alt+K");
+    const json dump = settings.snapshot();
+    EXPECT_EQ(dump.at("hotkey"), "Ctrl+Alt+K");
+    EXPECT_EQ(dump.size(), SettingsKey::all.size() + 1);
+    settings.setTogglePanelShortcut("Hyper+");
+    EXPECT_EQ(settings.togglePanelShortcut(), "Meta+Shift+W");
+    EXPECT_NE(settings.apply("togglePanelShortcut", "Ctrl+Alt+J"), std::nullopt);
+}
+
 TEST_F(AppSettingsTest, DumpShowsStoredValuesUnnormalised) {
     auto settings = make("US");
     ASSERT_EQ(settings.apply("monitorInterval", "15"), std::nullopt);

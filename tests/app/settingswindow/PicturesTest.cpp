@@ -2,9 +2,12 @@
 
 #include "settings/SettingsTab.h"
 #include "settingswindow/TargetsField.h"
+#include "updater/UpdateController.h"
 
 #include <QDir>
 #include <QPainter>
+
+#include <algorithm>
 
 // Pictures of the four settings tabs and of the welcome window, light and dark, written under the
 // build tree (pictures/) for a person to look at; the test checks only that they were written.
@@ -30,6 +33,10 @@ QImage drawn(QQuickWindow* window) {
 using PicturesTest = test::SettingsWindowFixture;
 
 TEST_F(PicturesTest, SettingsTabs) {
+    // The General tab as a build with an update feed shows it: automatic checks on by default.
+    UpdateController updates(store, "https://updates.example/feed.json", "0.1.0");
+    general.setChecksForUpdates(!updates.feedURL().empty());
+    general.automaticChecksSetting = [&updates] { return updates.automaticChecks(); };
     // Rows that only show in some states: a message under the addresses, the quiet hours.
     settings.defaults().set("quietHoursEnabled", true);
     settings.defaults().set("minimumDownloadMbps", 36.5);
@@ -50,16 +57,45 @@ TEST_F(PicturesTest, SettingsTabs) {
     }
 }
 
-// An explanation opened below its info button.
+// A build without an update feed: no update controls, and the row says why.
+TEST_F(PicturesTest, GeneralTabWithoutAFeed) {
+    window().show(SettingsTab::general);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawn(window().window())
+                    .save(picturePath(QStringLiteral("settings-general-no-feed-light"))));
+}
+
+// An explanation opened below its info button, and the last one, above its button.
 TEST_F(PicturesTest, InfoPopover) {
+    general.setChecksForUpdates(true);
+    general.automaticChecksSetting = [] { return true; };
     window().show(SettingsTab::general);
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-    QQuickItem* info = shown->findChild<QQuickItem*>(QStringLiteral("infoButton"));
-    ASSERT_TRUE(info);
-    click(shown, info);
-    QTest::qWait(300); // the popover's opening transition
-    EXPECT_TRUE(drawn(shown).save(picturePath(QStringLiteral("settings-general-info-light"))));
+    // The buttons shown, top to bottom (rows without a title hold hidden ones).
+    QList<QQuickItem*> infos;
+    for (QQuickItem* info : shown->findChildren<QQuickItem*>(QStringLiteral("infoButton"))) {
+        if (info->isVisible()) {
+            infos.append(info);
+        }
+    }
+    std::sort(infos.begin(), infos.end(), [](const QQuickItem* a, const QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    ASSERT_FALSE(infos.isEmpty());
+    const struct {
+        QQuickItem* button;
+        const char* name;
+    } shots[] = {{infos.front(), "settings-general-info-light"},
+                 {infos.back(), "settings-general-info-bottom-light"}};
+    for (const auto& shot : shots) {
+        click(shown, shot.button);
+        QTest::qWait(300); // the popover's opening transition
+        EXPECT_TRUE(drawn(shown).save(picturePath(QString::fromLatin1(shot.name))));
+        click(shown, shot.button);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&shot] { return !shot.button->property("popoverShown").toBool(); }, 2000));
+    }
 }
 
 TEST_F(PicturesTest, WelcomeWindow) {

@@ -3,8 +3,10 @@
 #include "DebugLines.h"
 
 #include "settings/SettingsTab.h"
+#include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace skelvane {
@@ -74,6 +76,39 @@ TEST_F(SettingsWindowTest, KeepsItsTopEdgeWhenItsHeightChanges) {
     EXPECT_EQ(shown->position(), QPoint(120, 80));
 }
 
+// The window opens centred, and the user cannot resize it: its height is fixed to the tab's
+// through every change.
+TEST_F(SettingsWindowTest, OpensCentredAndCannotBeResized) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const QRect screen = shown->screen()->availableGeometry();
+    EXPECT_LE(std::abs(shown->geometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(shown->geometry().center().y() - screen.center().y()), 1);
+    EXPECT_EQ(shown->flags() & Qt::WindowMinMaxButtonsHint, Qt::WindowFlags());
+    for (const SettingsTab tab : {SettingsTab::notifications, SettingsTab::monitoring}) {
+        window().show(tab);
+        EXPECT_EQ(shown->minimumSize(), shown->size());
+        EXPECT_EQ(shown->maximumSize(), shown->size());
+    }
+}
+
+// The quiet-hours list of 24 rows opens below the tab bar, never over it.
+TEST_F(SettingsWindowTest, LongListOpensBelowTheTabBar) {
+    settings.defaults().set("quietHoursEnabled", true);
+    window().show(SettingsTab::notifications);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* picker = item(shown, "quietStartPicker");
+    click(shown, picker);
+    auto* popup = picker->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 2000));
+    auto* list = popup->property("background").value<QQuickItem*>();
+    EXPECT_GE(list->mapToScene(QPointF(0, 0)).y(), 62);
+    EXPECT_LE(list->mapToScene(QPointF(0, list->height())).y(), shown->height());
+    QTest::keyClick(shown, Qt::Key_Escape);
+}
+
 // A change on every tab lands in the store as its typed value.
 TEST_F(SettingsWindowTest, EachTabWritesTheStore) {
     window().show(SettingsTab::general);
@@ -110,7 +145,7 @@ TEST_F(SettingsWindowTest, UpdateButtonAsksForACheck) {
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     QSignalSpy asked(&general, &GeneralActions::checkForUpdatesRequested);
-    click(shown, item(shown, "checkUpdatesButton"));
+    click(shown, item(shown, "checkForUpdatesButton"));
     EXPECT_EQ(asked.count(), 1);
 }
 
@@ -199,6 +234,130 @@ TEST_F(SettingsWindowTest, HotKeyFieldRecordsTheCombinationPressed) {
     EXPECT_EQ(general.hotKey(), "Ctrl+Alt+K");
 }
 
+// The login switch reads the autostart entry each time the window shows, so an entry removed
+// outside the program shows off, and one click turns it on again.
+TEST_F(SettingsWindowTest, LoginSwitchFollowsAnEntryRemovedOutside) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* toggle = item(shown, "loginSwitch");
+    click(shown, toggle);
+    ASSERT_TRUE(login.enabled());
+    shown->close();
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("autostart/skelvane.desktop"))));
+    window().show();
+    EXPECT_FALSE(toggle->property("checked").toBool());
+    click(shown, toggle);
+    EXPECT_TRUE(login.enabled());
+    EXPECT_TRUE(toggle->property("checked").toBool());
+}
+
+// Picking an appearance from the keyboard stores it; picking the one that applies already
+// stores nothing (also "system" over a stored text the theme reads as system).
+TEST_F(SettingsWindowTest, AppearancePickedAgainStoresNothing) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* picker = item(shown, "appearancePicker");
+    QSignalSpy writes(&store, &SettingsStore::changed);
+    picker->forceActiveFocus();
+    QTest::keyClick(shown, Qt::Key_Down);
+    QTest::keyClick(shown, Qt::Key_Down);
+    EXPECT_EQ(store.value("appearanceTheme"), nlohmann::json("dark"));
+    EXPECT_EQ(writes.count(), 2);
+    QTest::keyClick(shown, Qt::Key_Down); // already the last row
+    window().values().setAppearanceIndex(2);
+    EXPECT_EQ(writes.count(), 2);
+
+    store.set("appearanceTheme", "Dark");
+    writes.clear();
+    window().values().setAppearanceIndex(0);
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(store.value("appearanceTheme"), nlohmann::json("Dark"));
+}
+
+// A refused keep-awake shows under its switch, and goes once it is no longer refused.
+TEST_F(SettingsWindowTest, KeepAwakeRefusalShowsUnderTheSwitch) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* message = item(shown, "keepAwakeMessage");
+    EXPECT_FALSE(message->isVisible());
+    general.setKeepAwakeRefused(true);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->property("text").toString().startsWith("The system refused"));
+    general.setKeepAwakeRefused(false);
+    EXPECT_FALSE(message->isVisible());
+}
+
+// With a feed the update row offers its button and the automatic switch, both driven by clicks;
+// without one it offers neither and says that this build checks for no updates.
+TEST_F(SettingsWindowTest, UpdateControlsOnlyWhereThereIsAFeed) {
+    int checks = 0;
+    bool automatic = true;
+    general.checkForUpdates = [&checks] { ++checks; };
+    general.automaticChecksSetting = [&automatic] { return automatic; };
+    general.setAutomaticChecksSetting = [&automatic](bool on) { automatic = on; };
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* button = item(shown, "checkForUpdatesButton");
+    QQuickItem* automaticSwitch = item(shown, "automaticChecksSwitch");
+    QQuickItem* noUpdates = item(shown, "noUpdatesText");
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(automaticSwitch->isVisible());
+    EXPECT_TRUE(noUpdates->isVisible());
+
+    general.setChecksForUpdates(true);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(noUpdates->isVisible());
+    EXPECT_TRUE(automaticSwitch->property("checked").toBool());
+    click(shown, button);
+    EXPECT_EQ(checks, 1);
+    click(shown, automaticSwitch);
+    EXPECT_FALSE(automatic);
+    EXPECT_FALSE(automaticSwitch->property("checked").toBool());
+}
+
+// Every control of a tab ends at the same right edge, also beside a title too long for its
+// row; a button's title keeps clear of the button's edges.
+TEST_F(SettingsWindowTest, ControlsLineUpAtTheRightEdge) {
+    settings.defaults().set("quietHoursEnabled", true);
+    general.setChecksForUpdates(true);
+    const struct {
+        SettingsTab tab;
+        std::vector<const char*> controls;
+    } tabs[] = {
+        {SettingsTab::general,
+         {"hotKeyField", "keepAwakeSwitch", "loginSwitch", "appearancePicker",
+          "checkForUpdatesButton", "automaticChecksSwitch"}},
+        {SettingsTab::notifications,
+         {"notificationsSwitch", "announcePicker", "quietHoursSwitch", "quietStartPicker"}},
+    };
+    for (const auto& [tab, controls] : tabs) {
+        window().show(tab);
+        QQuickWindow* shown = window().window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        for (const char* name : controls) {
+            SCOPED_TRACE(name);
+            const QQuickItem* control = item(shown, name);
+            EXPECT_NEAR(control->mapToScene(QPointF(control->width(), 0)).x(), 500 - 30, 0.5);
+        }
+    }
+    // A title longer than its row has room for wraps, and its control keeps its place.
+    QQuickWindow* shown = window().window();
+    QQuickItem* control = item(shown, "notificationsSwitch");
+    QQuickItem* row = control->parentItem()->parentItem()->parentItem();
+    const int height = static_cast<int>(row->height());
+    row->setProperty("title", row->property("title").toString() + QStringLiteral(" again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->height() > height; }, 2000));
+    EXPECT_NEAR(control->mapToScene(QPointF(control->width(), 0)).x(), 500 - 30, 0.5);
+
+    const QQuickItem* button = item(shown, "checkForUpdatesButton");
+    const auto* title = button->property("contentItem").value<QQuickItem*>();
+    EXPECT_GE(button->width() - title->implicitWidth(), 20);
+}
+
 // A click opens the explanation below the button, a second one closes it.
 TEST_F(SettingsWindowTest, InfoButtonTogglesItsPopover) {
     window().show(SettingsTab::general);
@@ -210,6 +369,40 @@ TEST_F(SettingsWindowTest, InfoButtonTogglesItsPopover) {
     EXPECT_TRUE(info->property("popoverShown").toBool());
     click(shown, info);
     EXPECT_TRUE(QTest::qWaitFor([info] { return !info->property("popoverShown").toBool(); }, 2000));
+}
+
+// An explanation opens below its button where it fits, and above it near the window's bottom
+// edge: every one of them is shown whole, inside the window.
+TEST_F(SettingsWindowTest, InfoPopoversOpenWhereTheyFit) {
+    general.setChecksForUpdates(true); // the automatic-check row is the last
+    for (const SettingsTab tab :
+         {SettingsTab::general, SettingsTab::monitoring, SettingsTab::speedTest}) {
+        window().show(tab);
+        QQuickWindow* shown = window().window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        bool openedAbove = false;
+        for (QQuickItem* info : shown->findChildren<QQuickItem*>(QStringLiteral("infoButton"))) {
+            if (!info->isVisible()) {
+                continue;
+            }
+            click(shown, info);
+            ASSERT_TRUE(info->property("popoverShown").toBool());
+            auto* popup = info->property("explanation").value<QObject*>();
+            ASSERT_TRUE(popup);
+            auto* frame = popup->property("background").value<QQuickItem*>();
+            ASSERT_TRUE(frame);
+            const QRectF area = frame->mapRectToScene(frame->boundingRect());
+            const QRectF button = info->mapRectToScene(info->boundingRect());
+            EXPECT_GE(area.top(), 0);
+            EXPECT_LE(area.bottom(), shown->height());
+            EXPECT_FALSE(area.intersects(button));
+            openedAbove = openedAbove || area.bottom() <= button.top();
+            click(shown, info);
+            EXPECT_TRUE(
+                QTest::qWaitFor([info] { return !info->property("popoverShown").toBool(); }, 2000));
+        }
+        EXPECT_TRUE(openedAbove) << "the last rows open theirs above";
+    }
 }
 
 // The address field's text and message live as long as the window.

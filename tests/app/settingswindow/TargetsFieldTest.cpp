@@ -39,6 +39,32 @@ TEST_F(TargetsFieldTest, CommitStoresTheValidAddressesInTheStoredForm) {
     EXPECT_FALSE(field.hasChanges());
 }
 
+// The valid addresses are kept, and the message says how many pieces were not addresses;
+// a repeated address is no piece left out.
+TEST_F(TargetsFieldTest, PiecesLeftOutAreCountedInTheMessage) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1.1.1.1, 300.1.2.3, bogus host", "1.1.1.1",
+         "Used from the next check. 3 entries left out: not IPv4 addresses."},
+        {"8.8.8.8,,8.8.8.8 9.9.9", "8.8.8.8",
+         "Used from the next check. 1 entry left out: not an IPv4 address."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TargetsField field(settings);
+        field.setText(c.typed);
+        field.commit();
+        EXPECT_EQ(store.value("internetTargets"), nlohmann::json(c.stored));
+        EXPECT_EQ(field.text(), c.stored);
+        EXPECT_EQ(field.message(), c.message);
+        EXPECT_TRUE(field.messageIsError());
+    }
+}
+
 TEST_F(TargetsFieldTest, NothingValidStoresNothingAndKeepsTheText) {
     TargetsField field(settings);
     field.setText("words 300.1.1.1");

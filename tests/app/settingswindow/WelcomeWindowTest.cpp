@@ -4,6 +4,7 @@
 #include "PrivateBus.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace skelvane {
 namespace {
@@ -22,14 +23,18 @@ TEST_F(WelcomeWindowTest, ShowingSetsHasSeenWelcome) {
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->width(), 460);
     EXPECT_EQ(shown->opacity(), 1.0);
-    bool said = false;
-    for (const auto& line : lines.finish()) {
-        said = said || (line.starts_with("welcome shown at (") &&
-                        line.ends_with("); notifications notAsked, location allowed"));
-    }
-    EXPECT_TRUE(said);
-
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    // Placed at its full height: centred, and the line gives the size it has.
+    const QRect frame = shown->frameGeometry();
+    const QRect screen = shown->screen()->availableGeometry();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+    const std::string place =
+        "welcome shown at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
+        ", 460, " + std::to_string(frame.height()) + "); notifications notAsked, location allowed";
+    const auto written = lines.finish();
+    EXPECT_NE(std::find(written.begin(), written.end(), place), written.end()) << place;
+
     click(shown, item(shown, "continueButton"));
     EXPECT_FALSE(welcome().window());
 }

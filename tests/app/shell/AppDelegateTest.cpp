@@ -11,16 +11,21 @@
 #include "panel/ToastView.h"
 #include "report/ReportExportController.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/GeneralActions.h"
 #include "shell/PanelFeature.h"
 #include "shell/ReportsFeature.h"
+#include "shell/SettingsFeature.h"
 #include "store/LogStore.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ViewEngine.h"
+#include "updater/UpdateAlert.h"
 #include "updater/UpdateController.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -249,6 +254,21 @@ TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
     EXPECT_EQ(views, 3) << "the panel, the welcome and the settings windows";
 }
 
+// The General tab shows what the launch found: the stored shortcut, and that it could not be
+// grabbed (there is no X11 here); keep-awake switched on but refused by the system (there is no
+// bus here) says so too.
+TEST_F(AppDelegateTest, GeneralTabSaysWhatTheLaunchCouldNotTake) {
+    settingsStore->set("togglePanelShortcut", "Ctrl+Alt+K");
+    set("keepAwakeOnPower", "true");
+    launch();
+    GeneralActions& general = delegate->settingsWindows()->general();
+    EXPECT_EQ(general.hotKey(), "Ctrl+Alt+K");
+    EXPECT_EQ(general.hotKeyMessage(), "This shortcut could not be registered. Try another.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !general.keepAwakeMessage().isEmpty(); }, 5000));
+    set("keepAwakeOnPower", "false");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return general.keepAwakeMessage().isEmpty(); }, 5000));
+}
+
 // Once seen, the welcome window is not offered again.
 TEST_F(AppDelegateTest, WelcomeSeenIsNotShownAgain) {
     set("hasSeenWelcome", "true");
@@ -454,6 +474,36 @@ TEST_F(AppDelegateTest, NewerVersionIsAnnouncedInTheMenuAndAToast) {
     ASSERT_NE(delegate->toast()->view(), nullptr);
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane 99.0 is available");
     triggerMenu(QStringLiteral("Update to 99.0") + QChar(0x2026));
+    delegate->applicationWillTerminate();
+}
+
+// The menu's check for updates is answered in a small window when nothing newer is on offer;
+// a build without a feed offers no check at all.
+TEST_F(AppDelegateTest, UsersCheckForUpdatesIsAnswered) {
+    launch();
+    auto menu = delegate->statusItem()->makeMenu();
+    for (const QAction* action : menu->actions()) {
+        EXPECT_NE(action->text(), QStringLiteral("Check for Updates…"));
+    }
+    EXPECT_FALSE(delegate->settingsWindows()->general().checksForUpdates());
+    delegate->applicationWillTerminate();
+    delegate.reset();
+
+    testing::LocalHttpServer feed([](const std::string&) {
+        testing::LocalHttpServer::Reply reply;
+        reply.body = R"({"version": "0.0.1", "downloadPage": "https://example.org/"})";
+        return reply;
+    });
+    settingsStore->set("updateFeedURL", feed.baseURL() + "/feed");
+    launch();
+    EXPECT_TRUE(delegate->settingsWindows()->general().checksForUpdates());
+    triggerMenu(QStringLiteral("Check for Updates…"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->updateAlert()->window(); }, 10000));
+    QMessageBox* alert = delegate->updateAlert()->window();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), "Skelvane is up to date");
+    QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !delegate->updateAlert()->window(); }, 2000));
     delegate->applicationWillTerminate();
 }
 

@@ -70,15 +70,25 @@ x=$(geometry "Absolute upper-left X:")
 y=$(geometry "Absolute upper-left Y:")
 icon_h=$(geometry "Height:")
 
-# A picture of the top right corner of the screen: the tray, and the menu when it is open.
+# A picture of the top right corner of the screen (the tray, and the menu when it is open), or
+# of the area given as "left top width height".
 picture() {
+    local left top width height
+    read -r left top width height <<<"${2:-774 0 250 200}"
     if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
         mkdir -p "$pictures"
         xwd -root -silent | xwdtopnm 2>/dev/null |
-            pnmcut -left 774 -top 0 -width 250 -height 200 | pnmtopng >"$pictures/$1.png"
+            pnmcut -left "$left" -top "$top" -width "$width" -height "$height" |
+            pnmtopng >"$pictures/$1.png"
     fi
 }
 picture tray-end-to-end
+
+# The welcome window where its line says it is, "welcome shown at (x, y, width, height)", once the
+# icon is found (the welcome has the same name) and before the menu's keys below reach it.
+e2e_wait_line "$err" "welcome shown at " || e2e_fail "the first run showed no welcome window"
+picture welcome-end-to-end "$(grep -o "welcome shown at ([0-9, -]*)" "$err" | tail -1 |
+    tr -d '(),' | awk '{print $4, $5, $6, $7}')"
 
 # Opens the tray menu with a right click on the icon and chooses its item $1 (counted from the
 # top) with the keys once the program says the menu is open; the picture $2 shows the menu.
@@ -128,7 +138,6 @@ e2e_wait_line "$err" "panel hidden" "$hides" || e2e_fail "the hot key did not cl
 
 # A first run greets the user, and the menu's third item, "Settings…", opens the settings window.
 e2e_wait_line "$err" "welcome shown at " || e2e_fail "the first run showed no welcome window"
-picture welcome-end-to-end
 choose 3 tray-menu-settings
 e2e_wait_line "$err" "settings shown on General" || e2e_fail "Settings… showed no settings window"
 

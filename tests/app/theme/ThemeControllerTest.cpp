@@ -9,6 +9,7 @@
 #include "theme/SystemAccessibility.h"
 
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -71,6 +72,18 @@ TEST_F(ThemeControllerTest, ChoosingStoresAndSwitchesThePaletteOnce) {
     theme.setAppearance(AppAppearance::light);
     EXPECT_FALSE(Palette::shared().dark());
     EXPECT_EQ(settings.textValue("appearanceTheme"), "light");
+}
+
+// Qt's widgets follow the appearance too: the application palette is the theme's.
+TEST_F(ThemeControllerTest, WidgetsTakeTheThemesPalette) {
+    store("dark");
+    ThemeController theme(settings, noPortal);
+    theme.apply();
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0x323232));
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText), QColor(Qt::white));
+    theme.setAppearance(AppAppearance::light);
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0xececec));
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Text), QColor(Qt::black));
 }
 
 TEST_F(ThemeControllerTest, FollowsThePickersStoredChoice) {

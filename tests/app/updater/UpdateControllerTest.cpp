@@ -3,6 +3,7 @@
 #include "DebugLines.h"
 #include "LocalHttpServer.h"
 #include "settings/SettingsStore.h"
+#include "updater/FeedFetcher.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,11 +112,60 @@ TEST_F(UpdateControllerTest, UsersCheckOpensTheDownloadPageAndAnnouncesNothing) 
     EXPECT_EQ(opened.size(), 1u);
 }
 
+// Every check the user asks for is answered: up to date, or why it failed; a newer version
+// opens its page instead.
+TEST_F(UpdateControllerTest, UsersCheckIsAlwaysAnswered) {
+    struct Case {
+        const char* name;
+        LocalHttpServer::Reply reply;
+        const char* title; // none: no answer
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"same", answer(200, feed("1.2")), "Skelvane is up to date",
+         "Skelvane 1.2.0 is the newest version."},
+        {"older", answer(200, feed("1.1.9")), "Skelvane is up to date",
+         "Skelvane 1.2.0 is the newest version."},
+        {"malformed", answer(200, R"({"version": "1.3"})"), "Skelvane could not check for updates",
+         "The update feed could not be understood (no downloadPage text)."},
+        {"not found", answer(404, "nothing here"), "Skelvane could not check for updates",
+         "The update feed could not be read (HTTP status 404)."},
+        {"too large", answer(200, std::string(FeedFetcher::maxBodyBytes + 1, ' ')),
+         "Skelvane could not check for updates", "The update feed could not be read ("},
+        {"newer", answer(200, feed("1.3.0")), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply = c.reply;
+        QSignalSpy answers(&updater, &UpdateController::userCheckAnswered);
+        awaitCheck([this] { updater.checkForUpdates(); });
+        if (!c.title) {
+            EXPECT_EQ(answers.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers[0][0].toString().toStdString(), c.title);
+        EXPECT_TRUE(answers[0][1].toString().startsWith(QString::fromUtf8(c.detail)))
+            << answers[0][1].toString().toStdString();
+    }
+    EXPECT_EQ(opened.size(), 1u);
+
+    // A scheduled check answers nobody.
+    reply = answer(404, "");
+    QSignalSpy answers(&updater, &UpdateController::userCheckAnswered);
+    awaitCheck([this] { updater.start(); });
+    EXPECT_EQ(answers.count(), 0);
+}
+
 TEST_F(UpdateControllerTest, WithoutAFeedNothingIsAskedAndTheLogSaysSo) {
     settings.set("updateFeedURL", ""); // the empty text is no feed
     test::DebugLines lines;
+    QSignalSpy answers(&updater, &UpdateController::userCheckAnswered);
     updater.start();
     updater.checkForUpdates();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers[0][1].toString(),
+              "This build checks for no updates: the system's package manager updates it.");
     EXPECT_EQ(lines.finish(),
               (std::vector<std::string>{"updater did not start: no update feed is set",
                                         "update check skipped: no update feed is set"}));

@@ -1,0 +1,44 @@
+#include "shell/PanelHotKey.h"
+
+#include "debug/Log.h"
+#include "platform/HotKeyRegistry.h"
+#include "settings/AppSettings.h"
+#include "settings/KeyCombo.h"
+
+namespace skelvane {
+
+PanelHotKey::PanelHotKey(AppSettings& settings, std::function<void()> onPress)
+    : m_settings(settings), m_onPress(std::move(onPress)),
+      m_registry(std::make_unique<HotKeyRegistry>()) {
+    // The registry says in the debug log why a grab failed.
+    if (const auto combo = KeyCombo::parse(m_settings.togglePanelShortcut())) {
+        m_registry->registerHotKey(*combo, m_onPress);
+    }
+}
+
+PanelHotKey::~PanelHotKey() = default;
+
+bool PanelHotKey::held() const {
+    return m_registry->current().has_value();
+}
+
+std::string PanelHotKey::shortcut() const {
+    const auto& held = m_registry->current();
+    return held ? held->text() : m_settings.togglePanelShortcut();
+}
+
+bool PanelHotKey::record(const std::string& text) {
+    const auto combo = KeyCombo::parse(text);
+    if (!combo || !m_registry->registerHotKey(*combo, m_onPress)) {
+        return false;
+    }
+    try {
+        m_settings.setTogglePanelShortcut(combo->text());
+    } catch (const std::exception& error) {
+        // Grabbed for this run all the same; the next launch grabs the one stored before.
+        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+    }
+    return true;
+}
+
+} // namespace skelvane
