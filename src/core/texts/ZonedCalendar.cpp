@@ -1,12 +1,15 @@
 #include "texts/ZonedCalendar.h"
 
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace skelvane {
@@ -147,6 +150,18 @@ Instant ZonedCalendar::startOfHour(Instant instant) const {
         intoHour += hourMs;
     }
     return (time - intoHour) / 1000.0;
+}
+
+Instant ZonedCalendar::nextOffsetChange(Instant instant) const {
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&m_icu->calendar->getTimeZone());
+    if (!zone) {
+        return instant; // transitions unknown: every instant must be asked about
+    }
+    icu::TimeZoneTransition transition;
+    if (!zone->getNextTransition(toUDate(instant), false, transition)) {
+        return std::numeric_limits<Instant>::infinity();
+    }
+    return transition.getTime() / 1000.0;
 }
 
 ZonedCalendar::Date ZonedCalendar::date(Instant instant) const {
