@@ -138,21 +138,9 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
     const Instant now = m_services.clock();
     const std::string zone = m_services.timeZone();
     const TimeSpan chosen = span(period, now, firstSample(), zone);
-    std::optional<ReportModel> model;
-    try {
-        model = ReportExporter::model(m_store, chosen,
-                                      ReportExporter::currentSettings(m_settings, zone), now);
-        if (csv) {
-            const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
-            ReportExporter::writeCSVs(*model, incidents, hourly);
-        }
-    } catch (const std::exception& error) {
-        m_busy = false;
-        fail(error.what());
-        return;
-    }
-    ReportExporter::writePDF(
-        *model, pdf, m_services.printing,
+    // The printer starts first: its start costs about as long as reading and building the model.
+    ReportPDFRenderer* renderer = ReportExporter::preparePDF(
+        chosen, zone, pdf, m_services.printing,
         [self = QPointer(this), pdf, csv](std::optional<ReportFailure> failure) {
             if (!self) {
                 return;
@@ -169,6 +157,19 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
                                self->m_services.anchor());
             Q_EMIT self->exportFinished(true);
         });
+    try {
+        const ReportModel model = ReportExporter::model(
+            m_store, chosen, ReportExporter::currentSettings(m_settings, zone), now);
+        if (csv) {
+            const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
+            ReportExporter::writeCSVs(model, incidents, hourly);
+        }
+        ReportExporter::printPDF(*renderer, model);
+    } catch (const std::exception& error) {
+        renderer->cancel();
+        m_busy = false;
+        fail(error.what());
+    }
 }
 
 void ReportExportController::fail(const std::string& error) {

@@ -99,4 +99,14 @@ void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
                              std::move(completion));
 }
 
+ReportPDFRenderer* preparePDF(const TimeSpan& period, const std::string& zone,
+                              const std::filesystem::path& pdf, const PDFPrinting& printing,
+                              ReportPDFRenderer::Completion completion) {
+    return ReportPDFRenderer::prepare(title(period, zone), pdf, printing, std::move(completion));
+}
+
+void printPDF(ReportPDFRenderer& renderer, const ReportModel& model) {
+    renderer.print(ReportHTML::render(model));
+}
+
 } // namespace skelvane::ReportExporter

@@ -53,6 +53,14 @@ void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
               const PDFPrinting& printing, ReportPDFRenderer::Completion completion);
 
+// Starts the printer for the PDF of `period` in `zone` ahead of the model, so that the printer's
+// start overlaps the reading and building of the model; hand it the model with printPDF, or
+// cancel it. The completion is as for writePDF.
+ReportPDFRenderer* preparePDF(const TimeSpan& period, const std::string& zone,
+                              const std::filesystem::path& pdf, const PDFPrinting& printing,
+                              ReportPDFRenderer::Completion completion);
+void printPDF(ReportPDFRenderer& renderer, const ReportModel& model);
+
 } // namespace ReportExporter
 
 } // namespace skelvane

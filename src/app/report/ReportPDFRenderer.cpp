@@ -31,11 +31,18 @@ QString number(double value) {
 void ReportPDFRenderer::start(const std::string& html, std::string footer,
                               std::filesystem::path target, PDFPrinting printing,
                               Completion completion) {
+    prepare(std::move(footer), std::move(target), std::move(printing), std::move(completion))
+        ->print(html);
+}
+
+ReportPDFRenderer* ReportPDFRenderer::prepare(std::string footer, std::filesystem::path target,
+                                              PDFPrinting printing, Completion completion) {
     // Owned by the application, so that a print still running at quit is stopped.
     auto* renderer = new ReportPDFRenderer(std::move(footer), std::move(target),
                                            std::move(printing), std::move(completion));
     renderer->setParent(QCoreApplication::instance());
-    renderer->begin(html);
+    renderer->launch();
+    return renderer;
 }
 
 ReportPDFRenderer::ReportPDFRenderer(std::string footer, std::filesystem::path target,
@@ -44,21 +51,11 @@ ReportPDFRenderer::ReportPDFRenderer(std::string footer, std::filesystem::path t
       m_completion(std::move(completion)), m_printed(hiddenBeside(m_target)),
       m_stamped(hiddenBeside(m_target)) {}
 
-void ReportPDFRenderer::begin(const std::string& html) {
-    m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this,
-            [this] { finish(ReportFailure(ReportError::printFailed)); });
-    m_timeout.start(m_printing.timeout);
+QString ReportPDFRenderer::pagePath() const {
+    return m_pageFolder.filePath(QStringLiteral("report.html"));
+}
 
-    QFile page(m_pageFolder.filePath(QStringLiteral("report.html")));
-    if (!m_pageFolder.isValid() || !page.open(QIODevice::WriteOnly) ||
-        page.write(html.data(), qint64(html.size())) != qint64(html.size()) || !page.flush()) {
-        // Told from the event loop, as every outcome is.
-        QTimer::singleShot(0, this, [this] { finish(ReportFailure(ReportError::printFailed)); });
-        return;
-    }
-    page.close();
-
+void ReportPDFRenderer::launch() {
     m_process.setStandardOutputFile(QProcess::nullDevice());
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
@@ -72,9 +69,35 @@ void ReportPDFRenderer::begin(const std::string& html) {
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         didPrint(status == QProcess::NormalExit && code == 0);
     });
+    // The printer reads the page once its standard input ends (see print()).
     m_process.start(QString::fromStdString(m_printing.printer),
-                    {page.fileName(), QString::fromStdString(m_printed.string()),
+                    {pagePath(), QString::fromStdString(m_printed.string()),
                      number(m_printing.paper.width), number(m_printing.paper.height)});
+}
+
+void ReportPDFRenderer::print(const std::string& html) {
+    if (m_finished) {
+        return; // the printer already failed; the completion was told
+    }
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this,
+            [this] { finish(ReportFailure(ReportError::printFailed)); });
+    m_timeout.start(m_printing.timeout);
+
+    QFile page(pagePath());
+    if (!m_pageFolder.isValid() || !page.open(QIODevice::WriteOnly) ||
+        page.write(html.data(), qint64(html.size())) != qint64(html.size()) || !page.flush()) {
+        // Told from the event loop, as every outcome is.
+        QTimer::singleShot(0, this, [this] { finish(ReportFailure(ReportError::printFailed)); });
+        return;
+    }
+    page.close();
+    m_process.closeWriteChannel();
+}
+
+void ReportPDFRenderer::cancel() {
+    m_completion = nullptr;
+    finish(std::nullopt);
 }
 
 void ReportPDFRenderer::didPrint(bool success) {
@@ -133,7 +156,9 @@ void ReportPDFRenderer::finish(std::optional<ReportFailure> failure) {
     std::filesystem::remove(m_stamped, ignored);
     Completion completion = std::move(m_completion);
     deleteLater();
-    completion(std::move(failure));
+    if (completion) { // none after cancel()
+        completion(std::move(failure));
+    }
 }
 
 } // namespace skelvane

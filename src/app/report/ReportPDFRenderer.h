@@ -32,10 +32,22 @@ public:
     static void start(const std::string& html, std::string footer, std::filesystem::path target,
                       PDFPrinting printing, Completion completion);
 
+    // Starts the printing program ahead of its document, so that the web engine's start overlaps
+    // the making of the document. Exactly one of print() and cancel() must follow, before this
+    // thread's event loop runs again.
+    static ReportPDFRenderer* prepare(std::string footer, std::filesystem::path target,
+                                      PDFPrinting printing, Completion completion);
+    // Hands the document to the printer; from here on as start().
+    void print(const std::string& html);
+    // Stops the printer and removes what it left; the completion never runs.
+    void cancel();
+
 private:
     ReportPDFRenderer(std::string footer, std::filesystem::path target, PDFPrinting printing,
                       Completion completion);
-    void begin(const std::string& html);
+    // Where the page is written for the printer.
+    QString pagePath() const;
+    void launch();
     void didPrint(bool success);
     void checkAndStamp();
     // Delivers the first outcome only, stops the printer and removes the hidden files.

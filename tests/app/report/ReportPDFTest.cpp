@@ -228,5 +228,37 @@ TEST_F(FakePrinterTest, AFileThatCannotTakeTheTargetsPlaceIsAnErrorOfTheSystem) 
     EXPECT_TRUE(fs::is_directory(pdf));
 }
 
+// The printer starts ahead of the document and reads the page only once its input ends; a
+// printer that is cancelled is stopped, leaves nothing and tells no outcome.
+TEST_F(FakePrinterTest, APreparedPrinterGetsTheWholePageAndACancelledOneLeavesNothing) {
+    const fs::path page = dir.filePath("page.pdf").toStdString();
+    std::ofstream(page, std::ios::binary) << onePage;
+    bool done = false;
+    std::optional<ReportFailure> outcome;
+    ReportPDFRenderer* renderer = ReportExporter::preparePDF(
+        demoPeriod, "Europe/London", pdf,
+        printer("cat > /dev/null; grep -q '</html>' \"$1\" && cp '" + page.string() + "' \"$2\""),
+        [&](std::optional<ReportFailure> failure) {
+            done = true;
+            outcome = std::move(failure);
+        });
+    QTest::qWait(300); // the printer is running and waiting for its input
+    EXPECT_FALSE(done);
+    ReportExporter::printPDF(*renderer, model);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+    EXPECT_FALSE(outcome) << outcome->what();
+    EXPECT_TRUE(fs::exists(pdf));
+
+    fs::remove(pdf);
+    done = false;
+    renderer = ReportExporter::preparePDF(demoPeriod, "Europe/London", pdf, printer("sleep 30"),
+                                          [&](std::optional<ReportFailure>) { done = true; });
+    QTest::qWait(100);
+    renderer->cancel();
+    QTest::qWait(300);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
+}
+
 } // namespace
 } // namespace skelvane
