@@ -141,9 +141,12 @@ Phases exportOnce(const LogStore& store, const TimeSpan& period, const PDFPrinti
 void measureFiles(const LogStore& store, int days, int runs, const PDFPrinting& printing,
                   const std::filesystem::path& folder, const char* name) {
     const TimeSpan period(now - days * day, now);
+    // Each report's files are kept apart, so that they can be compared after a change.
+    const auto files = folder / name;
+    std::filesystem::create_directories(files);
     std::vector<Phases> all;
     for (int run = 0; run < runs; ++run) {
-        all.push_back(exportOnce(store, period, printing, folder));
+        all.push_back(exportOnce(store, period, printing, files));
     }
     const auto med = [&](double Phases::*field) {
         std::vector<double> values;
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
             measure(store, 30);
             measure(store, 90);
             measurePrinterStart(printing, folder);
-            measureFiles(store, 90, 5, printing, folder, "90-day report written");
+            measureFiles(store, 90, 5, printing, folder, "90-day report");
         }
         // Long reports of a connection that fails all the time; the time limit is raised so
         // that the figures say how long they take rather than whether they fit the limit.

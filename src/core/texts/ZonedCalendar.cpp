@@ -9,7 +9,9 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace skelvane {
@@ -17,6 +19,9 @@ namespace skelvane {
 struct ZonedCalendar::Icu {
     std::unique_ptr<icu::Calendar> calendar;
     icu::Locale locale;
+    // Formatters by pattern: making one costs far more than formatting with it, and a report
+    // formats thousands of dates with a handful of patterns.
+    std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>, std::less<>> formatters;
 };
 
 namespace {
@@ -185,14 +190,19 @@ int ZonedCalendar::firstWeekday() const {
 }
 
 std::string ZonedCalendar::format(Instant instant, std::string_view pattern) const {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(unicode(pattern), m_icu->locale, status);
-    if (U_FAILURE(status)) {
-        throw std::invalid_argument("bad date pattern: " + std::string(pattern));
+    auto found = m_icu->formatters.find(pattern);
+    if (found == m_icu->formatters.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto formatter =
+            std::make_unique<icu::SimpleDateFormat>(unicode(pattern), m_icu->locale, status);
+        if (U_FAILURE(status)) {
+            throw std::invalid_argument("bad date pattern: " + std::string(pattern));
+        }
+        formatter->setCalendar(*m_icu->calendar); // copies the calendar with its zone
+        found = m_icu->formatters.emplace(std::string(pattern), std::move(formatter)).first;
     }
-    formatter.setCalendar(*m_icu->calendar); // copies the calendar with its zone
     icu::UnicodeString text;
-    formatter.format(toUDate(instant), text);
+    found->second->format(toUDate(instant), text);
     std::string out;
     text.toUTF8String(out);
     return out;
