@@ -97,6 +97,7 @@ Phases exportOnce(const LogStore& store, const TimeSpan& period, const PDFPrinti
                   const std::filesystem::path& folder) {
     const ReportSettings settings = benchSettings();
     const auto pdf = folder / "report.pdf";
+    std::filesystem::remove(pdf); // so that a failed print leaves no file to count
     Phases phases;
     bool done = false;
     const auto start = Clock::now();
@@ -130,6 +131,9 @@ Phases exportOnce(const LogStore& store, const TimeSpan& period, const PDFPrinti
 
     // The stamp runs inside the print above; timed here apart, on the finished file.
     const auto stamped = folder / "restamped.pdf";
+    if (!std::filesystem::exists(pdf)) {
+        return phases; // the print failed: no stamp, no pages
+    }
     PDFFooter::stamp(pdf, stamped, ReportExporter::title(period, settings.timeZone),
                      "Internet connection report", printing.paper);
     phases.stamp = lap();
