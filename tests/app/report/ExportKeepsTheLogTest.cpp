@@ -3,7 +3,6 @@
 #include "LogKept.h"
 #include "PrivateBus.h"
 #include "ScopedEnvironment.h"
-#include "panel/ToastController.h"
 #include "platform/ChildSaveChooser.h"
 #include "platform/DesktopSaveChooser.h"
 #include "settings/AppSettings.h"
@@ -85,10 +84,9 @@ protected:
     ReportExportController& controller() {
         if (!m_controller) {
             m_controller = std::make_unique<ReportExportController>(
-                *store, settings, toast, chooser,
-                ReportExportController::Services{[] { return now; },
-                                                 [] { return std::string("Europe/London"); },
-                                                 [] { return QRect(); }, printing});
+                *store, settings, chooser,
+                ReportExportController::Services{
+                    [] { return now; }, [] { return std::string("Europe/London"); }, printing});
         }
         return *m_controller;
     }
@@ -115,7 +113,6 @@ protected:
     SettingsStore settingsStore{dir.path().toStdString() + "/Skelvane", nullptr};
     AppSettings settings{settingsStore, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> store;
-    ToastController toast;
     PDFPrinting printing{SKELVANE_PDF_PRINTER};
     DesktopSaveChooser chooser{bus.connect(QStringLiteral("tray")), SKELVANE_SAVE_DIALOG};
 

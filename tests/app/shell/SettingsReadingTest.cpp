@@ -1,13 +1,13 @@
 // The settings window shows what the rest of the program uses, however the file stores it.
 #include "EngineFakes.h"
 #include "monitor/MonitorEngine.h"
+#include "monitor/MonitorSettings.h"
 #include "settings/AppSettings.h"
 #include "settings/MinimumDownload.h"
 #include "settings/SettingsChoices.h"
 #include "settings/TargetList.h"
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
-#include "shell/MonitorSettings.h"
 #include "store/LogStore.h"
 
 #include <QTemporaryDir>
