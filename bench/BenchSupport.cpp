@@ -2,6 +2,7 @@
 
 #include "store/SqliteDatabase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -64,6 +65,23 @@ void fillBenchLog(const std::filesystem::path& path) {
         }
         db.execute("INSERT INTO network_context (time, link_kind, interface, gateway) VALUES (" +
                    std::to_string(d + 7 * 3600) + ", 'ethernet', 'eth0', '192.0.2.1')");
+    }
+    db.execute("COMMIT");
+}
+
+void addBenchIncidents(const std::filesystem::path& path, int count, int days) {
+    SqliteDatabase db = SqliteDatabase::openFile(path.string());
+    db.execute("BEGIN");
+    SqliteStatement incident =
+        db.prepare("INSERT INTO incidents (kind, start, last_failing, end, end_reason, fault, "
+                   "state_counts) VALUES ('outage', ?, ?, ?, 'recovered', ?, '{\"ispDown\":6}')");
+    const double step = days * day / count;
+    for (int i = 0; i < count; ++i) {
+        const Instant start = now - days * day + i * step + 1;
+        incident.reset();
+        incident.bindAll(start, start + 40, start + std::min(60.0, step / 2),
+                         i % 3 == 0 ? "router" : "provider");
+        incident.run();
     }
     db.execute("COMMIT");
 }

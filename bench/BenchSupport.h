@@ -22,6 +22,10 @@ inline constexpr int rolledDays = 60;
 // longer than the figures measured.
 void fillBenchLog(const std::filesystem::path& path);
 
+// Adds `count` short outages to the log at `path`, spread evenly over its last `days` days: the
+// long reports of a very unreliable connection.
+void addBenchIncidents(const std::filesystem::path& path, int count, int days);
+
 // A new folder under the temporary folder; empty when it cannot be made.
 std::filesystem::path makeBenchFolder();
 

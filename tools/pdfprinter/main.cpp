@@ -1,5 +1,7 @@
 // skelvane-pdf-printer <page.html> <out.pdf> <width> <height>: prints an HTML file to a PDF with
 // the report's margins on paper of the given size in points, offscreen, with JavaScript off.
+// The page is read once standard input ends, so that a caller can start the printer (the web
+// engine takes about half a second to start) while it is still writing the page.
 // Exits 0 when the PDF was written, 1 when loading or printing failed, 2 on a usage error.
 // While at work it writes a line on standard output every few seconds, so that its parent can
 // tell a long print from a hung one.
@@ -13,12 +15,14 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -67,7 +71,20 @@ int main(int argc, char** argv) {
                              QMarginsF(ReportPaper::sideMargin, ReportPaper::topMargin,
                                        ReportPaper::sideMargin, ReportPaper::bottomMargin),
                              QPageLayout::Point);
+    // An empty document of the page's own origin starts the renderer while the caller writes
+    // the page. The page is loaded once both that load has finished (a load started earlier
+    // would cut it short) and standard input has ended; only the page's own load is printed.
+    const QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
+    bool warmedUp = false;
+    bool pageAsked = false;
     QObject::connect(&page, &QWebEnginePage::loadFinished, &app, [&](bool loaded) {
+        if (!warmedUp) {
+            warmedUp = true;
+            if (pageAsked) {
+                page.load(url);
+            }
+            return;
+        }
         if (!loaded) {
             std::cerr << "skelvane-pdf-printer: the page did not load\n";
             QCoreApplication::exit(1);
@@ -83,6 +100,20 @@ int main(int argc, char** argv) {
     QTimer alive;
     QObject::connect(&alive, &QTimer::timeout, &app, [] { std::cout << "working" << std::endl; });
     alive.start(2000);
-    page.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    page.setHtml(QString(), url);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got > 0 || (got < 0 && errno == EINTR)) {
+            return; // only the end of the input counts
+        }
+        input.setEnabled(false);
+        pageAsked = true;
+        if (warmedUp) {
+            page.load(url);
+        }
+    });
     return QGuiApplication::exec();
 }

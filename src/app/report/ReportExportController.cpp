@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <utility>
 #include <variant>
 
 namespace skelvane {
@@ -31,6 +32,9 @@ ReportExportController::ReportExportController(LogStore& store, AppSettings& set
 }
 
 ReportExportController::~ReportExportController() {
+    if (m_printer) {
+        m_printer->cancel(); // still waiting for a document that will never come
+    }
     delete m_alert;
 }
 
@@ -87,41 +91,9 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
     m_busy = true;
     const Instant now = m_services.clock();
     const std::string zone = m_services.timeZone();
-    ReportSettings settings = ReportExporter::currentSettings(m_settings, zone);
-    // What fails on the worker comes back as its text.
-    using Prepared = std::variant<ReportExporter::PrintDocument, std::string>;
-    // A long log takes seconds to read and lay out: on the worker, while monitoring goes on.
-    // The store serialises its calls with the engine's.
-    m_worker.run(
-        [&store = m_store, period, now, zone, settings = std::move(settings), pdf,
-         csv]() -> Prepared {
-            try {
-                ReportLeftovers::remove(pdf.parent_path());
-                const TimeSpan chosen = span(period, now, firstSample(store), zone);
-                const ReportModel model = ReportExporter::model(store, chosen, settings, now);
-                if (csv) {
-                    const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
-                    ReportExporter::writeCSVs(model, incidents, hourly);
-                }
-                return ReportExporter::printDocument(model);
-            } catch (const std::exception& error) {
-                return std::string(error.what());
-            }
-        },
-        [this, pdf, csv](Prepared prepared) {
-            if (auto* error = std::get_if<std::string>(&prepared)) {
-                m_busy = false;
-                fail(*error);
-                return;
-            }
-            print(std::get<ReportExporter::PrintDocument>(std::move(prepared)), pdf, csv);
-        });
-}
-
-void ReportExportController::print(ReportExporter::PrintDocument document,
-                                   const std::filesystem::path& pdf, bool csv) {
-    ReportExporter::writePDF(
-        std::move(document), pdf, m_services.printing,
+    // The printer starts first: its start costs about as long as reading and building the model.
+    m_printer = ReportExporter::preparePDF(
+        pdf, m_services.printing,
         [self = QPointer(this), pdf, csv](std::optional<ReportFailure> failure) {
             if (!self) {
                 return;
@@ -135,6 +107,42 @@ void ReportExportController::print(ReportExporter::PrintDocument document,
                 return "report written: " + pdf.string() + (csv ? " and its CSV files" : "");
             });
             Q_EMIT self->exportFinished(true);
+        });
+    ReportSettings settings = ReportExporter::currentSettings(m_settings, zone);
+    // What fails on the worker comes back as its text.
+    using Prepared = std::variant<ReportExporter::PrintDocument, std::string>;
+    // A long log takes seconds to read and lay out: on the worker, while monitoring goes on.
+    // The store serialises its calls with the engine's.
+    m_worker.run(
+        [&store = m_store, period, now, zone, settings = std::move(settings), pdf,
+         csv]() -> Prepared {
+            try {
+                // The prepared printer's folder is held already, so this leaves it alone.
+                ReportLeftovers::remove(pdf.parent_path());
+                const TimeSpan chosen = span(period, now, firstSample(store), zone);
+                const ReportModel model = ReportExporter::model(store, chosen, settings, now);
+                if (csv) {
+                    const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
+                    ReportExporter::writeCSVs(model, incidents, hourly);
+                }
+                return ReportExporter::printDocument(model);
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+        },
+        [this](Prepared prepared) {
+            ReportPDFRenderer* printer = std::exchange(m_printer, nullptr);
+            if (!printer) {
+                return; // gone with the application
+            }
+            if (auto* error = std::get_if<std::string>(&prepared)) {
+                printer->cancel();
+                m_busy = false;
+                fail(*error);
+                return;
+            }
+            ReportExporter::printPDF(*printer,
+                                     std::get<ReportExporter::PrintDocument>(std::move(prepared)));
         });
 }
 

@@ -61,7 +61,6 @@ Q_SIGNALS:
 private:
     void chosen(const SaveChoice& choice);
     void write(ReportPeriod period, const std::filesystem::path& pdf, bool csv);
-    void print(ReportExporter::PrintDocument document, const std::filesystem::path& pdf, bool csv);
     void fail(const std::string& error);
     static std::optional<Instant> firstSample(const LogStore& store);
 
@@ -71,6 +70,9 @@ private:
     Services m_services;
     QPointer<QMessageBox> m_alert;
     bool m_busy = false;
+    // The printer started for the export whose document is being made; it lives until it is
+    // handed the document or cancelled.
+    QPointer<ReportPDFRenderer> m_printer;
     WorkerThread m_worker; // last: joined before what its jobs use goes away
 };
 

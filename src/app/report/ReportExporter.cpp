@@ -96,4 +96,13 @@ void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
     writePDF(printDocument(model), pdf, printing, std::move(completion));
 }
 
+ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,
+                              ReportPDFRenderer::Completion completion) {
+    return ReportPDFRenderer::prepare(pdf, printing, std::move(completion));
+}
+
+void printPDF(ReportPDFRenderer& renderer, PrintDocument document) {
+    renderer.print(document.html, std::move(document.footer));
+}
+
 } // namespace skelvane::ReportExporter

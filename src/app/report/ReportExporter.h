@@ -66,6 +66,13 @@ void writePDF(PrintDocument document, const std::filesystem::path& pdf, const PD
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
               const PDFPrinting& printing, ReportPDFRenderer::Completion completion);
 
+// Starts the printer for the PDF at `pdf` ahead of its document, so that the printer's start
+// overlaps the reading and laying out of the log; hand it the document with printPDF, or cancel
+// it. The completion is as for writePDF.
+ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,
+                              ReportPDFRenderer::Completion completion);
+void printPDF(ReportPDFRenderer& renderer, PrintDocument document);
+
 } // namespace ReportExporter
 
 } // namespace skelvane

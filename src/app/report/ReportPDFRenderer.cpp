@@ -34,16 +34,23 @@ std::string seconds(std::chrono::milliseconds limit) {
 void ReportPDFRenderer::start(const std::string& html, std::string footer,
                               std::filesystem::path target, PDFPrinting printing,
                               Completion completion) {
-    // Owned by the application, so that a print still running at quit is stopped.
-    auto* renderer = new ReportPDFRenderer(std::move(footer), std::move(target),
-                                           std::move(printing), std::move(completion));
-    renderer->setParent(QCoreApplication::instance());
-    renderer->begin(html);
+    prepare(std::move(target), std::move(printing), std::move(completion))
+        ->print(html, std::move(footer));
 }
 
-ReportPDFRenderer::ReportPDFRenderer(std::string footer, std::filesystem::path target,
-                                     PDFPrinting printing, Completion completion)
-    : m_footer(std::move(footer)), m_target(std::move(target)), m_printing(std::move(printing)),
+ReportPDFRenderer* ReportPDFRenderer::prepare(std::filesystem::path target, PDFPrinting printing,
+                                              Completion completion) {
+    // Owned by the application, so that a print still running at quit is stopped.
+    auto* renderer =
+        new ReportPDFRenderer(std::move(target), std::move(printing), std::move(completion));
+    renderer->setParent(QCoreApplication::instance());
+    renderer->launch();
+    return renderer;
+}
+
+ReportPDFRenderer::ReportPDFRenderer(std::filesystem::path target, PDFPrinting printing,
+                                     Completion completion)
+    : m_target(std::move(target)), m_printing(std::move(printing)),
       m_completion(std::move(completion)),
       m_pageFolder(QDir::tempPath() + "/" + ReportLeftovers::pageFolderTemplate),
       m_printed(m_pageFolder.filePath(QStringLiteral("printed.pdf")).toStdString()) {}
@@ -54,8 +61,58 @@ ReportPDFRenderer::~ReportPDFRenderer() {
     }
 }
 
-void ReportPDFRenderer::begin(const std::string& html) {
+QString ReportPDFRenderer::pagePath() const {
+    return m_pageFolder.filePath(QStringLiteral("report.html"));
+}
+
+void ReportPDFRenderer::launch() {
+    if (!m_pageFolder.isValid()) {
+        return; // print() finds no place for the page and says so
+    }
+    // Held from the start: an export that begins while this one builds its document must not
+    // take the folder for a leftover.
+    m_pageLock = ::open(QFile::encodeName(m_pageFolder.path()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ReportLeftovers::hold(m_pageLock);
+
+    // Every line the printer writes is a sign of progress; lines while it waits for its page
+    // count for nothing, as the limits start with the page.
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
+        m_process.readAllStandardOutput();
+        if (m_handedOver) {
+            m_idle.start(m_printing.idleLimit);
+        }
+    });
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            const std::string cause =
+                "The printer could not be started: " + m_process.errorString().toStdString() + ".";
+            afterHandOver(
+                [this, cause] { finish(ReportFailure(ReportError::printFailed, cause)); });
+        }
+    });
+    connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        afterHandOver([this, code, status] { didPrint(code, status); });
+    });
+    // The printer reads the page once its standard input ends (see print()).
+    m_process.start(QString::fromStdString(m_printing.printer),
+                    {pagePath(), QString::fromStdString(m_printed.string()),
+                     number(m_printing.paper.width), number(m_printing.paper.height)});
+}
+
+void ReportPDFRenderer::afterHandOver(std::function<void()> step) {
+    if (m_handedOver) {
+        step();
+    } else {
+        m_waiting = std::move(step);
+    }
+}
+
+void ReportPDFRenderer::print(const std::string& html, std::string footer) {
+    m_footer = std::move(footer);
+    m_handedOver = true;
     // A longer document takes longer to print; the idle limit catches a printer that has hung.
+    // Both count from here: a printer waiting for its page is not at fault.
     const auto limit =
         m_printing.timeout + std::chrono::duration_cast<std::chrono::milliseconds>(
                                  m_printing.perMegabyte * (double(html.size()) / 1e6));
@@ -72,12 +129,7 @@ void ReportPDFRenderer::begin(const std::string& html) {
     });
     m_idle.start(m_printing.idleLimit);
 
-    if (m_pageFolder.isValid()) {
-        m_pageLock = ::open(QFile::encodeName(m_pageFolder.path()).constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ReportLeftovers::hold(m_pageLock);
-    }
-    QFile page(m_pageFolder.filePath(QStringLiteral("report.html")));
+    QFile page(pagePath());
     if (!m_pageFolder.isValid() || !page.open(QIODevice::WriteOnly) ||
         page.write(html.data(), qint64(html.size())) != qint64(html.size()) || !page.flush()) {
         const std::string cause =
@@ -89,23 +141,15 @@ void ReportPDFRenderer::begin(const std::string& html) {
         return;
     }
     page.close();
+    m_process.closeWriteChannel();
+    if (m_waiting) {
+        QTimer::singleShot(0, this, std::move(m_waiting));
+    }
+}
 
-    // Every line the printer writes is a sign of progress.
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
-        m_process.readAllStandardOutput();
-        m_idle.start(m_printing.idleLimit);
-    });
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            finish(ReportFailure(ReportError::printFailed,
-                                 "The printer could not be started: " +
-                                     m_process.errorString().toStdString() + "."));
-        }
-    });
-    connect(&m_process, &QProcess::finished, this, &ReportPDFRenderer::didPrint);
-    m_process.start(QString::fromStdString(m_printing.printer),
-                    {page.fileName(), QString::fromStdString(m_printed.string()),
-                     number(m_printing.paper.width), number(m_printing.paper.height)});
+void ReportPDFRenderer::cancel() {
+    m_completion = nullptr;
+    finish(std::nullopt);
 }
 
 void ReportPDFRenderer::didPrint(int code, QProcess::ExitStatus status) {
@@ -181,7 +225,9 @@ void ReportPDFRenderer::finish(std::optional<ReportFailure> failure) {
     std::filesystem::remove(m_printed, ignored);
     Completion completion = std::move(m_completion);
     deleteLater();
-    completion(std::move(failure));
+    if (completion) { // none after cancel()
+        completion(std::move(failure));
+    }
 }
 
 } // namespace skelvane

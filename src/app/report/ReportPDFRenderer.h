@@ -33,12 +33,26 @@ public:
     static void start(const std::string& html, std::string footer, std::filesystem::path target,
                       PDFPrinting printing, Completion completion);
 
+    // Starts the printing program ahead of its document, so that the web engine's start overlaps
+    // the making of the document. Exactly one of print() and cancel() must follow, from this
+    // thread; until then the renderer stays, its limits have not started, and whatever the
+    // printer does (even failing) is told only after print().
+    static ReportPDFRenderer* prepare(std::filesystem::path target, PDFPrinting printing,
+                                      Completion completion);
+    // Hands the document and its footer to the printer; from here on as start().
+    void print(const std::string& html, std::string footer);
+    // Stops the printer and removes what it left; the completion never runs.
+    void cancel();
+
     ~ReportPDFRenderer() override;
 
 private:
-    ReportPDFRenderer(std::string footer, std::filesystem::path target, PDFPrinting printing,
-                      Completion completion);
-    void begin(const std::string& html);
+    ReportPDFRenderer(std::filesystem::path target, PDFPrinting printing, Completion completion);
+    // Where the page is written for the printer.
+    QString pagePath() const;
+    void launch();
+    // Runs `step` now if the printer has its page, else once print() hands it over.
+    void afterHandOver(std::function<void()> step);
     void didPrint(int code, QProcess::ExitStatus status);
     void checkAndStamp();
     // Delivers the first outcome only, stops the printer and removes the hidden files.
@@ -52,8 +66,10 @@ private:
     int m_pageLock = -1;             // holds the page folder against another export's clean-up
     std::filesystem::path m_printed; // in the page's folder: never beside the user's files
     QProcess m_process;
-    QTimer m_timeout; // the whole print, following the document's size
-    QTimer m_idle;    // the printer's silence
+    QTimer m_timeout;                // the whole print, following the document's size
+    QTimer m_idle;                   // the printer's silence
+    bool m_handedOver = false;       // print() was called
+    std::function<void()> m_waiting; // what the printer did before that
     bool m_finished = false;
     WorkerThread m_worker; // last: joined before the printed file's folder goes
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace skelvane::ReportFormat {
 
@@ -59,7 +60,14 @@ std::string mbps(std::optional<double> value) {
 }
 
 std::string formatted(Instant instant, std::string_view pattern, std::string_view zone) {
-    return ZonedCalendar::orGMT(zone).format(instant, pattern);
+    // A report formats thousands of instants in one zone: its calendar is made once per thread.
+    thread_local std::string lastZone;
+    thread_local std::optional<ZonedCalendar> calendar;
+    if (!calendar || lastZone != zone) {
+        calendar = ZonedCalendar::orGMT(zone);
+        lastZone = zone;
+    }
+    return calendar->format(instant, pattern);
 }
 
 std::string dateTime(Instant instant, std::string_view zone) {

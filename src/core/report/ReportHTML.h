@@ -47,8 +47,8 @@ double longestWord(std::string_view text);
 std::optional<std::vector<double>> fill(const std::vector<double>& low,
                                         const std::vector<double>& high, double budget);
 // A table in blocks that each stay on one page: up to 8 rows in one block with `lead` and `after`;
-// longer tables as a head block of 3 rows, one block per middle row and a tail block of 2 rows
-// with `after`, sharing fixed column widths.
+// longer tables as a head block of 3 rows, the middle rows in one table that may break between
+// any two rows, and a tail block of 2 rows with `after`, sharing fixed column widths.
 std::string keptTable(std::string_view lead, const std::vector<std::string>& headings,
                       const Rows& rows, bool wide, std::string_view after);
 

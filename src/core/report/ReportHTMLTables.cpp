@@ -168,11 +168,12 @@ std::string keptTable(std::string_view lead, const std::vector<std::string>& hea
         return Rows(rows.begin() + static_cast<std::ptrdiff_t>(from),
                     rows.begin() + static_cast<std::ptrdiff_t>(to));
     };
+    // The middle rows go in one table outside any block: each row already stays whole on a page,
+    // so the table may break between any two of them, as a block per row would, while the
+    // printer lays out one table instead of hundreds.
     std::string html =
         keep(std::string(lead) + table(headings, slice(0, 3), true, wide, widths, "head-part"));
-    for (std::size_t i = 3; i + 2 < rows.size(); ++i) {
-        html += keep(table(std::nullopt, slice(i, i + 1), true, wide, widths, "cont"));
-    }
+    html += table(std::nullopt, slice(3, rows.size() - 2), true, wide, widths, "cont");
     html += keep(
         table(std::nullopt, slice(rows.size() - 2, rows.size()), true, wide, widths, "tail-part") +
         std::string(after));

@@ -3,6 +3,8 @@
 #include "report/WorkingDays.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace skelvane {
 
@@ -19,14 +21,26 @@ ReportModel::ReportModel(const ReportInput& input, const ReportSettings& setting
     summary = makeSummary(incidents, input);
     days = makeDayRows(incidents, input, zoned);
 
-    std::vector<StoredSample> samples;
-    for (const StoredSample& sample : input.samples) {
-        if (sample.time >= period.start && sample.time < period.end) {
-            samples.push_back(sample);
-        }
+    // The store returns the period's samples in time order: then they are used where they stand.
+    const auto byTime = [](const StoredSample& a, const StoredSample& b) {
+        return a.time < b.time;
+    };
+    std::span<const StoredSample> samples(input.samples);
+    std::vector<StoredSample> sorted;
+    if (std::is_sorted(input.samples.begin(), input.samples.end(), byTime)) {
+        const auto from =
+            std::partition_point(input.samples.begin(), input.samples.end(),
+                                 [&](const StoredSample& s) { return s.time < period.start; });
+        const auto to = std::partition_point(
+            from, input.samples.end(), [&](const StoredSample& s) { return s.time < period.end; });
+        samples = std::span<const StoredSample>(from, to);
+    } else {
+        std::copy_if(
+            input.samples.begin(), input.samples.end(), std::back_inserter(sorted),
+            [&](const StoredSample& s) { return s.time >= period.start && s.time < period.end; });
+        std::stable_sort(sorted.begin(), sorted.end(), byTime);
+        samples = sorted;
     }
-    std::stable_sort(samples.begin(), samples.end(),
-                     [](const StoredSample& a, const StoredSample& b) { return a.time < b.time; });
     degradation = measure(samples);
     hours = makeHourRows(samples, zoned);
 

@@ -192,7 +192,7 @@ private:
     static Summary makeSummary(const std::vector<IncidentRow>& rows, const ReportInput& input);
     static std::vector<DayRow> makeDayRows(const std::vector<IncidentRow>& rows,
                                            const ReportInput& input, const ZonedCalendar& calendar);
-    static std::vector<HourRow> makeHourRows(const std::vector<StoredSample>& samples,
+    static std::vector<HourRow> makeHourRows(std::span<const StoredSample> samples,
                                              const ZonedCalendar& calendar);
     void fillSpeedTests(const ReportInput& input, const ZonedCalendar& calendar);
     void fillNetworks(const ReportInput& input);

@@ -3,6 +3,8 @@
 #include "model/LatencyStats.h"
 #include "report/ReportModel.h"
 
+#include <algorithm>
+
 namespace skelvane {
 
 ReportModel::Measurements ReportModel::measure(std::span<const StoredSample> samples) {
@@ -48,8 +50,8 @@ ReportModel::Measurements ReportModel::measure(std::span<const StoredSample> sam
     return m;
 }
 
-std::vector<ReportModel::HourRow>
-ReportModel::makeHourRows(const std::vector<StoredSample>& samples, const ZonedCalendar& calendar) {
+std::vector<ReportModel::HourRow> ReportModel::makeHourRows(std::span<const StoredSample> samples,
+                                                            const ZonedCalendar& calendar) {
     std::vector<HourRow> rows;
     // The current hour's samples are the run from `first` up to the sample being looked at.
     std::optional<Instant> hour;
@@ -67,13 +69,21 @@ ReportModel::makeHourRows(const std::vector<StoredSample>& samples, const ZonedC
         row.measurements = measure(bucket);
         rows.push_back(std::move(row));
     };
+    // The calendar is asked once per hour: a later sample is in the same hour while it is less
+    // than an hour past the hour's start and the zone's offset has not changed.
+    Instant sameHourUntil = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const Instant sampleHour = calendar.startOfHour(samples[i].time);
+        const Instant time = samples[i].time;
+        if (hour && time >= *hour && time < sameHourUntil) {
+            continue;
+        }
+        const Instant sampleHour = calendar.startOfHour(time);
         if (!hour || sampleHour != *hour) {
             flush(i);
             first = i;
             hour = sampleHour;
         }
+        sameHourUntil = std::min(sampleHour + 3600, calendar.nextOffsetChange(time));
     }
     flush(samples.size());
     return rows;

@@ -1,12 +1,17 @@
 #include "texts/ZonedCalendar.h"
 
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace skelvane {
@@ -14,6 +19,9 @@ namespace skelvane {
 struct ZonedCalendar::Icu {
     std::unique_ptr<icu::Calendar> calendar;
     icu::Locale locale;
+    // Formatters by pattern: making one costs far more than formatting with it, and a report
+    // formats thousands of dates with a handful of patterns.
+    std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>, std::less<>> formatters;
 };
 
 namespace {
@@ -149,6 +157,18 @@ Instant ZonedCalendar::startOfHour(Instant instant) const {
     return (time - intoHour) / 1000.0;
 }
 
+Instant ZonedCalendar::nextOffsetChange(Instant instant) const {
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&m_icu->calendar->getTimeZone());
+    if (!zone) {
+        return instant; // transitions unknown: every instant must be asked about
+    }
+    icu::TimeZoneTransition transition;
+    if (!zone->getNextTransition(toUDate(instant), false, transition)) {
+        return std::numeric_limits<Instant>::infinity();
+    }
+    return transition.getTime() / 1000.0;
+}
+
 ZonedCalendar::Date ZonedCalendar::date(Instant instant) const {
     icu::Calendar& calendar = *m_icu->calendar;
     UErrorCode status = U_ZERO_ERROR;
@@ -170,14 +190,19 @@ int ZonedCalendar::firstWeekday() const {
 }
 
 std::string ZonedCalendar::format(Instant instant, std::string_view pattern) const {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(unicode(pattern), m_icu->locale, status);
-    if (U_FAILURE(status)) {
-        throw std::invalid_argument("bad date pattern: " + std::string(pattern));
+    auto found = m_icu->formatters.find(pattern);
+    if (found == m_icu->formatters.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto formatter =
+            std::make_unique<icu::SimpleDateFormat>(unicode(pattern), m_icu->locale, status);
+        if (U_FAILURE(status)) {
+            throw std::invalid_argument("bad date pattern: " + std::string(pattern));
+        }
+        formatter->setCalendar(*m_icu->calendar); // copies the calendar with its zone
+        found = m_icu->formatters.emplace(std::string(pattern), std::move(formatter)).first;
     }
-    formatter.setCalendar(*m_icu->calendar); // copies the calendar with its zone
     icu::UnicodeString text;
-    formatter.format(toUDate(instant), text);
+    found->second->format(toUDate(instant), text);
     std::string out;
     text.toUTF8String(out);
     return out;

@@ -43,6 +43,11 @@ public:
     // The instant less its local minutes and seconds: the start of its clock hour. The hour that
     // repeats when the clocks go back is two hours here, one per offset.
     Instant startOfHour(Instant instant) const;
+    // The first instant after `instant` at which the zone's offset from GMT changes; infinity
+    // when it never does, `instant` itself when the zone cannot tell. Until then every instant less
+    // than an hour past a startOfHour lies in that same hour, so callers walking a sorted run need
+    // not ask startOfHour for each instant.
+    Instant nextOffsetChange(Instant instant) const;
 
     // The civil date of the instant's day; a component the calendar cannot give is 0.
     struct Date {

@@ -5,6 +5,7 @@
 #include "store/LogStore.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +234,40 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         }
         failing.alert()->close();
     }
+}
+
+// The printer starts before the log is read, and waits for its page; when making the report
+// fails first, that printer is stopped and its page folder goes with it.
+TEST_F(ReportExportControllerTest, AFailureBeforeThePrintStopsThePrinterStartedAhead) {
+    const QString started = dir.filePath("started");
+    QFile script(dir.filePath("printer.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho \"$$ $(dirname \"$1\")\" > '" + started.toStdString() +
+                  "'\nexec cat > /dev/null\n")
+                     .c_str());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    printing.printer = script.fileName().toStdString();
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    const std::string pdf = out.filePath("missing/r.pdf").toStdString();
+    controller().exportForDebug(pdf); // its CSV files cannot be written
+    ASSERT_TRUE(finished.wait(60'000));
+    EXPECT_EQ(finished.at(0).at(0).toBool(), false);
+    ASSERT_TRUE(controller().alert());
+    EXPECT_EQ(controller().alert()->informativeText().toStdString(),
+              "could not write " + out.filePath("missing/r incidents.csv").toStdString() +
+                  ": No such file or directory");
+    controller().alert()->close();
+
+    std::ifstream said(started.toStdString());
+    pid_t pid = 0;
+    std::string pageFolder;
+    ASSERT_TRUE(said >> pid >> pageFolder) << "the printer never started";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ::kill(pid, 0) != 0 && !fs::exists(pageFolder); }, 10'000));
+    EXPECT_TRUE(files().empty());
+    QTest::qWait(200);
+    EXPECT_EQ(finished.size(), 1);
 }
 
 // The log is read and laid out off the main thread: its event loop (cycles, clicks) keeps

@@ -324,5 +324,51 @@ TEST_F(FakePrinterTest, AFullDiskKeepsTheEarlierReportAndSaysWhy) {
     EXPECT_EQ(PDFFooter::pageCount(target), 1);
 }
 
+// The printer starts ahead of the document and reads the page only once its input ends; its
+// limits start with the page, so a long wait for it is no fault. What the printer does before
+// then is told only after the page is handed over, and a printer that is cancelled is stopped,
+// leaves nothing and tells no outcome.
+TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNothing) {
+    const fs::path page = dir.filePath("page.pdf").toStdString();
+    std::ofstream(page, std::ios::binary) << onePage;
+    bool done = false;
+    std::optional<ReportFailure> outcome;
+    const auto told = [&](std::optional<ReportFailure> failure) {
+        done = true;
+        outcome = std::move(failure);
+    };
+    PDFPrinting printing =
+        printer("cat > /dev/null; grep -q '</html>' \"$1\" && cp '" + page.string() + "' \"$2\"");
+    printing.idleLimit = std::chrono::milliseconds(1000);
+    printing.timeout = std::chrono::milliseconds(1000);
+    ReportPDFRenderer* renderer = ReportExporter::preparePDF(pdf, printing, told);
+    QTest::qWait(2000); // longer than either limit, while the printer waits for its input
+    EXPECT_FALSE(done);
+    ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+    EXPECT_FALSE(outcome) << outcome->what();
+    EXPECT_TRUE(fs::exists(pdf));
+
+    fs::remove(pdf);
+    done = false;
+    renderer = ReportExporter::preparePDF(pdf, printer("echo 'no engine' >&2; exit 3"), told);
+    QTest::qWait(500); // the printer has failed by now
+    EXPECT_FALSE(done);
+    ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(std::string(outcome->what()),
+              std::string(description(ReportError::printFailed)) +
+                  " The printer ended with exit status 3: no engine.");
+
+    done = false;
+    renderer = ReportExporter::preparePDF(pdf, printer("sleep 30"), told);
+    QTest::qWait(100);
+    renderer->cancel();
+    QTest::qWait(300);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
+}
+
 } // namespace
 } // namespace skelvane

@@ -112,29 +112,44 @@ TEST(ReportHTMLTest, KeepsShortTablesWholeAndCutsLongOnes) {
         rows.push_back({"r" + std::to_string(i)});
     }
     const std::string cut = ReportHTML::keptTable("<h2>T</h2>\n", {"A"}, rows, true, "<p>n</p>\n");
-    // Every row is written: 3 in the head, the fourth to the third-last alone, 2 in the tail.
-    EXPECT_EQ(occurrences(cut, "<div class=\"keep\">"), 6u);
+    // The head (3 rows) and the tail (2 rows, with the note) stay whole; the fourth to the
+    // third-last row form one table that may break between rows.
     const std::string col = "<colgroup><col style=\"width:100%\"></colgroup>\n";
     EXPECT_EQ(cut, "<div class=\"keep\">\n<h2>T</h2>\n<table class=\"wide fixed head-part\">\n" +
                        col +
                        "<thead><tr><th>A</th></tr></thead>\n<tbody>\n<tr><td>r1</td></tr>\n"
                        "<tr><td>r2</td></tr>\n<tr><td>r3</td></tr>\n</tbody>\n</table>\n</div>\n"
-                       "<div class=\"keep\">\n<table class=\"wide fixed cont\">\n" +
+                       "<table class=\"wide fixed cont\">\n" +
                        col +
-                       "<tbody>\n<tr><td>r4</td></tr>\n</tbody>\n</table>\n</div>\n"
-                       "<div class=\"keep\">\n<table class=\"wide fixed cont\">\n" +
-                       col +
-                       "<tbody>\n<tr><td>r5</td></tr>\n</tbody>\n</table>\n</div>\n"
-                       "<div class=\"keep\">\n<table class=\"wide fixed cont\">\n" +
-                       col +
-                       "<tbody>\n<tr><td>r6</td></tr>\n</tbody>\n</table>\n</div>\n"
-                       "<div class=\"keep\">\n<table class=\"wide fixed cont\">\n" +
-                       col +
-                       "<tbody>\n<tr><td>r7</td></tr>\n</tbody>\n</table>\n</div>\n"
+                       "<tbody>\n<tr><td>r4</td></tr>\n<tr><td>r5</td></tr>\n<tr><td>r6</td></tr>\n"
+                       "<tr><td>r7</td></tr>\n</tbody>\n</table>\n"
                        "<div class=\"keep\">\n<table class=\"wide fixed tail-part\">\n" +
                        col +
                        "<tbody>\n<tr><td>r8</td></tr>\n<tr><td>r9</td></tr>\n</tbody>\n</table>\n"
                        "<p>n</p>\n</div>\n");
+}
+
+// The rows of a cut table are those of the whole table, in the same order, each once.
+TEST(ReportHTMLTest, CutTablesKeepEveryRowInOrder) {
+    for (const int count : {8, 9, 10, 11, 400}) {
+        ReportHTML::Rows rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back({"r" + std::to_string(i), "a & b", std::to_string(i * 7)});
+        }
+        const auto rowLines = [](const std::string& html) {
+            std::vector<std::string> lines;
+            for (std::size_t at = html.find("<tr><td>"); at != std::string::npos;
+                 at = html.find("<tr><td>", at + 1)) {
+                lines.push_back(html.substr(at, html.find('\n', at) - at));
+            }
+            return lines;
+        };
+        const std::string cut = ReportHTML::keptTable("", {"A", "B", "C"}, rows, false, "");
+        EXPECT_EQ(rowLines(cut), rowLines(ReportHTML::table(std::vector<std::string>{"A", "B", "C"},
+                                                            rows, true, false)))
+            << count << " rows";
+        EXPECT_EQ(occurrences(cut, "<table"), count <= 8 ? 1u : 3u) << count << " rows";
+    }
 }
 
 TEST(ReportHTMLTest, FramesTheDocument) {

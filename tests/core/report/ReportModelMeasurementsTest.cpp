@@ -1,6 +1,7 @@
 #include "report/ReportModel.h"
 
 #include "ReportFixture.h"
+#include "texts/ZonedCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,36 @@ TEST(ReportModelMeasurementsTest, HourRowsFollowTheLocalClock) {
             expected.push_back(at(time));
         }
         EXPECT_EQ(starts, expected);
+    }
+}
+
+// Dense samples across clock changes fall into the hours the calendar gives each of them.
+TEST(ReportModelMeasurementsTest, DenseHourRowsMatchTheCalendarOfEverySample) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Europe/London", "2026-10-24 22:00 +00"},       // clocks go back
+        {"Europe/London", "2026-03-28 22:00 +00"},       // clocks go forward
+        {"Australia/Lord_Howe", "2026-04-04 12:00 +00"}, // back by half an hour
+        {"Australia/Lord_Howe", "2026-10-03 12:00 +00"}, // forward by half an hour
+    };
+    for (const auto& [zone, from] : cases) {
+        SCOPED_TRACE(std::string(zone) + " " + from);
+        ReportInput in = input(at(from), at(from) + 8 * 3600);
+        const ZonedCalendar calendar(zone);
+        std::vector<std::pair<Instant, int>> expected; // hour start, samples in it
+        for (Instant t = in.period.start; t < in.period.end; t += 7 * 60 + 30) {
+            in.samples.push_back(sample(t));
+            const Instant hour = calendar.startOfHour(t);
+            if (expected.empty() || expected.back().first != hour) {
+                expected.emplace_back(hour, 0);
+            }
+            ++expected.back().second;
+        }
+        const ReportModel model(in, settings(zone));
+        std::vector<std::pair<Instant, int>> rows;
+        for (const auto& hour : model.hours) {
+            rows.emplace_back(hour.start, hour.counts.at(CycleCategory::good));
+        }
+        EXPECT_EQ(rows, expected);
     }
 }
 
