@@ -33,10 +33,9 @@ Column {
             Repeater {
                 model: allIncidentsView.incidents.all
                 IncidentRow {
-                    required property var modelData
+                    required property var incidentId
                     width: list.width
-                    incident: modelData
-                    onActivated: allIncidentsView.incidents.open(modelData.id)
+                    onActivated: allIncidentsView.incidents.open(incidentId)
                 }
             }
         }

@@ -69,7 +69,8 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     std::vector<AppCopy> copies;
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return noon; },
+    Instant now = noon;
+    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [this] { return now; },
                      [this] { return copies; }};
     FakeFileManager files;
     std::unique_ptr<PanelController> panel;
@@ -110,6 +111,36 @@ TEST(IncidentPagesTest, NavigationFromTheOverviewAndBack) {
     ASSERT_TRUE(rig.model.selected());
     EXPECT_EQ(rig.model.selected()->id, rig.ids.front());
     EXPECT_TRUE(rig.texts().contains("Overview")) << "reached from the overview";
+}
+
+TEST(IncidentPagesTest, APressSpanningARefreshStillOpensTheRow) {
+    // The open panel refreshes after every check, and an open outage's row changes with each;
+    // a click must not be lost to one.
+    Rig rig(12);
+    Incident open = outage(noon - 600, noon - 600, CycleState::ispDown);
+    open.end.reset();
+    open.endReason.reset();
+    rig.store->insert(open);
+    rig.model.refresh();
+    rig.view->settle();
+    for (bool all : {false, true}) {
+        if (all) {
+            ASSERT_TRUE(rig.view->click("Show all 13"));
+        }
+        const QString name = all ? "Thu 6 Jun 06:00" : "Mon 10 Jun 00:00";
+        QQuickItem* subtitle = rig.view->find(name);
+        ASSERT_TRUE(subtitle) << name.toStdString();
+        const QPoint at = subtitle->mapToScene({subtitle->width() / 2, 0}).toPoint();
+        QTest::mousePress(rig.view->view.get(), Qt::LeftButton, {}, at);
+        rig.now += 60;
+        rig.model.refresh();
+        rig.view->settle();
+        QTest::mouseRelease(rig.view->view.get(), Qt::LeftButton, {}, at);
+        rig.view->settle();
+        ASSERT_TRUE(rig.model.selected()) << (all ? "all incidents" : "overview");
+        EXPECT_EQ(rig.model.selected()->id, rig.ids[all ? 4 : 1]);
+        ASSERT_TRUE(rig.view->click("back"));
+    }
 }
 
 TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {
