@@ -87,6 +87,9 @@ void PanelController::show(const QRect& anchor) {
         makeWindow();
     }
     m_anchor = anchor;
+    if (m_root) {
+        QMetaObject::invokeMethod(m_root, "scrollToTop");
+    }
     const QRect frame = targetFrame(contentHeight());
     m_view->setGeometry(frame);
     m_awaitingFrame = true;

@@ -38,7 +38,7 @@ struct FakeFileManager final : FileManager {
 };
 
 struct Rig {
-    explicit Rig(int incidents) {
+    explicit Rig(int incidents, PanelActions actions = {}, int heightLimit = 0) {
         for (int i = 0; i < incidents; ++i) {
             // Every 30 hours back from noon: Yesterday 06:00, Mon 10 Jun 00:00, ... Thu 6 Jun 06:00
             ids.push_back(
@@ -47,9 +47,12 @@ struct Rig {
         }
         PanelSources sources = test::panelSources();
         sources.fileManager = &files;
-        panel = std::make_unique<PanelController>(views, model, std::move(sources), PanelActions{});
+        panel =
+            std::make_unique<PanelController>(views, model, std::move(sources), std::move(actions));
         model.refresh();
         view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
+        view->heightLimit = heightLimit;
+        view->settle();
     }
 
     // The incident's row as the log holds it now.
@@ -141,6 +144,59 @@ TEST(IncidentPagesTest, APressSpanningARefreshStillOpensTheRow) {
         EXPECT_EQ(rig.model.selected()->id, rig.ids[all ? 4 : 1]);
         ASSERT_TRUE(rig.view->click("back"));
     }
+}
+
+// The tallest panel a 768 px screen under a 28 px top bar leaves: its usable height less 16.
+constexpr int shortScreenLimit = 768 - 28 - 16;
+
+TEST(IncidentPagesTest, AnOverviewCutByTheScreenScrollsToItsLastRows) {
+    QStringList called;
+    PanelActions actions;
+    actions.openSettings = [&] { called << "settings"; };
+    actions.togglePause = [&] { called << "pause"; };
+    Rig rig(5, actions, shortScreenLimit);
+    rig.copies = {{"/opt/skelvane/bin/skelvane", {}}};
+    rig.model.refresh();
+    rig.view->settle();
+    ASSERT_GT(rig.view->root()->implicitHeight(), shortScreenLimit) << "the overview is cut";
+    ASSERT_EQ(rig.view->view->height(), shortScreenLimit);
+    QQuickItem* settings = rig.view->find("Settings…");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(rig.view->inView(settings));
+
+    ASSERT_TRUE(rig.view->scrollTo("Settings…"));
+    ASSERT_TRUE(rig.view->click("Pause monitoring"));
+    ASSERT_TRUE(rig.view->click("Settings…"));
+    EXPECT_EQ(called, QStringList({"pause", "settings"}));
+
+    // Each showing starts at the top again.
+    rig.panel->overview()->page()->save();
+    QMetaObject::invokeMethod(rig.view->root(), "scrollToTop");
+    rig.view->settle();
+    EXPECT_TRUE(rig.view->inView(rig.view->find("Skelvane")));
+}
+
+TEST(IncidentPagesTest, TheAllIncidentsPageGrowsToTheScreenThenScrolls) {
+    // Eleven rows fit on a 768 px screen: none is cut.
+    Rig eleven(11, {}, shortScreenLimit);
+    ASSERT_TRUE(eleven.view->click("Show all 11"));
+    QQuickItem* oldest = eleven.view->find("Wed 29 May 18:00");
+    ASSERT_TRUE(oldest);
+    EXPECT_TRUE(eleven.view->inView(oldest));
+    EXPECT_LT(eleven.view->view->height(), shortScreenLimit);
+
+    // Twenty-three do not: the panel stops at the limit and the list scrolls to its oldest row.
+    Rig many(23, {}, shortScreenLimit);
+    ASSERT_TRUE(many.view->click("Show all 23"));
+    EXPECT_EQ(many.view->view->height(), shortScreenLimit);
+    const QString last = "Tue 14 May 18:00";
+    ASSERT_TRUE(many.view->find(last));
+
+    EXPECT_FALSE(many.view->inView(many.view->find(last)));
+    ASSERT_TRUE(many.view->scrollTo(last));
+    ASSERT_TRUE(many.view->click(last));
+    ASSERT_TRUE(many.model.selected());
+    EXPECT_EQ(many.model.selected()->id, many.ids.back());
 }
 
 TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {
