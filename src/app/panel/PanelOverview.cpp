@@ -132,13 +132,8 @@ QString PanelOverview::downtime() const {
 }
 
 QString PanelOverview::counts() const {
-    std::int64_t outages = 0;
-    std::int64_t slowdowns = 0;
-    for (const DaySummary& day : m_model.heatmap()) {
-        outages += day.outages;
-        slowdowns += day.slowdowns;
-    }
-    return text(HistoryChart::counts(outages, slowdowns));
+    const MonthSummary::Counts& counts = m_model.incidentCounts();
+    return text(HistoryChart::counts(counts.outages, counts.slowdowns));
 }
 
 int PanelOverview::dayCount() const {
