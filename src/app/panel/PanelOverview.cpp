@@ -35,6 +35,10 @@ PanelOverview::PanelOverview(PanelModel& model, PanelSources sources, PanelActio
           &PanelModel::monthSummaryChanged, &PanelModel::otherCopiesChanged}) {
         connect(&m_model, signal, this, &PanelOverview::changed);
     }
+    // The speed-test row reads the plan's minimum and the clock on every evaluation: it is
+    // evaluated again with everything else of the overview (each refresh, such as every showing,
+    // and a change of the settings), not only when the runner publishes.
+    connect(this, &PanelOverview::changed, m_speedTest, &PanelSpeedTest::changed);
 }
 
 QString PanelOverview::badgeSymbol() const {
