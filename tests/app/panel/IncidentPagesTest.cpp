@@ -249,6 +249,66 @@ TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {
     EXPECT_EQ(rig.row(rig.ids[0]).note, "left open");
 }
 
+TEST(IncidentPagesTest, NoteTimeFieldAndReportedRow) {
+    Rig rig(2);
+    const std::string note = "Fault reference 4411-2290-7781, engineer booked for Friday morning";
+    rig.store->markReported(rig.ids[1], std::nullopt, note);
+    rig.model.refresh();
+
+    // The note shows from its start, on opening and on reopening.
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(rig.view->click("Mon 10 Jun 00:00"));
+        QQuickItem* field = rig.view->find("note");
+        ASSERT_TRUE(field);
+        QRectF first;
+        QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first),
+                                  Q_ARG(int, 0));
+        EXPECT_GE(first.x(), 0) << "opening " << opening;
+        if (opening == 1) {
+            EXPECT_TRUE(rig.view->save("incident-note-reopened"));
+        }
+        ASSERT_TRUE(rig.view->click("back"));
+    }
+
+    // Switched on and off again, the page is as tall as before: no row is left behind.
+    ASSERT_TRUE(rig.view->click("Mon 10 Jun 00:00"));
+    const qreal unreported = rig.view->root()->implicitHeight();
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    EXPECT_GT(rig.view->root()->implicitHeight(), unreported);
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    EXPECT_EQ(rig.view->root()->implicitHeight(), unreported);
+    EXPECT_TRUE(rig.view->save("incident-reported-off"));
+
+    // The time is typed in any of its usual forms and taken on Tab; one that cannot be read
+    // stays in the field, with a message, and changes nothing.
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    ASSERT_TRUE(rig.view->click("reportedDate"));
+    QQuickItem* time = rig.view->find("reportedTime");
+    ASSERT_TRUE(time);
+    constexpr Instant quarterPastSeven = noon - 4 * hour - 45 * 60;
+    const struct {
+        const char* typed;
+        const char* shown;
+        Instant at;
+        bool read;
+    } cases[] = {
+        {"0930", "09:30", noon - 2.5 * hour, true},  {"9:45", "09:45", noon - 2.25 * hour, true},
+        {"07:15", "07:15", quarterPastSeven, true},  {"93", "93", quarterPastSeven, false},
+        {"25:00", "25:00", quarterPastSeven, false}, {"715", "07:15", quarterPastSeven, true},
+    };
+    for (const auto& c : cases) {
+        time->forceActiveFocus();
+        QMetaObject::invokeMethod(time, "selectAll");
+        rig.view->type(c.typed);
+        QTest::keyClick(rig.view->view.get(), Qt::Key_Tab);
+        rig.view->settle();
+        EXPECT_EQ(time->property("text").toString(), c.shown) << c.typed;
+        EXPECT_EQ(rig.row(rig.ids[1]).reportedAt, c.at) << c.typed;
+        EXPECT_EQ(rig.view->find("Not a time: type it as 09:30, 9:30 or 0930") == nullptr, c.read)
+            << c.typed;
+    }
+}
+
 TEST(IncidentPagesTest, OtherCopiesWarningShowsTheCopies) {
     Rig rig(0);
     EXPECT_TRUE(rig.texts().contains("None logged yet."));
