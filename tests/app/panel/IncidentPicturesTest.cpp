@@ -130,7 +130,8 @@ TEST(IncidentPicturesTest, ListsAndPagesInBothPalettes) {
 
         rig.model.setShowingAll(true);
         rig.view->settle();
-        EXPECT_EQ(rig.view->root()->implicitHeight(), 12 + 32 + 420 + 6 + 6) << "it scrolls";
+        EXPECT_EQ(rig.view->root()->implicitHeight(), 12 + 32 + 12 * 40 + 6 + 6)
+            << "the list at its full height";
         rig.picture("all");
 
         rig.open(rig.ongoing);
