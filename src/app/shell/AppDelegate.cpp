@@ -61,7 +61,7 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
     m_urls = std::make_unique<URLCommandHandler>(
         [this] { return m_services.environment.debug.debugRun || m_settings.allowURLCommands(); },
         URLCommandHandler::Actions{
-            .show = [this] { m_panel->panel().show(m_statusItem->anchor()); },
+            .show = [this] { showPanel(); },
             .hide = [this] { m_panel->hide(); },
             .speedTest = [this] { m_speed->run(false); },
             .report = [this] { m_reports->exportReport(); },
@@ -168,6 +168,12 @@ void AppDelegate::scheduleSnapshots() {
 
 void AppDelegate::openURLs(const std::vector<std::string>& urls) {
     m_urls->open(urls);
+}
+
+void AppDelegate::showPanel() {
+    if (m_panel) {
+        m_panel->panel().show(m_statusItem->anchor());
+    }
 }
 
 void AppDelegate::showSettings(std::optional<SettingsTab> tab) {

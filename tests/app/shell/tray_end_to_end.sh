@@ -161,9 +161,12 @@ done
 grep -q "settings shown on General" "$work/first.err" || fail "Settings… showed no settings window"
 
 launches=$(query "select count(*) from events where kind = 'launch'")
+shows=$(grep -c "panel shown at (" "$work/first.err")
 (run) 2>"$work/second.err" && second=0 || second=$?
 [[ $second -eq 0 ]] || fail "the second copy exited with $second"
 grep -q "already running" "$work/second.err" || fail "the second copy did not find the first"
+wait_for 10 sh -c "[ \$(grep -c 'panel shown at (' '$work/first.err') -gt $shows ]" ||
+    fail "a second start did not show the running copy's panel"
 [[ $(query "select count(*) from events where kind = 'launch'") == "$launches" ]] ||
     fail "the second copy wrote to the log"
 # A copy with a runtime folder of its own does not find the first one, but the log's lock does.
