@@ -54,6 +54,13 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
         if (!instance->tryBecomePrimary()) {
             if (urls.empty()) {
                 std::cerr << "skelvane: already running\n";
+                // The user asked for the program: the running copy shows its panel.
+                if (!instance->send(
+                        QByteArray::fromStdString(std::string(URLMessage::showPanel)))) {
+                    std::cerr << "skelvane: could not ask the running copy to show its panel: "
+                              << instance->sendError() << '\n';
+                    return 1;
+                }
                 return 0;
             }
             if (!instance->send(QByteArray::fromStdString(URLMessage::encode(urls)))) {
@@ -79,15 +86,17 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     // Only this user's processes reach the socket; what they send is checked as any URL is.
-    QObject::connect(instance.get(), &SingleInstance::messageReceived, &delegate,
-                     [&delegate](const QByteArray& message) {
-                         if (const auto received = URLMessage::decode(message.toStdString())) {
-                             delegate.openURLs(*received);
-                         } else {
-                             Log::debug(
-                                 [] { return std::string("url message ignored: not a list"); });
-                         }
-                     });
+    QObject::connect(
+        instance.get(), &SingleInstance::messageReceived, &delegate,
+        [&delegate](const QByteArray& message) {
+            if (message.toStdString() == URLMessage::showPanel) {
+                delegate.showPanel();
+            } else if (const auto received = URLMessage::decode(message.toStdString())) {
+                delegate.openURLs(*received);
+            } else {
+                Log::debug([] { return std::string("url message ignored: not a list"); });
+            }
+        });
     if (!urls.empty()) {
         delegate.openURLs(urls);
     }

@@ -149,15 +149,24 @@ Column {
                 height: 20
                 padding: 2
                 horizontalAlignment: TextInput.AlignHCenter
+                objectName: "reportedTime"
                 text: view.picker.time
-                inputMask: "99:99"
                 font.pixelSize: 11
                 color: Colors.primary
                 Accessible.name: "Time"
                 background: Rectangle { radius: 5; color: Style.tint(0.08) }
-                // A time outside the day's range or not a time shows the chosen one again.
-                onEditingFinished: if (!view.picker.setTime(text)) text = Qt.binding(() => picker.time)
+                // A time taken shows in its own form; one that is not a time stays to be
+                // mended, with the message under it.
+                onEditingFinished: if (view.picker.setTime(text)) text = Qt.binding(() => view.picker.time)
             }
+        }
+        Text {
+            visible: view.picker.timeMessage !== ""
+            width: parent.width
+            text: view.picker.timeMessage
+            font: Style.rowDetail
+            color: Colors.down
+            wrapMode: Text.Wrap
         }
     }
 }

@@ -104,6 +104,8 @@ Column {
         }
         Loader {
             active: view.editor !== null && view.editor.reported
+            // An inactive loader keeps its last height: hidden, the column leaves no gap.
+            visible: active
             width: parent.width
             // Qt 6.4's Loader cannot make bound components, and its qmllint does not follow ids
             // into unbound ones.
@@ -130,6 +132,8 @@ Column {
             background: Item {}
             text: view.editor ? view.editor.note : ""
             onTextEdited: view.editor.note = text
+            // A note put in (the page opening, a save) shows from its start, not its end.
+            onTextChanged: if (!activeFocus) cursorPosition = 0
             onAccepted: view.page.save()
             Accessible.name: "Note"
         }

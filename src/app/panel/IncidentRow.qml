@@ -5,7 +5,7 @@ import Skelvane.Theme
 // while open). 40 px high; the highlight reaches 8 px beyond the text column; a click opens it.
 Item {
     id: row
-    // A row of PanelIncidents.
+    // A row's values, from PanelIncidents.
     required property var incident
 
     signal activated()

@@ -87,6 +87,9 @@ void PanelController::show(const QRect& anchor) {
         makeWindow();
     }
     m_anchor = anchor;
+    if (m_root) {
+        QMetaObject::invokeMethod(m_root, "scrollToTop");
+    }
     const QRect frame = targetFrame(contentHeight());
     m_view->setGeometry(frame);
     m_awaitingFrame = true;
@@ -144,12 +147,14 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // The overview's keys: the grab delivers them to the window without focusing it, so
-        // they are taken here rather than by shortcuts of the view.
-        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Q) {
+        // they are taken here rather than by shortcuts of the view; the other pages pass them on.
+        const bool onOverview =
+            !m_overview->page()->shown() && !m_overview->incidents()->showingAll();
+        if (onOverview && key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Q) {
             m_overview->quit();
             return true;
         }
-        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Comma) {
+        if (onOverview && key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Comma) {
             m_overview->openSettings();
             return true;
         }

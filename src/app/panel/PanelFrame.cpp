@@ -38,7 +38,7 @@ QRect target(const QRect& anchor, int contentHeight, const QList<Screen>& screen
         flipped.push_back({flipVertically(toRect(screen.frame), desktopHeight),
                            flipVertically(toRect(screen.usable), desktopHeight)});
     }
-    const std::optional<Rect> icon =
+    std::optional<Rect> icon =
         anchor.isEmpty() ? std::nullopt
                          : std::optional<Rect>(flipVertically(toRect(anchor), desktopHeight));
     const PanelPositioner::Point at = flipVertically(
@@ -54,8 +54,13 @@ QRect target(const QRect& anchor, int contentHeight, const QList<Screen>& screen
         return QRect(0, 0, int(width), int(wanted));
     }
     // The height is limited by the usable height of the screen the panel lands on.
-    const double visible = flipped[std::size_t(first->screenIndex)].visibleFrame.height;
-    const auto placed = place(panelHeight(contentHeight, visible));
+    const Rect usable = flipped[std::size_t(first->screenIndex)].visibleFrame;
+    // An icon in a bar above the usable area counts as lying on its top edge, so that the panel
+    // keeps its gap below the bar rather than touching it.
+    if (icon && !first->usedFallback && icon->y > usable.maxY()) {
+        icon->y = usable.maxY();
+    }
+    const auto placed = place(panelHeight(contentHeight, usable.height));
     return toQRect(flipVertically(placed->frame, desktopHeight));
 }
 

@@ -17,43 +17,39 @@ QString text(std::string_view value) {
 } // namespace
 
 PanelIncidents::PanelIncidents(PanelModel& model, QObject* parent)
-    : QObject(parent), m_model(model) {
+    : QObject(parent), m_model(model), m_recent(new IncidentListModel(this)),
+      m_all(new IncidentListModel(this)) {
+    connect(&m_model, &PanelModel::incidentsChanged, this, &PanelIncidents::updateRows);
     for (auto signal : {&PanelModel::incidentsChanged, &PanelModel::showingAllChanged,
                         &PanelModel::selectedChanged}) {
         connect(&m_model, signal, this, &PanelIncidents::changed);
     }
+    updateRows();
 }
 
-QVariantList PanelIncidents::rows(std::size_t limit) const {
+void PanelIncidents::updateRows() {
     const Instant now = m_model.now();
-    QVariantList list;
-    const auto& incidents = m_model.incidents();
-    for (std::size_t i = 0; i < std::min(limit, incidents.size()); ++i) {
-        const StoredIncident& stored = incidents[i];
+    std::vector<IncidentListModel::Row> rows;
+    for (const StoredIncident& stored : m_model.incidents()) {
         const QString title = text(IncidentRow::title(stored.incident));
         const QString subtitle = text(IncidentRow::subtitle(stored, now, m_model.calendar()));
         const QString duration =
             text(DurationText::format(IncidentRow::duration(stored.incident, now)));
-        list.append(QVariantMap{
-            {"id", QVariant::fromValue<qint64>(stored.id)},
-            {"symbol", text(IncidentRow::badgeSymbol(stored.incident.kind))},
-            {"tone", text(IncidentRow::badgeTone(stored.incident.kind))},
-            {"title", title},
-            {"subtitle", subtitle},
-            {"duration", duration},
-            {"open", stored.incident.isOpen()},
-            {"accessibleName", title + ", " + subtitle + ", " + duration},
-        });
+        rows.push_back({stored.id,
+                        {
+                            {"id", QVariant::fromValue<qint64>(stored.id)},
+                            {"symbol", text(IncidentRow::badgeSymbol(stored.incident.kind))},
+                            {"tone", text(IncidentRow::badgeTone(stored.incident.kind))},
+                            {"title", title},
+                            {"subtitle", subtitle},
+                            {"duration", duration},
+                            {"open", stored.incident.isOpen()},
+                            {"accessibleName", title + ", " + subtitle + ", " + duration},
+                        }});
     }
-    return list;
-}
-
-QVariantList PanelIncidents::recent() const {
-    return rows(recentCount);
-}
-
-QVariantList PanelIncidents::all() const {
-    return rows(m_model.incidents().size());
+    m_all->update(rows);
+    rows.resize(std::min(rows.size(), std::size_t(recentCount)));
+    m_recent->update(rows);
 }
 
 int PanelIncidents::count() const {

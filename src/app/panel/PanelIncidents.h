@@ -1,7 +1,8 @@
 #pragma once
 
+#include "panel/IncidentListModel.h"
+
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace skelvane {
@@ -9,17 +10,18 @@ namespace skelvane {
 class PanelModel;
 
 // The panel's incident lists for QML: the overview's three newest and the all-incidents page,
-// their rows computed by the core's text makers on every read, and the navigation the rows and
-// the back button ask for. `changed` fires when the model's incidents or page change.
+// their rows made by the core's text makers whenever the model's incidents change, and the
+// navigation the rows and the back button ask for. `changed` fires when the model's incidents or
+// page change.
 class PanelIncidents final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the panel overview")
 
-    // Rows: maps of `id`, `symbol`, `tone` (down or slow), `title`, `subtitle`, `duration`,
-    // `open` and `accessibleName`; newest first.
-    Q_PROPERTY(QVariantList recent READ recent NOTIFY changed)
-    Q_PROPERTY(QVariantList all READ all NOTIFY changed)
+    // Rows, newest first; each row's `incident` is a map of `id`, `symbol`, `tone` (down or
+    // slow), `title`, `subtitle`, `duration`, `open` and `accessibleName`.
+    Q_PROPERTY(skelvane::IncidentListModel* recent READ recent CONSTANT)
+    Q_PROPERTY(skelvane::IncidentListModel* all READ all CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY changed)
     // "Show all 7"; the row is shown from four incidents on.
     Q_PROPERTY(QString showAllTitle READ showAllTitle NOTIFY changed)
@@ -28,13 +30,13 @@ class PanelIncidents final : public QObject {
     Q_PROPERTY(bool showingAll READ showingAll NOTIFY changed)
 
 public:
-    // Rows shown on the overview, and from how many rows the all-incidents list scrolls.
+    // Rows shown on the overview.
     static constexpr int recentCount = 3;
 
     explicit PanelIncidents(PanelModel& model, QObject* parent = nullptr);
 
-    QVariantList recent() const;
-    QVariantList all() const;
+    IncidentListModel* recent() const { return m_recent; }
+    IncidentListModel* all() const { return m_all; }
     int count() const;
     QString showAllTitle() const;
     bool showsAllRow() const { return count() > recentCount; }
@@ -51,9 +53,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QVariantList rows(std::size_t limit) const;
+    void updateRows();
 
     PanelModel& m_model;
+    IncidentListModel* m_recent;
+    IncidentListModel* m_all;
 };
 
 } // namespace skelvane

@@ -99,6 +99,7 @@ void PanelModel::refresh() {
     }
     Q_EMIT incidentsChanged();
     m_monthSummary = MonthSummary::text(m_heatmap, incidents, now);
+    m_incidentCounts = MonthSummary::counts(m_heatmap, incidents, now);
     Q_EMIT monthSummaryChanged();
     // The newest network recorded at or just before now.
     m_context = orNothing([&] { return m_store.latestContext(now + 1); });

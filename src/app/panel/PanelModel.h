@@ -7,6 +7,7 @@
 #include "panel/DaySummary.h"
 #include "panel/LiveReading.h"
 #include "panel/LiveStatusText.h"
+#include "panel/MonthSummary.h"
 #include "panel/PeriodState.h"
 #include "records/StoredIncident.h"
 #include "texts/ZonedCalendar.h"
@@ -82,6 +83,8 @@ public:
     // Newest first, at most 50.
     const std::vector<StoredIncident>& incidents() const { return m_incidents; }
     const std::string& monthSummary() const { return m_monthSummary; }
+    // The outages and slowdowns of the history, each once; set with monthSummary.
+    const MonthSummary::Counts& incidentCounts() const { return m_incidentCounts; }
     const std::optional<StoredIncident>& selected() const { return m_selected; }
     void setSelected(std::optional<StoredIncident> selected);
     bool isPaused() const { return m_isPaused; }
@@ -144,6 +147,7 @@ private:
     std::vector<DaySummary> m_heatmap;
     std::vector<StoredIncident> m_incidents;
     std::string m_monthSummary;
+    MonthSummary::Counts m_incidentCounts;
     std::optional<StoredIncident> m_selected;
     bool m_isPaused = false;
     std::vector<AppCopy> m_otherCopies;

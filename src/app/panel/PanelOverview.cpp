@@ -35,6 +35,10 @@ PanelOverview::PanelOverview(PanelModel& model, PanelSources sources, PanelActio
           &PanelModel::monthSummaryChanged, &PanelModel::otherCopiesChanged}) {
         connect(&m_model, signal, this, &PanelOverview::changed);
     }
+    // The speed-test row reads the plan's minimum and the clock on every evaluation: it is
+    // evaluated again with everything else of the overview (each refresh, such as every showing,
+    // and a change of the settings), not only when the runner publishes.
+    connect(this, &PanelOverview::changed, m_speedTest, &PanelSpeedTest::changed);
 }
 
 QString PanelOverview::badgeSymbol() const {
@@ -132,13 +136,8 @@ QString PanelOverview::downtime() const {
 }
 
 QString PanelOverview::counts() const {
-    std::int64_t outages = 0;
-    std::int64_t slowdowns = 0;
-    for (const DaySummary& day : m_model.heatmap()) {
-        outages += day.outages;
-        slowdowns += day.slowdowns;
-    }
-    return text(HistoryChart::counts(outages, slowdowns));
+    const MonthSummary::Counts& counts = m_model.incidentCounts();
+    return text(HistoryChart::counts(counts.outages, counts.slowdowns));
 }
 
 int PanelOverview::dayCount() const {

@@ -18,6 +18,8 @@ inline const QString quitShortcut = QStringLiteral("Ctrl+Q");
 inline const QString panelExportReport = QStringLiteral("Export report…");
 inline const QString panelPause = QStringLiteral("Pause monitoring");
 inline const QString panelResume = QStringLiteral("Resume monitoring");
+// Under the incident page's time field when what was typed is not a time.
+inline const QString timeNotRead = QStringLiteral("Not a time: type it as 09:30, 9:30 or 0930");
 // The tool tip's second line while the log cannot be written.
 inline const QString cannotWriteLog = QStringLiteral("Skelvane cannot write its log");
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Skelvane.Theme
 import Skelvane.Panel
 
@@ -15,21 +16,43 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: "Skelvane"
 
+    // Back to the top of the page, as each showing of the panel starts.
+    function scrollToTop() {
+        scroller.contentY = 0
+    }
+
     Rectangle {
         width: parent.width
-        height: panel.implicitHeight
+        height: Math.min(panel.implicitHeight, panel.height)
         radius: 16
         color: Colors.panelBackground
         border.width: 0.5
         border.color: Style.tint(0.12)
     }
-    Loader {
-        id: page
-        x: 14
-        y: 12
-        width: parent.width - 28
-        sourceComponent: panel.overview.page.shown ? incidentPage
-                       : panel.overview.incidents.showingAll ? allIncidents : overviewPage
+    Flickable {
+        id: scroller
+        objectName: "panelScroller"
+        width: parent.width
+        height: Math.min(panel.implicitHeight, panel.height)
+        contentWidth: width
+        contentHeight: panel.implicitHeight
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        Loader {
+            id: page
+            x: 14
+            y: 12
+            width: panel.width - 28
+            sourceComponent: panel.overview.page.shown ? incidentPage
+                           : panel.overview.incidents.showingAll ? allIncidents : overviewPage
+            // Another page starts at its top.
+            onLoaded: panel.scrollToTop()
+        }
     }
     // The pages reach the panel's overview by its id. Qt 6.4's Loader cannot make components bound
     // to this file's scope, and its qmllint does not follow ids into unbound ones.

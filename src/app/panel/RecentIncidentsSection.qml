@@ -24,10 +24,9 @@ Column {
     Repeater {
         model: recentIncidentsSection.incidents.recent
         IncidentRow {
-            required property var modelData
+            required property var incidentId
             width: parent.width
-            incident: modelData
-            onActivated: recentIncidentsSection.incidents.open(modelData.id)
+            onActivated: recentIncidentsSection.incidents.open(incidentId)
         }
     }
     MenuRow {

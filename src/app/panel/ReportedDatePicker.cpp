@@ -1,6 +1,7 @@
 #include "panel/ReportedDatePicker.h"
 
 #include "panel/MonthGrid.h"
+#include "panel/PanelTexts.h"
 #include "panel/ReportedEditor.h"
 #include "texts/ZonedCalendar.h"
 
@@ -89,10 +90,12 @@ void ReportedDatePicker::pickDay(double start) {
 }
 
 bool ReportedDatePicker::setTime(const QString& time) {
-    static const QRegularExpression form(QStringLiteral("^([01]\\d|2[0-3]):([0-5]\\d)$"));
+    static const QRegularExpression form(QStringLiteral("^([01]?\\d|2[0-3]):?([0-5]\\d)$"));
     const QRegularExpressionMatch match = form.match(time.trimmed());
     const auto day = m_calendar.startOfDay(m_editor.reportedAt());
-    if (!match.hasMatch() || !day) {
+    m_timeMessage = match.hasMatch() && day ? QString() : PanelTexts::timeNotRead;
+    Q_EMIT timeMessageChanged();
+    if (!m_timeMessage.isEmpty()) {
         return false;
     }
     m_editor.setReportedAt(MonthGrid::at(*day, match.captured(1).toInt(), match.captured(2).toInt(),

@@ -29,6 +29,8 @@ class ReportedDatePicker final : public QObject {
     Q_PROPERTY(QVariantList days READ days NOTIFY changed)
     Q_PROPERTY(bool hasPrevious READ hasPrevious NOTIFY changed)
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY changed)
+    // Why the last time typed was not taken; empty once a time is taken.
+    Q_PROPERTY(QString timeMessage READ timeMessage NOTIFY timeMessageChanged)
 
 public:
     // `calendar` must outlive the picker.
@@ -43,17 +45,21 @@ public:
     QVariantList days() const;
     bool hasPrevious() const;
     bool hasNext() const;
+    QString timeMessage() const { return m_timeMessage; }
 
     // The month page before or after the one shown.
     Q_INVOKABLE void previousMonth();
     Q_INVOKABLE void nextMonth();
     // The day that starts at `start`, at the time of day already chosen.
     Q_INVOKABLE void pickDay(double start);
-    // "HH:mm" on the chosen day; false, and nothing changes, for another text.
+    // A time of day on the chosen day, typed as "09:30", "9:30", "0930" or "930"; for another
+    // text false, nothing changes and `timeMessage` says so.
     Q_INVOKABLE bool setTime(const QString& time);
 
 Q_SIGNALS:
     void changed();
+    // Apart from `changed`, so that a time that is not taken stays in the field to be mended.
+    void timeMessageChanged();
 
 private:
     void showMonth(std::optional<double> day);
@@ -62,6 +68,7 @@ private:
     TimeSpan m_range;
     const ZonedCalendar& m_calendar;
     double m_shown; // a day of the month page shown
+    QString m_timeMessage;
 };
 
 } // namespace skelvane

@@ -172,8 +172,7 @@ void AppDelegate::connectParts() {
                           QString::fromUtf8(ShellTexts::updateAvailableSuffix),
                       ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
     });
-    connect(m_urls.get(), &URLCommandHandler::showRequested, this,
-            [this] { m_panel->panel().show(m_statusItem->anchor()); });
+    connect(m_urls.get(), &URLCommandHandler::showRequested, this, &AppDelegate::showPanel);
     connect(m_urls.get(), &URLCommandHandler::hideRequested, panel, &PanelFeature::hide);
     connect(m_urls.get(), &URLCommandHandler::speedTestRequested, this,
             [this] { m_speed->run(false); });
@@ -212,6 +211,12 @@ void AppDelegate::exportReport() {
     // Every way to the export dialog hides the panel first.
     m_panel->hide();
     m_reports->controller().exportReport();
+}
+
+void AppDelegate::showPanel() {
+    if (m_panel) {
+        m_panel->panel().show(m_statusItem->anchor());
+    }
 }
 
 void AppDelegate::showSettings(std::optional<SettingsTab> tab) {

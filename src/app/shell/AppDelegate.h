@@ -76,6 +76,8 @@ public:
 
     // The program's URLs of one open event, from the command line or a later copy.
     void openURLs(const std::vector<std::string>& urls);
+    // Shows the panel under the tray icon; nothing before the launch has made it.
+    void showPanel();
 
 private:
     std::unique_ptr<LogStore> openStore();

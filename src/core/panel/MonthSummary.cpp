@@ -16,23 +16,28 @@ std::string counted(std::int64_t count, const std::string& noun) {
 
 } // namespace
 
-std::string text(const std::vector<DaySummary>& days, const std::vector<Incident>& incidents,
-                 Instant now) {
-    double downSeconds = 0;
-    for (const DaySummary& day : days) {
-        downSeconds += day.downSeconds;
-    }
-    std::int64_t outages = 0;
-    std::int64_t slowdowns = 0;
+Counts counts(const std::vector<DaySummary>& days, const std::vector<Incident>& incidents,
+              Instant now) {
+    Counts counts;
     for (const Incident& incident : incidents) {
         const TimeSpan interval = StatusTimeline::interval(incident, now);
         const bool touches = std::any_of(days.begin(), days.end(), [&](const DaySummary& day) {
             return StatusTimeline::overlaps(interval, day.day);
         });
         if (touches) {
-            ++(incident.kind == IncidentKind::slowdown ? slowdowns : outages);
+            ++(incident.kind == IncidentKind::slowdown ? counts.slowdowns : counts.outages);
         }
     }
+    return counts;
+}
+
+std::string text(const std::vector<DaySummary>& days, const std::vector<Incident>& incidents,
+                 Instant now) {
+    double downSeconds = 0;
+    for (const DaySummary& day : days) {
+        downSeconds += day.downSeconds;
+    }
+    const auto [outages, slowdowns] = counts(days, incidents, now);
 
     const std::string period = "in " + counted(static_cast<std::int64_t>(days.size()), "day");
     if (outages == 0 && slowdowns == 0) {

@@ -22,7 +22,7 @@ Rect toastFrame(double width, double height, const std::optional<Rect>& anchor,
             y = anchor->y - anchorGap - height;
         }
     } else if (screen) {
-        x = screen->maxX() - sideMargin - width;
+        x = screen->midX() - width / 2;
         y = screen->y + screenGap;
     }
     if (screen) {

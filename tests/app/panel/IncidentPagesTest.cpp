@@ -38,7 +38,7 @@ struct FakeFileManager final : FileManager {
 };
 
 struct Rig {
-    explicit Rig(int incidents) {
+    explicit Rig(int incidents, PanelActions actions = {}, int heightLimit = 0) {
         for (int i = 0; i < incidents; ++i) {
             // Every 30 hours back from noon: Yesterday 06:00, Mon 10 Jun 00:00, ... Thu 6 Jun 06:00
             ids.push_back(
@@ -47,9 +47,12 @@ struct Rig {
         }
         PanelSources sources = test::panelSources();
         sources.fileManager = &files;
-        panel = std::make_unique<PanelController>(views, model, std::move(sources), PanelActions{});
+        panel =
+            std::make_unique<PanelController>(views, model, std::move(sources), std::move(actions));
         model.refresh();
         view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
+        view->heightLimit = heightLimit;
+        view->settle();
     }
 
     // The incident's row as the log holds it now.
@@ -69,7 +72,8 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     std::vector<AppCopy> copies;
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return noon; },
+    Instant now = noon;
+    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [this] { return now; },
                      [this] { return copies; }};
     FakeFileManager files;
     std::unique_ptr<PanelController> panel;
@@ -110,6 +114,89 @@ TEST(IncidentPagesTest, NavigationFromTheOverviewAndBack) {
     ASSERT_TRUE(rig.model.selected());
     EXPECT_EQ(rig.model.selected()->id, rig.ids.front());
     EXPECT_TRUE(rig.texts().contains("Overview")) << "reached from the overview";
+}
+
+TEST(IncidentPagesTest, APressSpanningARefreshStillOpensTheRow) {
+    // The open panel refreshes after every check, and an open outage's row changes with each;
+    // a click must not be lost to one.
+    Rig rig(12);
+    Incident open = outage(noon - 600, noon - 600, CycleState::ispDown);
+    open.end.reset();
+    open.endReason.reset();
+    rig.store->insert(open);
+    rig.model.refresh();
+    rig.view->settle();
+    for (bool all : {false, true}) {
+        if (all) {
+            ASSERT_TRUE(rig.view->click("Show all 13"));
+        }
+        const QString name = all ? "Thu 6 Jun 06:00" : "Mon 10 Jun 00:00";
+        QQuickItem* subtitle = rig.view->find(name);
+        ASSERT_TRUE(subtitle) << name.toStdString();
+        const QPoint at = subtitle->mapToScene({subtitle->width() / 2, 0}).toPoint();
+        QTest::mousePress(rig.view->view.get(), Qt::LeftButton, {}, at);
+        rig.now += 60;
+        rig.model.refresh();
+        rig.view->settle();
+        QTest::mouseRelease(rig.view->view.get(), Qt::LeftButton, {}, at);
+        rig.view->settle();
+        ASSERT_TRUE(rig.model.selected()) << (all ? "all incidents" : "overview");
+        EXPECT_EQ(rig.model.selected()->id, rig.ids[all ? 4 : 1]);
+        ASSERT_TRUE(rig.view->click("back"));
+    }
+}
+
+// The tallest panel a 768 px screen under a 28 px top bar leaves: its usable height less 16.
+constexpr int shortScreenLimit = 768 - 28 - 16;
+
+TEST(IncidentPagesTest, AnOverviewCutByTheScreenScrollsToItsLastRows) {
+    QStringList called;
+    PanelActions actions;
+    actions.openSettings = [&] { called << "settings"; };
+    actions.togglePause = [&] { called << "pause"; };
+    Rig rig(5, actions, shortScreenLimit);
+    rig.copies = {{"/opt/skelvane/bin/skelvane", {}}};
+    rig.model.refresh();
+    rig.view->settle();
+    ASSERT_GT(rig.view->root()->implicitHeight(), shortScreenLimit) << "the overview is cut";
+    ASSERT_EQ(rig.view->view->height(), shortScreenLimit);
+    QQuickItem* settings = rig.view->find("Settings…");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(rig.view->inView(settings));
+
+    ASSERT_TRUE(rig.view->scrollTo("Settings…"));
+    ASSERT_TRUE(rig.view->click("Pause monitoring"));
+    ASSERT_TRUE(rig.view->click("Settings…"));
+    EXPECT_EQ(called, QStringList({"pause", "settings"}));
+
+    // Each showing starts at the top again.
+    rig.panel->overview()->page()->save();
+    QMetaObject::invokeMethod(rig.view->root(), "scrollToTop");
+    rig.view->settle();
+    EXPECT_TRUE(rig.view->inView(rig.view->find("Skelvane")));
+}
+
+TEST(IncidentPagesTest, TheAllIncidentsPageGrowsToTheScreenThenScrolls) {
+    // Eleven rows fit on a 768 px screen: none is cut.
+    Rig eleven(11, {}, shortScreenLimit);
+    ASSERT_TRUE(eleven.view->click("Show all 11"));
+    QQuickItem* oldest = eleven.view->find("Wed 29 May 18:00");
+    ASSERT_TRUE(oldest);
+    EXPECT_TRUE(eleven.view->inView(oldest));
+    EXPECT_LT(eleven.view->view->height(), shortScreenLimit);
+
+    // Twenty-three do not: the panel stops at the limit and the list scrolls to its oldest row.
+    Rig many(23, {}, shortScreenLimit);
+    ASSERT_TRUE(many.view->click("Show all 23"));
+    EXPECT_EQ(many.view->view->height(), shortScreenLimit);
+    const QString last = "Tue 14 May 18:00";
+    ASSERT_TRUE(many.view->find(last));
+
+    EXPECT_FALSE(many.view->inView(many.view->find(last)));
+    ASSERT_TRUE(many.view->scrollTo(last));
+    ASSERT_TRUE(many.view->click(last));
+    ASSERT_TRUE(many.model.selected());
+    EXPECT_EQ(many.model.selected()->id, many.ids.back());
 }
 
 TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {
@@ -160,6 +247,66 @@ TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {
     rig.view->type("left open");
     rig.panel->hide();
     EXPECT_EQ(rig.row(rig.ids[0]).note, "left open");
+}
+
+TEST(IncidentPagesTest, NoteTimeFieldAndReportedRow) {
+    Rig rig(2);
+    const std::string note = "Fault reference 4411-2290-7781, engineer booked for Friday morning";
+    rig.store->markReported(rig.ids[1], std::nullopt, note);
+    rig.model.refresh();
+
+    // The note shows from its start, on opening and on reopening.
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(rig.view->click("Mon 10 Jun 00:00"));
+        QQuickItem* field = rig.view->find("note");
+        ASSERT_TRUE(field);
+        QRectF first;
+        QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first),
+                                  Q_ARG(int, 0));
+        EXPECT_GE(first.x(), 0) << "opening " << opening;
+        if (opening == 1) {
+            EXPECT_TRUE(rig.view->save("incident-note-reopened"));
+        }
+        ASSERT_TRUE(rig.view->click("back"));
+    }
+
+    // Switched on and off again, the page is as tall as before: no row is left behind.
+    ASSERT_TRUE(rig.view->click("Mon 10 Jun 00:00"));
+    const qreal unreported = rig.view->root()->implicitHeight();
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    EXPECT_GT(rig.view->root()->implicitHeight(), unreported);
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    EXPECT_EQ(rig.view->root()->implicitHeight(), unreported);
+    EXPECT_TRUE(rig.view->save("incident-reported-off"));
+
+    // The time is typed in any of its usual forms and taken on Tab; one that cannot be read
+    // stays in the field, with a message, and changes nothing.
+    ASSERT_TRUE(rig.view->click("reportedSwitch"));
+    ASSERT_TRUE(rig.view->click("reportedDate"));
+    QQuickItem* time = rig.view->find("reportedTime");
+    ASSERT_TRUE(time);
+    constexpr Instant quarterPastSeven = noon - 4 * hour - 45 * 60;
+    const struct {
+        const char* typed;
+        const char* shown;
+        Instant at;
+        bool read;
+    } cases[] = {
+        {"0930", "09:30", noon - 2.5 * hour, true},  {"9:45", "09:45", noon - 2.25 * hour, true},
+        {"07:15", "07:15", quarterPastSeven, true},  {"93", "93", quarterPastSeven, false},
+        {"25:00", "25:00", quarterPastSeven, false}, {"715", "07:15", quarterPastSeven, true},
+    };
+    for (const auto& c : cases) {
+        time->forceActiveFocus();
+        QMetaObject::invokeMethod(time, "selectAll");
+        rig.view->type(c.typed);
+        QTest::keyClick(rig.view->view.get(), Qt::Key_Tab);
+        rig.view->settle();
+        EXPECT_EQ(time->property("text").toString(), c.shown) << c.typed;
+        EXPECT_EQ(rig.row(rig.ids[1]).reportedAt, c.at) << c.typed;
+        EXPECT_EQ(rig.view->find("Not a time: type it as 09:30, 9:30 or 0930") == nullptr, c.read)
+            << c.typed;
+    }
 }
 
 TEST(IncidentPagesTest, OtherCopiesWarningShowsTheCopies) {

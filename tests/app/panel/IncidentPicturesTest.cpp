@@ -111,7 +111,8 @@ struct Rig {
     std::unique_ptr<SpeedTestRunner> runner;
     std::vector<AppCopy> copies;
     double minimum = 0;
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return noon; },
+    Instant now = noon;
+    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [this] { return now; },
                      [this] { return copies; }};
     std::unique_ptr<PanelController> panel;
     std::unique_ptr<test::PanelViewRig> view;
@@ -129,7 +130,8 @@ TEST(IncidentPicturesTest, ListsAndPagesInBothPalettes) {
 
         rig.model.setShowingAll(true);
         rig.view->settle();
-        EXPECT_EQ(rig.view->root()->implicitHeight(), 12 + 32 + 420 + 6 + 6) << "it scrolls";
+        EXPECT_EQ(rig.view->root()->implicitHeight(), 12 + 32 + 12 * 40 + 6 + 6)
+            << "the list at its full height";
         rig.picture("all");
 
         rig.open(rig.ongoing);
@@ -176,10 +178,23 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
 
         rig.rowPicture("speedTestRow", "speed-result");
         EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, 10 up · Today 11:05"));
+        // A new minimum shows with the next showing's refresh, or at once when the settings
+        // change (which changes the overview); the day moves on with each refresh.
         rig.minimum = 60;
-        Q_EMIT rig.panel->overview()->speedTest()->changed();
+        rig.model.refresh();
         rig.rowPicture("speedTestRow", "speed-below");
         EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, below your 60 Mbps"));
+        rig.minimum = 0;
+        Q_EMIT rig.panel->overview()->changed();
+        rig.view->settle();
+        EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, 10 up · Today 11:05"));
+        rig.now += 86400;
+        rig.model.refresh();
+        rig.view->settle();
+        EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, 10 up · Yesterday 11:05"));
+        rig.now = noon;
+        rig.minimum = 60;
+        rig.model.refresh();
         rig.runner->run(false);
         ASSERT_TRUE(rig.runner->running());
         rig.rowPicture("speedTestRow", "speed-running");

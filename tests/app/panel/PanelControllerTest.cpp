@@ -27,6 +27,7 @@ struct Rig {
         PanelActions actions;
         actions.togglePause = [this] { ++pauseToggles; };
         actions.quit = [this] { ++quits; };
+        actions.openSettings = [this] { ++settingsOpened; };
         panel = std::make_unique<PanelController>(views, model, test::panelSources(),
                                                   std::move(actions));
     }
@@ -39,11 +40,13 @@ struct Rig {
     std::unique_ptr<PanelController> panel;
     int pauseToggles = 0;
     int quits = 0;
+    int settingsOpened = 0;
 };
 
 TEST(PanelFrameTest, PlacesUnderTheIconWithinTheUsableArea) {
     const QList<PanelFrame::Screen> one{{{0, 0, 1440, 900}, {0, 25, 1440, 875}}};
     const QList<PanelFrame::Screen> two{one.front(), {{1440, 0, 800, 600}, {1440, 0, 800, 600}}};
+    const QList<PanelFrame::Screen> bar{{{0, 0, 1440, 900}, {0, 28, 1440, 872}}};
     struct Case {
         const char* name;
         QRect anchor;
@@ -75,6 +78,12 @@ TEST(PanelFrameTest, PlacesUnderTheIconWithinTheUsableArea) {
          {-5, -5},
          {1072, 33, 360, 400}},
         {"an icon on the second screen", {2000, 0, 24, 24}, 400, two, {}, {1832, 30, 360, 400}},
+        {"an icon in a bar above the usable area: 6 below the bar",
+         {1200, 0, 24, 22},
+         600,
+         bar,
+         {},
+         {1032, 34, 360, 600}},
         {"no screens", {}, 400, {}, {}, {0, 0, 360, 400}},
     };
     for (const Case& c : cases) {
@@ -136,9 +145,16 @@ TEST(PanelControllerTest, OverviewBeforeTheFirstCheck) {
     }
     EXPECT_FALSE(texts.contains(QStringLiteral("Resume monitoring")));
 
-    // The keys of the overview act through the panel's actions.
+    // The keys of the overview act through the panel's actions, only while it is shown.
     QTest::keyClick(rig.panel->window(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(rig.panel->window(), Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(rig.quits, 1);
+    EXPECT_EQ(rig.settingsOpened, 1);
+    rig.model.setShowingAll(true);
+    QTest::keyClick(rig.panel->window(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(rig.panel->window(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(rig.quits, 1) << "not on the all-incidents page";
+    EXPECT_EQ(rig.settingsOpened, 1) << "not on the all-incidents page";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "panel/PanelModel.h"
 
 #include "EngineRig.h"
+#include "PanelTestSources.h"
+#include "panel/PanelOverview.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
@@ -86,6 +88,18 @@ struct Rig : EngineRig {
     int layouts = 0;
     std::unique_ptr<PanelModel> model;
 };
+
+TEST(PanelModelTest, HistoryHeaderAndSummaryCountEachIncidentOnce) {
+    Rig rig(false);
+    // 23:00 to 01:00 touches two days; one that ended as the first day began touches none.
+    rig.store->insert(incident(IncidentKind::outage, midnight - hour, midnight + hour));
+    rig.store->insert(
+        incident(IncidentKind::outage, midnight - 29 * day - hour, midnight - 29 * day));
+    rig.model->refresh();
+    const PanelOverview overview(*rig.model, test::panelSources(), PanelActions{});
+    EXPECT_EQ(overview.counts(), "1 outage");
+    EXPECT_EQ(rig.model->monthSummary(), "1 outage, 2 h down in 30 days");
+}
 
 TEST(PanelModelTest, RefreshReadsTheLastThirtyDays) {
     Rig rig(false);

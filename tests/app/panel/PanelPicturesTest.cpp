@@ -1,5 +1,6 @@
 #include "EngineRig.h"
 #include "PanelTestSources.h"
+#include "PanelViewRig.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
@@ -35,7 +36,7 @@ struct Rig : EngineRig {
         engine = makeEngine(*store);
         model = std::make_unique<PanelModel>(
             *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
-            [] { return std::vector<AppCopy>{}; });
+            [this] { return copies; });
         panel =
             std::make_unique<PanelController>(views, *model, test::panelSources(), PanelActions{});
         QObject::connect(panel.get(), &PanelController::didShow, [this] {
@@ -74,6 +75,7 @@ struct Rig : EngineRig {
     std::unique_ptr<MonitorEngine> engine;
     std::unique_ptr<PanelModel> model;
     std::unique_ptr<PanelController> panel;
+    std::vector<AppCopy> copies;
 };
 
 TEST(PanelPicturesTest, OnlineOutageAndPausedInBothPalettes) {
@@ -99,6 +101,23 @@ TEST(PanelPicturesTest, OnlineOutageAndPausedInBothPalettes) {
         EXPECT_FALSE(paused.contains("Pause monitoring"));
     }
     Palette::shared().setDark(false);
+}
+
+TEST(PanelPicturesTest, PausedOverviewOnA768PixelScreenScrolledToTheEnd) {
+    // The tallest overview, with the other-copies warning and paused, under a 28 px top bar.
+    Rig rig;
+    rig.copies = {{"/opt/skelvane/bin/skelvane", {}}};
+    rig.turns(3);
+    rig.engine->setPaused(true);
+    QCoreApplication::processEvents();
+    rig.model->refresh();
+    test::PanelViewRig view(rig.panel->overview(), rig.views.engine());
+    view.heightLimit = 768 - 28 - 16;
+    view.settle();
+    ASSERT_GT(view.root()->implicitHeight(), view.heightLimit);
+    ASSERT_TRUE(view.scrollTo("Settings…"));
+    EXPECT_TRUE(view.inView(view.find("Resume monitoring")));
+    EXPECT_TRUE(view.save("panel-768-paused-scrolled"));
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -30,14 +32,60 @@ public:
 
     QQuickItem* root() const { return view->rootObject(); }
 
-    // Lets the view take the model's values and fits the window to the page.
+    // Lets the view take the model's values and fits the window to the page, cut at
+    // `heightLimit` when one is set.
     void settle() {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
             if (root()) {
-                view->resize(360, int(std::ceil(root()->implicitHeight())));
+                const int page = int(std::ceil(root()->implicitHeight()));
+                view->resize(360, heightLimit > 0 ? std::min(page, heightLimit) : page);
             }
         }
+    }
+
+    // Whether all of `item` can be seen: inside the window and every clipping item above it.
+    bool inView(QQuickItem* item) const {
+        const QRectF rect = item->mapRectToScene(item->boundingRect());
+        if (!QRectF(QPointF(), view->size()).contains(rect)) {
+            return false;
+        }
+        for (QQuickItem* above = item->parentItem(); above; above = above->parentItem()) {
+            if (above->clip() && !above->mapRectToScene(above->boundingRect()).contains(rect)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Turns the mouse wheel over the middle of the panel by `notches` (positive: down the page)
+    // and waits until the page has glided to its place.
+    void wheel(int notches) {
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // The page takes no wheel event that is not later than the one before.
+        wheelTime += 1000;
+        event.setTimestamp(wheelTime);
+        QCoreApplication::sendEvent(view.get(), &event);
+        const QObject* scroller = root()->findChild<QObject*>(QStringLiteral("panelScroller"));
+        for (double last = -1; scroller && scroller->property("contentY").toDouble() != last;) {
+            last = scroller->property("contentY").toDouble();
+            QTest::qWait(30);
+        }
+        settle();
+    }
+
+    // Turns the wheel down, a notch at a time, until the item found by `name` is in view; false
+    // when it never comes into view.
+    bool scrollTo(const QString& name) {
+        for (int i = 0; i < 100; ++i) {
+            if (QQuickItem* item = find(name); item && inView(item)) {
+                return true;
+            }
+            wheel(1);
+        }
+        return false;
     }
 
     // The first visible item under `item` whose text or objectName is `name`; null if none.
@@ -83,6 +131,9 @@ public:
     }
 
     std::unique_ptr<QQuickView> view;
+    // The window's greatest height, as a screen leaves it; 0: none.
+    int heightLimit = 0;
+    quint64 wheelTime = 0;
 };
 
 } // namespace skelvane::test

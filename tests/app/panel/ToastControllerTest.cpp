@@ -56,7 +56,7 @@ TEST(ToastControllerTest, TakesNoFocusAndLetsClicksThrough) {
     EXPECT_FALSE(view.isActiveWindow());
 }
 
-TEST(ToastControllerTest, PlacedUnderTheAnchorOrAtTheTopRight) {
+TEST(ToastControllerTest, PlacedUnderTheAnchorOrAtTheTopCentre) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     ToastController toasts;
     toasts.reduceMotion = [] { return true; };
@@ -75,7 +75,7 @@ TEST(ToastControllerTest, PlacedUnderTheAnchorOrAtTheTopRight) {
     toasts.show("Report saved", "doc.richtext", {});
     frame = toasts.view()->frameGeometry();
     EXPECT_EQ(frame.top(), area.top() + 12);
-    EXPECT_EQ(frame.right() + 1, area.right() + 1 - 8);
+    EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
 }
 
 } // namespace

@@ -142,10 +142,13 @@ choose 3 tray-menu-settings
 e2e_wait_line "$err" "settings shown on General" || e2e_fail "Settings… showed no settings window"
 
 launches=$(events launch)
+shows=$(e2e_count "$err" "panel shown at (")
 # A later copy must leave by itself: one that stays is stopped (124) and fails the run.
 (limit=$e2e_limit run) 2>"$work/second.err" && second=0 || second=$?
 [[ $second -eq 0 ]] || e2e_fail "the second copy exited with $second"
 grep -q "already running" "$work/second.err" || e2e_fail "the second copy did not find the first"
+e2e_wait_line "$err" "panel shown at (" "$shows" ||
+    e2e_fail "a second start did not show the running copy's panel"
 [[ $(events launch) == "$launches" ]] || e2e_fail "the second copy wrote to the log"
 # A copy with a runtime folder of its own does not find the first one, but the log's lock does.
 mkdir -m 700 "$work/run2"
