@@ -92,9 +92,7 @@ TEST(StatusItemControllerTest, MenuFollowsPauseAndUpdate) {
         SCOPED_TRACE(c.name);
         StatusItemController controller(noBus());
         controller.setPaused(c.paused);
-        if (c.checks) {
-            controller.onCheckForUpdates = [] {};
-        }
+        controller.setOffersUpdateChecks(c.checks);
         if (c.update) {
             controller.setUpdateVersion(*c.update);
         }
