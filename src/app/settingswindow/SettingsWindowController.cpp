@@ -36,7 +36,8 @@ QStringList tabTexts(std::string_view (*text)(SettingsTab)) {
 } // namespace
 
 SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts parts, QObject* parent)
-    : QObject(parent), m_values(std::make_unique<SettingsValues>(parts.settings)),
+    : QObject(parent), m_reduceMotion(std::move(parts.reduceMotion)),
+      m_values(std::make_unique<SettingsValues>(parts.settings)),
       m_targets(std::make_unique<TargetsField>(parts.settings)),
       m_speed(std::make_unique<SpeedTestRow>(parts.speed, systemNow, parts.timeZone)),
       m_permissions(std::make_unique<Permissions>(parts.notifications, parts.location)) {
@@ -112,7 +113,7 @@ void SettingsWindowController::fitContent() {
     const int height =
         static_cast<int>(std::lround(fitted->height)) - chrome.top() - chrome.bottom();
     m_resize->stop();
-    if (m_window->isVisible() && !(reduceMotion && reduceMotion())) {
+    if (m_window->isVisible() && !(m_reduceMotion && m_reduceMotion())) {
         m_resize->setDuration(200);
         m_resize->setEndValue(height);
         m_resize->start();

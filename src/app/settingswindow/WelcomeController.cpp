@@ -20,9 +20,11 @@ namespace skelvane {
 WelcomeController::WelcomeController(QQmlEngine& engine, AppSettings& settings,
                                      NotificationController& notifications,
                                      LocationAccess& location, LaunchAtLogin& login,
-                                     QObject* parent)
+                                     std::function<bool()> reduceMotion,
+                                     std::function<bool()> reduceTransparency, QObject* parent)
     : QObject(parent), m_engine(engine), m_settings(settings), m_notifications(notifications),
-      m_location(location), m_login(login),
+      m_location(location), m_login(login), m_reduceMotion(std::move(reduceMotion)),
+      m_reduceTransparency(std::move(reduceTransparency)),
       m_permissions(std::make_unique<Permissions>(notifications, location)) {}
 
 WelcomeController::~WelcomeController() {
@@ -45,7 +47,7 @@ void WelcomeController::show() {
     const QVariantMap properties{
         {QStringLiteral("permissions"), QVariant::fromValue(m_permissions.get())},
         {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
-        {QStringLiteral("solid"), reduceTransparency && reduceTransparency()},
+        {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
     };
     auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
     if (!window) {
@@ -74,7 +76,7 @@ void WelcomeController::show() {
                                    }
                                });
 
-    const bool fade = !(reduceMotion && reduceMotion());
+    const bool fade = !(m_reduceMotion && m_reduceMotion());
     window->setOpacity(fade ? 0 : 1);
     window->show();
     window->raise();

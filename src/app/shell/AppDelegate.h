@@ -82,7 +82,6 @@ private:
     void followSettings();
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
-    void startUpdates();
     void connectParts();
     void exportReport();
     void scheduleSnapshots();
@@ -113,10 +112,11 @@ private:
     std::unique_ptr<ReportsFeature> m_reports;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
+    // Before the settings windows, which ask it.
+    std::unique_ptr<UpdateController> m_updates;
     // After the speed-test runner and the notifications, which its windows show.
     std::unique_ptr<SettingsFeature> m_settingsWindows;
     std::unique_ptr<URLCommandHandler> m_urls;
-    std::unique_ptr<UpdateController> m_updates;
 };
 
 } // namespace skelvane
