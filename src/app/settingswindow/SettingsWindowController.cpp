@@ -9,6 +9,7 @@
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/SpeedTestRow.h"
 #include "settingswindow/TargetsField.h"
+#include "theme/QmlSignal.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -59,7 +60,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
         qFatal("settings window: %s", qPrintable(component.errorString()));
     }
     m_resize = new QPropertyAnimation(m_window, "height", this);
-    connect(m_window, SIGNAL(contentHeightChanged()), this, SLOT(fitContent()));
+    connectQmlSignal(m_window, "contentHeightChanged()", this, "fitContent()");
     // The first size, before the window is first shown, is that of the General tab.
     m_window->setHeight(m_window->property("contentHeight").toInt());
 }

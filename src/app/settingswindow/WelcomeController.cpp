@@ -6,6 +6,7 @@
 #include "platform/LaunchAtLogin.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/Permissions.h"
+#include "theme/QmlSignal.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -60,7 +61,7 @@ void WelcomeController::show() {
     window->setFormat(format);
     delete m_window;
     m_window = window;
-    connect(window, SIGNAL(continued()), this, SLOT(dismiss()));
+    connectQmlSignal(window, "continued()", this, "dismiss()");
     if (const QScreen* screen = qGuiApp->primaryScreen()) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(screen->availableGeometry().center());
