@@ -61,7 +61,6 @@ public:
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
     PanelFeature* panel() const { return m_panel.get(); }
-    SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
     ReportsFeature* reports() const { return m_reports.get(); }
     ThemeController& theme() const { return *m_theme; }
     UpdateController* updates() const { return m_updates.get(); }
