@@ -92,9 +92,6 @@ public:
     // still due from the hook it replaces is dropped.
     void setNetworkLookup(NetworkLookup lookup);
     bool hasNetworkLookup() const { return static_cast<bool>(m_networkLookup); }
-
-    // The sleep that follows the current state.
-    double nextInterval() const;
     static StatusGlyph glyph(CycleState state, const std::optional<Incident>& open) {
         return glyphFor(state, open);
     }
@@ -133,6 +130,8 @@ Q_SIGNALS:
     void logWritesFailingChanged(bool failing);
 
 private:
+    // The sleep that follows the current state.
+    double nextInterval() const;
     void turn();
     void cycle();
     void finishCycle(CycleSample sample);

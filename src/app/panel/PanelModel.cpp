@@ -5,7 +5,6 @@
 #include "panel/DayHeatmap.h"
 #include "panel/HistoryWindow.h"
 #include "panel/MonthSummary.h"
-#include "panel/PanelValues.h"
 #include "panel/StatusTimeline.h"
 #include "store/LogStore.h"
 
@@ -140,42 +139,6 @@ void PanelModel::setSelected(std::optional<StoredIncident> selected) {
 void PanelModel::assignSelected(std::optional<StoredIncident> selected) {
     m_selected = std::move(selected);
     Q_EMIT selectedChanged();
-}
-
-QVariantMap PanelModel::statusValue() const {
-    return PanelValues::of(m_status);
-}
-
-QVariantMap PanelModel::readingValue() const {
-    return PanelValues::of(m_reading);
-}
-
-QVariant PanelModel::contextValue() const {
-    return PanelValues::of(m_context);
-}
-
-QStringList PanelModel::timelineValue() const {
-    return PanelValues::of(m_timeline);
-}
-
-QVariantList PanelModel::heatmapValue() const {
-    return PanelValues::of(m_heatmap);
-}
-
-QVariantList PanelModel::incidentsValue() const {
-    return PanelValues::of(m_incidents);
-}
-
-QString PanelModel::monthSummaryValue() const {
-    return QString::fromStdString(m_monthSummary);
-}
-
-QVariant PanelModel::selectedValue() const {
-    return PanelValues::of(m_selected);
-}
-
-QVariantList PanelModel::otherCopiesValue() const {
-    return PanelValues::of(m_otherCopies);
 }
 
 } // namespace skelvane

@@ -14,8 +14,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
-#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -27,24 +25,13 @@ class LogStore;
 
 // The one model behind the drop-down panel: the engine's live state and the last 30 days of the
 // log turned into what the panel shows, and the panel's page (overview, all incidents, one
-// incident). Lives on the main thread. Every published value has a property for QML (see
-// PanelValues for its form) and a change signal that fires on every assignment.
+// incident). Lives on the main thread. Every published value has a change signal that fires on
+// every assignment; the views read them through PanelOverview and PanelIncidents.
 //
 // It follows the engine after every cycle and pause: with a full refresh() while the panel is
 // visible, with refreshLive() alone while it is hidden, so a hidden panel reads no log.
 class PanelModel final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap status READ statusValue NOTIFY statusChanged)
-    Q_PROPERTY(QVariantMap reading READ readingValue NOTIFY readingChanged)
-    Q_PROPERTY(QVariant context READ contextValue NOTIFY contextChanged)
-    Q_PROPERTY(bool showingAll READ showingAll NOTIFY showingAllChanged)
-    Q_PROPERTY(QStringList timeline READ timelineValue NOTIFY timelineChanged)
-    Q_PROPERTY(QVariantList heatmap READ heatmapValue NOTIFY heatmapChanged)
-    Q_PROPERTY(QVariantList incidents READ incidentsValue NOTIFY incidentsChanged)
-    Q_PROPERTY(QString monthSummary READ monthSummaryValue NOTIFY monthSummaryChanged)
-    Q_PROPERTY(QVariant selected READ selectedValue NOTIFY selectedChanged)
-    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
-    Q_PROPERTY(QVariantList otherCopies READ otherCopiesValue NOTIFY otherCopiesChanged)
 
 public:
     using Clock = std::function<Instant()>;
@@ -120,16 +107,6 @@ private:
     // incident): the full refresh while visible, else the live status.
     void followEngine();
     void assignSelected(std::optional<StoredIncident> selected);
-
-    QVariantMap statusValue() const;
-    QVariantMap readingValue() const;
-    QVariant contextValue() const;
-    QStringList timelineValue() const;
-    QVariantList heatmapValue() const;
-    QVariantList incidentsValue() const;
-    QString monthSummaryValue() const;
-    QVariant selectedValue() const;
-    QVariantList otherCopiesValue() const;
 
     LogStore& m_store;
     QPointer<MonitorEngine> m_monitor;

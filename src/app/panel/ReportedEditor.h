@@ -50,7 +50,6 @@ public:
 
     std::int64_t incidentID() const { return m_incidentID; }
     const std::optional<Instant>& savedReported() const { return m_savedReported; }
-    const QString& savedNote() const { return m_savedNote; }
 
     // The mark (its time counting only while reported) or the untrimmed note differs from what
     // the log holds.

@@ -23,7 +23,8 @@ Rect toRect(const QRect& r) {
 
 } // namespace
 
-ToastController::ToastController(QObject* parent) : QObject(parent) {
+ToastController::ToastController(std::function<bool()> reduceMotion, QObject* parent)
+    : QObject(parent), m_reduceMotion(std::move(reduceMotion)) {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(shownMs);
     connect(&m_hideTimer, &QTimer::timeout, this, &ToastController::hide);

@@ -20,16 +20,14 @@ class ToastController final : public QObject {
     Q_OBJECT
 
 public:
-    explicit ToastController(QObject* parent = nullptr);
+    // `reduceMotion` is asked afresh at every fade; when it answers true the toast appears and
+    // vanishes without fading. Empty: motion is not reduced.
+    explicit ToastController(std::function<bool()> reduceMotion, QObject* parent = nullptr);
     ~ToastController() override;
 
     // Shows `message` with the named symbol under `anchor` (the tray icon in screen coordinates;
     // an empty rectangle: near the top right of the screen), replacing a toast still shown.
     void show(const QString& message, std::string_view symbol, const QRect& anchor);
-
-    // Asked afresh at every fade; when it answers true the toast appears and vanishes without
-    // fading. Unset: motion is not reduced.
-    std::function<bool()> reduceMotion;
 
     // The toast window; null before the first toast.
     ToastView* view() const { return m_view.get(); }
@@ -37,8 +35,9 @@ public:
 private:
     void hide();
     void place(const QRect& anchor);
-    bool motionReduced() const { return reduceMotion && reduceMotion(); }
+    bool motionReduced() const { return m_reduceMotion && m_reduceMotion(); }
 
+    std::function<bool()> m_reduceMotion;
     std::unique_ptr<ToastView> m_view;
     QTimer m_hideTimer;
     QPropertyAnimation* m_fade = nullptr;

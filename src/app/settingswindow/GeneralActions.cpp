@@ -13,8 +13,14 @@ const QString hotKeyRefused = QStringLiteral("This shortcut could not be registe
 
 } // namespace
 
-GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion, QObject* parent)
-    : QObject(parent), m_hotKey(std::move(hotKey)), m_runningVersion(std::move(runningVersion)) {}
+GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion,
+                               std::function<bool(const std::string& combo)> tryHotKey,
+                               std::function<bool()> automaticChecksSetting,
+                               std::function<void(bool)> setAutomaticChecksSetting, QObject* parent)
+    : QObject(parent), m_tryHotKey(std::move(tryHotKey)),
+      m_automaticChecksSetting(std::move(automaticChecksSetting)),
+      m_setAutomaticChecksSetting(std::move(setAutomaticChecksSetting)),
+      m_hotKey(std::move(hotKey)), m_runningVersion(std::move(runningVersion)) {}
 
 void GeneralActions::setKeepAwakeRefused(bool refused) {
     const QString message =
@@ -37,14 +43,14 @@ QString GeneralActions::updateButtonTitle() const {
 }
 
 bool GeneralActions::automaticChecks() const {
-    return automaticChecksSetting && automaticChecksSetting();
+    return m_automaticChecksSetting && m_automaticChecksSetting();
 }
 
 void GeneralActions::setAutomaticChecks(bool on) {
     // Announced first, so that the switch shows the updater's setting whatever it does with it.
     Q_EMIT updatesChanged();
-    if (setAutomaticChecksSetting) {
-        setAutomaticChecksSetting(on);
+    if (m_setAutomaticChecksSetting) {
+        m_setAutomaticChecksSetting(on);
     }
 }
 
@@ -104,7 +110,7 @@ void GeneralActions::showHotKey(std::string shortcut, bool held) {
 
 void GeneralActions::record(const QString& combo) {
     const std::string wanted = combo.toStdString();
-    if (tryHotKey && tryHotKey(wanted)) {
+    if (m_tryHotKey && m_tryHotKey(wanted)) {
         m_hotKey = wanted;
         m_hotKeyMessage.clear();
     } else {

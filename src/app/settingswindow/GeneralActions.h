@@ -11,8 +11,8 @@
 namespace skelvane {
 
 // What the General tab does beyond stored settings: the panel's hot key, the running version and
-// the update checks. The hot-key registry and the updater are reached through hooks the
-// application sets; a hook not set does nothing (and a hot key then cannot be registered).
+// the update checks. The hot-key registry and the updater are reached through the queries given
+// at construction; an empty one does nothing (and a hot key then cannot be registered).
 class GeneralActions final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,13 +35,13 @@ class GeneralActions final : public QObject {
 
 public:
     // `hotKey` is the shortcut the registry holds at the start; `runningVersion` the version text.
-    GeneralActions(std::string hotKey, std::string runningVersion, QObject* parent = nullptr);
-
-    // Registers a shortcut given in its stored form; false when it cannot be grabbed.
-    std::function<bool(const std::string& combo)> tryHotKey;
-    // The updater's setting for automatic checks, read each time it is shown.
-    std::function<bool()> automaticChecksSetting;
-    std::function<void(bool)> setAutomaticChecksSetting;
+    // `tryHotKey` registers a shortcut given in its stored form, false when it cannot be grabbed;
+    // `automaticChecksSetting` reads the updater's setting for automatic checks each time it is
+    // shown, and `setAutomaticChecksSetting` changes it.
+    GeneralActions(std::string hotKey, std::string runningVersion,
+                   std::function<bool(const std::string& combo)> tryHotKey,
+                   std::function<bool()> automaticChecksSetting,
+                   std::function<void(bool)> setAutomaticChecksSetting, QObject* parent = nullptr);
 
     QString hotKey() const { return QString::fromStdString(m_hotKey); }
     QString hotKeyMessage() const { return m_hotKeyMessage; }
@@ -79,6 +79,9 @@ Q_SIGNALS:
     void updatesChanged();
 
 private:
+    std::function<bool(const std::string& combo)> m_tryHotKey;
+    std::function<bool()> m_automaticChecksSetting;
+    std::function<void(bool)> m_setAutomaticChecksSetting;
     std::string m_hotKey;
     std::string m_runningVersion;
     std::optional<std::string> m_availableVersion;

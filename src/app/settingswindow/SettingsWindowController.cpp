@@ -10,6 +10,7 @@
 #include "settingswindow/SpeedTestRow.h"
 #include "settingswindow/TargetsField.h"
 #include "theme/PolishTree.h"
+#include "theme/QmlSignal.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -37,7 +38,8 @@ QStringList tabTexts(std::string_view (*text)(SettingsTab)) {
 } // namespace
 
 SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts parts, QObject* parent)
-    : QObject(parent), m_values(std::make_unique<SettingsValues>(parts.settings)),
+    : QObject(parent), m_reduceMotion(std::move(parts.reduceMotion)),
+      m_values(std::make_unique<SettingsValues>(parts.settings)),
       m_targets(std::make_unique<TargetsField>(parts.settings)),
       m_speed(std::make_unique<SpeedTestRow>(parts.speed, systemNow, parts.timeZone)),
       m_permissions(std::make_unique<Permissions>(parts.notifications, parts.location)),
@@ -62,7 +64,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
     m_resize = new QVariantAnimation(this);
     connect(m_resize, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& height) { setFixedHeight(height.toInt()); });
-    connect(m_window, SIGNAL(contentHeightChanged()), this, SLOT(fitContent()));
+    connectQmlSignal(m_window, "contentHeightChanged()", this, "fitContent()");
     // The first size, before the window is first shown, is that of the General tab.
     setFixedHeight(m_window->property("contentHeight").toInt());
 }
@@ -128,7 +130,7 @@ void SettingsWindowController::fitContent() {
     const int height =
         static_cast<int>(std::lround(fitted->height)) - chrome.top() - chrome.bottom();
     m_resize->stop();
-    if (m_window->isVisible() && !(reduceMotion && reduceMotion())) {
+    if (m_window->isVisible() && !(m_reduceMotion && m_reduceMotion())) {
         m_resize->setDuration(200);
         m_resize->setStartValue(m_window->height());
         m_resize->setEndValue(height);

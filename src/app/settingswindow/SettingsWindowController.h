@@ -42,14 +42,13 @@ public:
         GeneralActions& general;
         LaunchAtLogin& login;
         std::string timeZone; // of the latest speed test's time
+        // When it answers true, the window changes its height at once instead of animating.
+        std::function<bool()> reduceMotion;
     };
 
     // Builds the window on the General tab, not shown. The engine must outlive the controller.
     SettingsWindowController(QQmlEngine& engine, Parts parts, QObject* parent = nullptr);
     ~SettingsWindowController() override;
-
-    // When set and true, the window changes its height at once instead of animating.
-    std::function<bool()> reduceMotion;
 
     // Selects the tab when one is given (else the window stays on the tab it shows), brings the
     // window to the front with no field focused and writes "settings shown on <title>".
@@ -65,6 +64,7 @@ private Q_SLOTS:
     void fitContent();
 
 private:
+    std::function<bool()> m_reduceMotion;
     std::unique_ptr<SettingsValues> m_values;
     std::unique_ptr<TargetsField> m_targets;
     std::unique_ptr<SpeedTestRow> m_speed;

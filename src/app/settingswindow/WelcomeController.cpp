@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "settingswindow/Permissions.h"
 #include "theme/PolishTree.h"
+#include "theme/QmlSignal.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -21,9 +22,11 @@ namespace skelvane {
 WelcomeController::WelcomeController(QQmlEngine& engine, AppSettings& settings,
                                      NotificationController& notifications,
                                      LocationAccess& location, LaunchAtLogin& login,
-                                     QObject* parent)
+                                     std::function<bool()> reduceMotion,
+                                     std::function<bool()> reduceTransparency, QObject* parent)
     : QObject(parent), m_engine(engine), m_settings(settings), m_notifications(notifications),
-      m_location(location), m_login(login),
+      m_location(location), m_login(login), m_reduceMotion(std::move(reduceMotion)),
+      m_reduceTransparency(std::move(reduceTransparency)),
       m_permissions(std::make_unique<Permissions>(notifications, location)) {}
 
 WelcomeController::~WelcomeController() {
@@ -46,7 +49,7 @@ void WelcomeController::show() {
     const QVariantMap properties{
         {QStringLiteral("permissions"), QVariant::fromValue(m_permissions.get())},
         {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
-        {QStringLiteral("solid"), reduceTransparency && reduceTransparency()},
+        {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
     };
     auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
     if (!window) {
@@ -59,7 +62,7 @@ void WelcomeController::show() {
     window->setFormat(format);
     delete m_window;
     m_window = window;
-    connect(window, SIGNAL(continued()), this, SLOT(dismiss()));
+    connectQmlSignal(window, "continued()", this, "dismiss()");
     // Laid out now, so that it is placed (and its place written) at its full height.
     polishTree(window->contentItem());
     if (const QScreen* screen = qGuiApp->primaryScreen()) {
@@ -77,7 +80,7 @@ void WelcomeController::show() {
                                    }
                                });
 
-    const bool fade = !(reduceMotion && reduceMotion());
+    const bool fade = !(m_reduceMotion && m_reduceMotion());
     window->setOpacity(fade ? 0 : 1);
     window->show();
     window->raise();

@@ -25,16 +25,14 @@ class WelcomeController final : public QObject {
     Q_OBJECT
 
 public:
-    // The engine must outlive the controller.
+    // The engine must outlive the controller. When `reduceMotion` answers true the window comes
+    // up at full opacity instead of fading in; when `reduceTransparency` does, its background is
+    // solid instead of translucent.
     WelcomeController(QQmlEngine& engine, AppSettings& settings,
                       NotificationController& notifications, LocationAccess& location,
-                      LaunchAtLogin& login, QObject* parent = nullptr);
+                      LaunchAtLogin& login, std::function<bool()> reduceMotion,
+                      std::function<bool()> reduceTransparency, QObject* parent = nullptr);
     ~WelcomeController() override;
-
-    // When set and true, the window comes up at full opacity instead of fading in.
-    std::function<bool()> reduceMotion;
-    // When set and true, the window's background is solid instead of translucent.
-    std::function<bool()> reduceTransparency;
 
     // Records hasSeenWelcome, refreshes the notification state, and shows the window centred on
     // the screen, replacing one shown before. While it is there, the notification state is
@@ -54,6 +52,8 @@ private:
     NotificationController& m_notifications;
     LocationAccess& m_location;
     LaunchAtLogin& m_login;
+    std::function<bool()> m_reduceMotion;
+    std::function<bool()> m_reduceTransparency;
     std::unique_ptr<Permissions> m_permissions;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_activeObserver;

@@ -52,7 +52,8 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
       m_animations(std::make_unique<DesktopAnimations>(m_services.sessionBus)),
       m_accessibility(
           std::make_unique<SystemAccessibility>(m_services.environment.debug, *m_animations)),
-      m_toast(std::make_unique<ToastController>()),
+      m_toast(std::make_unique<ToastController>(
+          [&accessibility = *m_accessibility] { return accessibility.reduceMotion(); })),
       m_theme(std::make_unique<ThemeController>(settings.defaults(), *m_colorScheme)),
       m_views(std::make_unique<ViewEngine>()),
       m_notifications(
@@ -69,7 +70,6 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     m_theme->apply();
-    m_toast->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
     m_statusItem = std::make_unique<StatusItemController>(m_services.sessionBus);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::cerr << ShellTexts::noSystemTray;
@@ -89,17 +89,24 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
 
-    m_settingsWindows =
-        std::make_unique<SettingsFeature>(*m_views, m_settings, *m_notifications, *m_location,
-                                          *m_speed, m_services.environment.paths);
-    m_settingsWindows->reduceMotion = [this] { return m_accessibility->reduceMotion(); };
-    m_settingsWindows->reduceTransparency = [this] {
-        return m_accessibility->reduceTransparency();
-    };
-    m_settingsWindows->general().tryHotKey = [this](const std::string& combo) {
-        return m_panel->setHotKey(combo);
-    };
+    // The updater is made in every run; the menu and the settings window can always ask it.
+    m_updates = std::make_unique<UpdateController>(
+        m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
+    m_settingsWindows = std::make_unique<SettingsFeature>(
+        *m_views, m_settings, *m_notifications, *m_location, *m_speed, m_services.environment.paths,
+        SettingsFeature::Queries{
+            .reduceMotion = [this] { return m_accessibility->reduceMotion(); },
+            .reduceTransparency = [this] { return m_accessibility->reduceTransparency(); },
+            .tryHotKey = [this](const std::string& combo) { return m_panel->setHotKey(combo); },
+            .automaticChecks = [this] { return m_updates->automaticChecks(); },
+            .setAutomaticChecks = [this](bool on) { m_updates->setAutomaticChecks(on); },
+        });
     m_settingsWindows->general().showHotKey(m_panel->hotKey().shortcut(), m_panel->hotKey().held());
+    // A build without a feed offers no check that could only do nothing.
+    const bool checks = !m_updates->feedURL().empty();
+    m_settingsWindows->general().setChecksForUpdates(checks);
+    m_statusItem->setOffersUpdateChecks(checks);
+    m_updateAlert = std::make_unique<UpdateAlert>();
 
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
                                               m_services.sessionBus, m_services.systemBus,
@@ -108,7 +115,6 @@ void AppDelegate::applicationDidFinishLaunching() {
             [this] { m_settingsWindows->general().setKeepAwakeRefused(m_keepAwake->refused()); });
     m_keepAwake->start();
     followSettings();
-    startUpdates();
     connectParts();
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
@@ -124,20 +130,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     scheduleSnapshots();
     scheduleDebugRunWork();
     m_urls->launchFinished();
-}
-
-// The updater is made in every run; the menu and the settings window can always ask it.
-void AppDelegate::startUpdates() {
-    m_updates = std::make_unique<UpdateController>(
-        m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
-    GeneralActions& general = m_settingsWindows->general();
-    // A build without a feed offers no check that could only do nothing.
-    const bool checks = !m_updates->feedURL().empty();
-    general.setChecksForUpdates(checks);
-    m_statusItem->setOffersUpdateChecks(checks);
-    m_updateAlert = std::make_unique<UpdateAlert>();
-    general.automaticChecksSetting = [this] { return m_updates->automaticChecks(); };
-    general.setAutomaticChecksSetting = [this](bool on) { m_updates->setAutomaticChecks(on); };
 }
 
 // What one part tells, another does: every connection between the parts, in one place.

@@ -62,7 +62,6 @@ public:
     KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
     PanelFeature* panel() const { return m_panel.get(); }
-    SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
     ReportsFeature* reports() const { return m_reports.get(); }
     ThemeController& theme() const { return *m_theme; }
     UpdateController* updates() const { return m_updates.get(); }
@@ -86,7 +85,6 @@ private:
     void followSettings();
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
-    void startUpdates();
     void connectParts();
     void exportReport();
     void scheduleSnapshots();
@@ -117,10 +115,11 @@ private:
     std::unique_ptr<ReportsFeature> m_reports;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<RouterAccessCheck> m_routerCheck;
+    // Before the settings windows, which ask it.
+    std::unique_ptr<UpdateController> m_updates;
     // After the speed-test runner and the notifications, which its windows show.
     std::unique_ptr<SettingsFeature> m_settingsWindows;
     std::unique_ptr<URLCommandHandler> m_urls;
-    std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<UpdateAlert> m_updateAlert;
 };
 

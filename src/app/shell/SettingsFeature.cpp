@@ -27,12 +27,16 @@ namespace skelvane {
 
 SettingsFeature::SettingsFeature(ViewEngine& views, AppSettings& settings,
                                  NotificationController& notifications, LocationAccess& location,
-                                 SpeedTestRunner& speed, const AppPaths& paths, QObject* parent)
+                                 SpeedTestRunner& speed, const AppPaths& paths, Queries queries,
+                                 QObject* parent)
     : QObject(parent), m_views(views), m_settings(settings), m_notifications(notifications),
-      m_location(location), m_speed(speed),
+      m_location(location), m_speed(speed), m_reduceMotion(std::move(queries.reduceMotion)),
+      m_reduceTransparency(std::move(queries.reduceTransparency)),
       m_general(std::make_unique<GeneralActions>(
           settings.togglePanelShortcut(),
-          SettingsTexts::versionText(BuildConfig::version, std::nullopt))),
+          SettingsTexts::versionText(BuildConfig::version, std::nullopt),
+          std::move(queries.tryHotKey), std::move(queries.automaticChecks),
+          std::move(queries.setAutomaticChecks))),
       m_login(std::make_unique<LaunchAtLogin>(LaunchAtLogin::entryPath(paths),
                                               QCoreApplication::applicationFilePath())) {}
 
@@ -42,13 +46,12 @@ std::unique_ptr<SettingsWindowController> SettingsFeature::makeSettingsWindow() 
     return std::make_unique<SettingsWindowController>(
         m_views.engine(),
         SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
-                                        *m_general, *m_login, userTimeZone()});
+                                        *m_general, *m_login, userTimeZone(), m_reduceMotion});
 }
 
 void SettingsFeature::showSettings(std::optional<SettingsTab> tab) {
     if (!m_window) {
         m_window = makeSettingsWindow();
-        m_window->reduceMotion = reduceMotion;
     }
     m_window->show(tab);
 }
@@ -71,7 +74,7 @@ QImage SettingsFeature::welcomePicture(int width) {
         qobject_cast<QQuickWindow*>(component.createWithInitialProperties({
             {QStringLiteral("permissions"), QVariant::fromValue(&permissions)},
             {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(m_login.get()))},
-            {QStringLiteral("solid"), reduceTransparency && reduceTransparency()},
+            {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
         })));
     if (!window) {
         return {};
@@ -88,9 +91,8 @@ void SettingsFeature::offerWelcome() {
     QTimer::singleShot(400, this, [this] {
         if (!m_welcome) {
             m_welcome = std::make_unique<WelcomeController>(m_views.engine(), m_settings,
-                                                            m_notifications, m_location, *m_login);
-            m_welcome->reduceMotion = reduceMotion;
-            m_welcome->reduceTransparency = reduceTransparency;
+                                                            m_notifications, m_location, *m_login,
+                                                            m_reduceMotion, m_reduceTransparency);
         }
         m_welcome->show();
     });

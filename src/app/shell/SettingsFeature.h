@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace skelvane {
 
@@ -28,9 +29,21 @@ class SettingsFeature final : public QObject {
     Q_OBJECT
 
 public:
+    // What the windows ask the rest of the program, each time they need the answer.
+    struct Queries {
+        // The accessibility switches, asked when a window animates or draws its background.
+        std::function<bool()> reduceMotion;
+        std::function<bool()> reduceTransparency;
+        // The General tab's: registers the panel's hot key in its stored form, false when it
+        // cannot be grabbed; reads and changes the updater's setting for automatic checks.
+        std::function<bool(const std::string& combo)> tryHotKey;
+        std::function<bool()> automaticChecks;
+        std::function<void(bool)> setAutomaticChecks;
+    };
+
     SettingsFeature(ViewEngine& views, AppSettings& settings, NotificationController& notifications,
                     LocationAccess& location, SpeedTestRunner& speed, const AppPaths& paths,
-                    QObject* parent = nullptr);
+                    Queries queries, QObject* parent = nullptr);
     ~SettingsFeature() override;
 
     // The settings window on the tab, or on the tab it showed last.
@@ -38,18 +51,13 @@ public:
     // Shows the welcome window 0.4 s from now when the user has not seen it yet.
     void offerWelcome();
 
-    // The General tab's hot key and update hooks, which the application connects.
+    // The General tab's actions, whose update requests the application connects.
     GeneralActions& general() { return *m_general; }
 
     // Pictures for debug snapshots: the settings window on a tab and the welcome window, each a
     // copy of its own that is never shown, `width` wide; the user's windows are left alone.
     QImage settingsPicture(SettingsTab tab, int width);
     QImage welcomePicture(int width);
-
-    // The accessibility switches the windows ask when they animate or draw their background;
-    // set before a window is first shown.
-    std::function<bool()> reduceMotion;
-    std::function<bool()> reduceTransparency;
 
 private:
     std::unique_ptr<SettingsWindowController> makeSettingsWindow();
@@ -59,6 +67,8 @@ private:
     NotificationController& m_notifications;
     LocationAccess& m_location;
     SpeedTestRunner& m_speed;
+    std::function<bool()> m_reduceMotion;
+    std::function<bool()> m_reduceTransparency;
     std::unique_ptr<GeneralActions> m_general;
     std::unique_ptr<LaunchAtLogin> m_login;
     std::unique_ptr<SettingsWindowController> m_window;

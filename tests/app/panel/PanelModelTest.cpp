@@ -2,7 +2,10 @@
 
 #include "EngineRig.h"
 #include "PanelTestSources.h"
+#include "panel/IncidentPage.h"
+#include "panel/PanelIncidents.h"
 #include "panel/PanelOverview.h"
+#include "panel/ReportedEditor.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
@@ -143,20 +146,20 @@ TEST(PanelModelTest, RefreshReadsTheLastThirtyDays) {
     EXPECT_EQ(model.otherCopies(), rig.copies);
     EXPECT_EQ(rig.layouts, 1);
 
-    // What QML binds to.
-    EXPECT_EQ(model.property("monthSummary").toString(),
-              "1 outage, 3 h 30 min down, 1 slowdown in 30 days");
-    EXPECT_EQ(model.property("timeline").toStringList().first(), "down");
-    const QVariantList rows = model.property("incidents").toList();
+    // What the views bind to.
+    const PanelOverview overview(model, test::panelSources(), {});
+    EXPECT_EQ(overview.monthSummary(), "1 outage, 3 h 30 min down, 1 slowdown in 30 days");
+    EXPECT_EQ(overview.todayBars().first(), "down");
+    EXPECT_EQ(overview.headline(), "Starting");
+    EXPECT_TRUE(overview.subtitle().contains("Home")) << overview.subtitle().toStdString();
+    EXPECT_EQ(overview.dayCount(), 30);
+    EXPECT_EQ(overview.downtime(), "3 h 30 min");
+    EXPECT_FALSE(overview.copiesTitle().isEmpty()) << "the other copy is told";
+    const QVariantList rows = overview.incidents()->all();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap()["fault"].toString(), "provider");
-    EXPECT_EQ(rows[1].toMap()["kind"].toString(), "slowdown");
-    EXPECT_FALSE(rows[0].toMap()["note"].isValid()) << "absent";
-    EXPECT_EQ(model.property("context").toMap()["ssid"].toString(), "Home");
-    EXPECT_EQ(model.property("heatmap").toList().back().toMap()["level"].toString(), "severe");
-    EXPECT_EQ(model.property("status").toMap()["headline"].toString(), "Starting");
-    EXPECT_EQ(model.property("otherCopies").toList()[0].toMap()["uuids"].toStringList(),
-              QStringList{"ABCD"});
+    EXPECT_EQ(rows[0].toMap()["tone"].toString(), "down");
+    EXPECT_EQ(rows[0].toMap()["title"].toString(), "Provider outage");
+    EXPECT_EQ(rows[1].toMap()["tone"].toString(), "slow");
 }
 
 TEST(PanelModelTest, FollowsTheEngineFullyOnlyWhileVisible) {
@@ -237,6 +240,8 @@ TEST(PanelModelTest, NavigationAndTheSelectionAcrossRefreshes) {
         SCOPED_TRACE(c.name);
         Rig rig(false);
         PanelModel& model = *rig.model;
+        // The page the view binds to, following the selection.
+        const IncidentPage page(model, [] { return false; });
         // The oldest on the window's first day, then 60 hourly ones up to this morning.
         const std::int64_t chosen = rig.store->insert(
             incident(IncidentKind::outage, midnight - 29 * day + 60, midnight - 29 * day + 120));
@@ -260,10 +265,13 @@ TEST(PanelModelTest, NavigationAndTheSelectionAcrossRefreshes) {
             EXPECT_EQ(model.selected()->id, chosen);
             EXPECT_EQ(model.selected()->reportedAt, midnight) << "the fresh row";
             EXPECT_EQ(model.selected()->note, "ref 9");
-            EXPECT_EQ(model.property("selected").toMap()["note"].toString(), "ref 9");
+            EXPECT_TRUE(page.shown());
+            ASSERT_TRUE(page.editor());
+            EXPECT_EQ(page.editor()->incidentID(), chosen);
         } else {
             EXPECT_FALSE(model.selected());
-            EXPECT_FALSE(model.property("selected").isValid());
+            EXPECT_FALSE(page.shown());
+            EXPECT_FALSE(page.editor());
         }
         EXPECT_EQ(selectedSpy.count(), 1);
         EXPECT_TRUE(model.showingAll()) << "a refresh keeps the page";

@@ -59,8 +59,7 @@ TEST(PicturesTest, Menus) {
 }
 
 TEST(PicturesTest, Toasts) {
-    ToastController toasts;
-    toasts.reduceMotion = [] { return true; };
+    ToastController toasts([] { return true; });
     const std::pair<const char*, const char*> shown[] = {
         {"Skelvane could not open its log", "exclamationmark.triangle.fill"},
         {"Skelvane 2.1 is available", "arrow.down.circle.fill"},

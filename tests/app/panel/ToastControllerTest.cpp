@@ -12,7 +12,7 @@ namespace skelvane {
 namespace {
 
 TEST(ToastControllerTest, NewToastReplacesTheShownOneAndHidesLater) {
-    ToastController toasts;
+    ToastController toasts({});
     EXPECT_EQ(toasts.view(), nullptr);
     toasts.show("Report saved", "doc.richtext", {});
     ToastView* view = toasts.view();
@@ -32,13 +32,13 @@ TEST(ToastControllerTest, NewToastReplacesTheShownOneAndHidesLater) {
 }
 
 TEST(ToastControllerTest, FadesUnlessMotionIsReduced) {
-    ToastController toasts;
+    bool reduced = false;
+    ToastController toasts([&] { return reduced; });
     toasts.show("Report saved", "doc.richtext", {});
     EXPECT_LT(toasts.view()->windowOpacity(), 1.0); // fading in
     QTRY_COMPARE_WITH_TIMEOUT(toasts.view()->windowOpacity(), 1.0, 2000);
 
-    bool reduced = true;
-    toasts.reduceMotion = [&] { return reduced; };
+    reduced = true; // asked afresh at every fade
     toasts.show("Report saved", "doc.richtext", {});
     EXPECT_EQ(toasts.view()->windowOpacity(), 1.0);
     QTRY_VERIFY_WITH_TIMEOUT(!toasts.view()->isVisible(), 3000);
@@ -46,7 +46,7 @@ TEST(ToastControllerTest, FadesUnlessMotionIsReduced) {
 }
 
 TEST(ToastControllerTest, TakesNoFocusAndLetsClicksThrough) {
-    ToastController toasts;
+    ToastController toasts({});
     toasts.show("Report saved", "doc.richtext", {});
     const ToastView& view = *toasts.view();
     EXPECT_TRUE(view.isWindow());
@@ -58,8 +58,7 @@ TEST(ToastControllerTest, TakesNoFocusAndLetsClicksThrough) {
 
 TEST(ToastControllerTest, PlacedUnderTheAnchorOrAtTheTopCentre) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    ToastController toasts;
-    toasts.reduceMotion = [] { return true; };
+    ToastController toasts([] { return true; });
 
     const QRect anchor(area.center().x() - 12, area.top(), 24, 24);
     toasts.show("Report saved", "doc.richtext", anchor);

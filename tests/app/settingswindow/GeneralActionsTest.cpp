@@ -35,17 +35,21 @@ TEST(GeneralActionsTest, ComboForKeyPresses) {
 // A shortcut the registry takes replaces the shown one; one it cannot grab keeps the old one and
 // says so; with no registry connected nothing can be taken.
 TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
-    GeneralActions actions("Meta+Shift+W", "0.1.0");
-    QSignalSpy changed(&actions, &GeneralActions::hotKeyChanged);
-    actions.record(QStringLiteral("Ctrl+Alt+K"));
-    EXPECT_EQ(actions.hotKey(), "Meta+Shift+W");
-    EXPECT_FALSE(actions.hotKeyMessage().isEmpty());
+    GeneralActions unconnected("Meta+Shift+W", "0.1.0", {}, {}, {});
+    QSignalSpy refused(&unconnected, &GeneralActions::hotKeyChanged);
+    unconnected.record(QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(unconnected.hotKey(), "Meta+Shift+W");
+    EXPECT_FALSE(unconnected.hotKeyMessage().isEmpty());
+    EXPECT_EQ(refused.count(), 1);
 
     std::vector<std::string> asked;
-    actions.tryHotKey = [&](const std::string& combo) {
-        asked.push_back(combo);
-        return combo != "Ctrl+Alt+T";
-    };
+    GeneralActions actions("Meta+Shift+W", "0.1.0",
+                           [&](const std::string& combo) {
+                               asked.push_back(combo);
+                               return combo != "Ctrl+Alt+T";
+                           },
+                           {}, {});
+    QSignalSpy changed(&actions, &GeneralActions::hotKeyChanged);
     actions.record(QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(actions.hotKey(), "Ctrl+Alt+K");
     EXPECT_TRUE(actions.hotKeyMessage().isEmpty());
@@ -53,19 +57,19 @@ TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
     EXPECT_EQ(actions.hotKey(), "Ctrl+Alt+K");
     EXPECT_EQ(actions.hotKeyMessage(), "This shortcut could not be registered. Try another.");
     EXPECT_EQ(asked, (std::vector<std::string>{"Ctrl+Alt+K", "Ctrl+Alt+T"}));
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST(GeneralActionsTest, UpdateRow) {
-    GeneralActions actions("Meta+Shift+W", "0.1.0");
+    bool automatic = true;
+    GeneralActions actions(
+        "Meta+Shift+W", "0.1.0", {}, [&] { return automatic; }, [&](bool on) { automatic = on; });
     EXPECT_EQ(actions.versionLabel(), "Skelvane 0.1.0");
     EXPECT_EQ(actions.updateButtonTitle(), "Check for Updates…");
     actions.setAvailableVersion("2.1");
     EXPECT_EQ(actions.versionLabel(), "Skelvane 2.1 is available");
     EXPECT_EQ(actions.updateButtonTitle(), "Update…");
-    bool automatic = true;
-    actions.automaticChecksSetting = [&] { return automatic; };
-    actions.setAutomaticChecksSetting = [&](bool on) { automatic = on; };
+    EXPECT_TRUE(actions.automaticChecks());
     actions.setAutomaticChecks(false);
     EXPECT_FALSE(actions.automaticChecks());
 }

@@ -52,17 +52,17 @@ protected:
         if (!m_window) {
             m_window = std::make_unique<SettingsWindowController>(
                 engine, SettingsWindowController::Parts{settings, notifications(), location,
-                                                        speed(), general, login, "Europe/London"});
-            m_window->reduceMotion = [] { return true; };
+                                                        speed(), general, login, "Europe/London",
+                                                        [this] { return reduceMotion; }});
         }
         return *m_window;
     }
 
     WelcomeController& welcome() {
         if (!m_welcome) {
-            m_welcome = std::make_unique<WelcomeController>(engine, settings, notifications(),
-                                                            location, login);
-            m_welcome->reduceMotion = [] { return true; };
+            m_welcome = std::make_unique<WelcomeController>(
+                engine, settings, notifications(), location, login, [this] { return reduceMotion; },
+                [] { return false; });
         }
         return *m_welcome;
     }
@@ -103,7 +103,15 @@ protected:
     std::unique_ptr<LogStore> log = LogStore::inMemory();
     QDBusConnection bus{QStringLiteral("no bus")};
     LocationAccess location;
-    GeneralActions general{"Meta+Shift+W", "0.1.0"};
+    // What the windows ask: motion reduced, and a hot-key registry that takes nothing.
+    bool reduceMotion = true;
+    std::function<bool(const std::string& combo)> tryHotKey;
+    GeneralActions general{
+        "Meta+Shift+W",
+        "0.1.0",
+        [this](const std::string& combo) { return tryHotKey && tryHotKey(combo); },
+        {},
+        {}};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
     QQmlEngine engine;

@@ -208,7 +208,7 @@ TEST_F(SettingsWindowTest, NotificationRowsFollowTheSwitches) {
 // is no shortcut and leaves the field recording; Escape stops recording and records nothing.
 TEST_F(SettingsWindowTest, HotKeyFieldRecordsTheCombinationPressed) {
     std::vector<std::string> tried;
-    general.tryHotKey = [&tried](const std::string& combo) {
+    tryHotKey = [&tried](const std::string& combo) {
         tried.push_back(combo);
         return true;
     };

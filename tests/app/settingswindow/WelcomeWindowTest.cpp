@@ -41,7 +41,7 @@ TEST_F(WelcomeWindowTest, ShowingSetsHasSeenWelcome) {
 
 // Without reduced motion the window fades in.
 TEST_F(WelcomeWindowTest, FadesInUnlessMotionIsReduced) {
-    welcome().reduceMotion = [] { return false; };
+    reduceMotion = false;
     welcome().show();
     QQuickWindow* shown = welcome().window();
     EXPECT_LT(shown->opacity(), 1.0);
