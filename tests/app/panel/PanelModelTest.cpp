@@ -2,6 +2,7 @@
 
 #include "EngineRig.h"
 #include "PanelTestSources.h"
+#include "panel/IncidentListModel.h"
 #include "panel/IncidentPage.h"
 #include "panel/PanelIncidents.h"
 #include "panel/PanelOverview.h"
@@ -155,11 +156,14 @@ TEST(PanelModelTest, RefreshReadsTheLastThirtyDays) {
     EXPECT_EQ(overview.dayCount(), 30);
     EXPECT_EQ(overview.downtime(), "3 h 30 min");
     EXPECT_FALSE(overview.copiesTitle().isEmpty()) << "the other copy is told";
-    const QVariantList rows = overview.incidents()->all();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap()["tone"].toString(), "down");
-    EXPECT_EQ(rows[0].toMap()["title"].toString(), "Provider outage");
-    EXPECT_EQ(rows[1].toMap()["tone"].toString(), "slow");
+    const IncidentListModel& rows = *overview.incidents()->all();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const auto row = [&rows](int i) {
+        return rows.data(rows.index(i), IncidentListModel::IncidentRole).toMap();
+    };
+    EXPECT_EQ(row(0)["tone"].toString(), "down");
+    EXPECT_EQ(row(0)["title"].toString(), "Provider outage");
+    EXPECT_EQ(row(1)["tone"].toString(), "slow");
 }
 
 TEST(PanelModelTest, FollowsTheEngineFullyOnlyWhileVisible) {
