@@ -103,15 +103,15 @@ protected:
     std::unique_ptr<LogStore> log = LogStore::inMemory();
     QDBusConnection bus{QStringLiteral("no bus")};
     LocationAccess location;
-    // What the windows ask: motion reduced, and a hot-key registry that takes nothing.
+    // What the windows ask: motion reduced, a hot-key registry that takes nothing, the updater's
+    // automatic checks.
     bool reduceMotion = true;
     std::function<bool(const std::string& combo)> tryHotKey;
+    bool automaticChecks = true; // the setting's default
     GeneralActions general{
-        "Meta+Shift+W",
-        "0.1.0",
+        "Meta+Shift+W", "0.1.0",
         [this](const std::string& combo) { return tryHotKey && tryHotKey(combo); },
-        {},
-        {}};
+        [this] { return automaticChecks; }, [this](bool on) { automaticChecks = on; }};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
     QQmlEngine engine;

@@ -141,6 +141,7 @@ TEST_F(SettingsWindowTest, EachTabWritesTheStore) {
 
 // The General tab's update button asks for a check, which the application hands to the updater.
 TEST_F(SettingsWindowTest, UpdateButtonAsksForACheck) {
+    general.setChecksForUpdates(true);
     window().show(SettingsTab::general);
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
@@ -293,11 +294,7 @@ TEST_F(SettingsWindowTest, KeepAwakeRefusalShowsUnderTheSwitch) {
 // With a feed the update row offers its button and the automatic switch, both driven by clicks;
 // without one it offers neither and says that this build checks for no updates.
 TEST_F(SettingsWindowTest, UpdateControlsOnlyWhereThereIsAFeed) {
-    int checks = 0;
-    bool automatic = true;
-    general.checkForUpdates = [&checks] { ++checks; };
-    general.automaticChecksSetting = [&automatic] { return automatic; };
-    general.setAutomaticChecksSetting = [&automatic](bool on) { automatic = on; };
+    QSignalSpy checks(&general, &GeneralActions::checkForUpdatesRequested);
     window().show(SettingsTab::general);
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
@@ -313,9 +310,9 @@ TEST_F(SettingsWindowTest, UpdateControlsOnlyWhereThereIsAFeed) {
     EXPECT_FALSE(noUpdates->isVisible());
     EXPECT_TRUE(automaticSwitch->property("checked").toBool());
     click(shown, button);
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(checks.count(), 1);
     click(shown, automaticSwitch);
-    EXPECT_FALSE(automatic);
+    EXPECT_FALSE(automaticChecks);
     EXPECT_FALSE(automaticSwitch->property("checked").toBool());
 }
 
