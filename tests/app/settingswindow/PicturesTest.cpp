@@ -36,7 +36,7 @@ TEST_F(PicturesTest, SettingsTabs) {
     // The General tab as a build with an update feed shows it: automatic checks on by default.
     UpdateController updates(store, "https://updates.example/feed.json", "0.1.0");
     general.setChecksForUpdates(!updates.feedURL().empty());
-    general.automaticChecksSetting = [&updates] { return updates.automaticChecks(); };
+    automaticChecks = updates.automaticChecks();
     // Rows that only show in some states: a message under the addresses, the quiet hours.
     settings.defaults().set("quietHoursEnabled", true);
     settings.defaults().set("minimumDownloadMbps", 36.5);
@@ -68,7 +68,6 @@ TEST_F(PicturesTest, GeneralTabWithoutAFeed) {
 // An explanation opened below its info button, and the last one, above its button.
 TEST_F(PicturesTest, InfoPopover) {
     general.setChecksForUpdates(true);
-    general.automaticChecksSetting = [] { return true; };
     window().show(SettingsTab::general);
     QQuickWindow* shown = window().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
