@@ -114,7 +114,9 @@ void StatusItemController::showMenu() {
     delete m_openMenu;
     QMenu* menu = makeMenu().release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, this,
+    // Said once the menu is gone, grab and all: a click right after its hiding would still be
+    // the closing menu's.
+    connect(menu, &QObject::destroyed, this,
             [] { Log::debug([] { return std::string("menu hidden"); }); });
     m_openMenu = menu;
     const QRect at = anchor();
