@@ -97,8 +97,14 @@ choose() {
     local menus hidden
     menus=$(e2e_count "$err" "menu shown")
     hidden=$(e2e_count "$err" "menu hidden")
-    xdotool windowfocus --sync "$(icon_id)" mousemove $((x + 8)) $((y + 8)) click 3
-    e2e_wait_line "$err" "menu shown" "$menus" || e2e_fail "a right click on the icon showed no menu (for $2)"
+    # A click that met the icon while the window system was still busy with the last menu (or
+    # with the icon's new image) opens nothing; only clicks are repeated, never keys.
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$(icon_id)" mousemove $((x + 8)) $((y + 8)) click 3
+        e2e_wait 10 e2e_more_than "$err" "menu shown" "$menus" && break
+    done
+    e2e_more_than "$err" "menu shown" "$menus" || e2e_fail "a right click on the icon showed no menu (for $2)"
     picture "$2"
     local keys=()
     for ((i = 0; i < $1; i++)); do keys+=(Down); done
