@@ -43,6 +43,14 @@ std::optional<double> points(std::string_view text) {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// In a sanitized build: the web engine's own library frees some of its objects through a type of
+// another size, which is its code, not ours; the printer must still print there.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     using namespace skelvane;
     const auto width = argc == 5 ? points(argv[3]) : std::nullopt;
