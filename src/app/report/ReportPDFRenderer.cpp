@@ -56,6 +56,9 @@ ReportPDFRenderer::ReportPDFRenderer(std::filesystem::path target, PDFPrinting p
       m_printed(m_pageFolder.filePath(QStringLiteral("printed.pdf")).toStdString()) {}
 
 ReportPDFRenderer::~ReportPDFRenderer() {
+    // A printer still running ends when its process goes, below the members already gone: its
+    // end must not reach this renderer any more.
+    m_process.disconnect(this);
     if (m_pageLock >= 0) {
         ::close(m_pageLock);
     }
