@@ -4,7 +4,7 @@
 // (default: a new folder under the temporary folder, removed at the end).
 
 #include "BenchSupport.h"
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "panel/PanelModel.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
@@ -89,36 +89,24 @@ long writeBytes() {
 void diskBytesPerCycle(const std::filesystem::path& folder) {
     const auto path = folder / "cycles.sqlite";
     LogStore store(path);
-    auto prober = std::make_shared<FakeProber>();
-    bool down = false;
-    prober->make = [&](Instant t) { return down ? providerDown(t) : cycleSample(t); };
-    Instant clock = now;
-    MonitorEngine::Services services;
-    services.clock = [&clock] { return clock; };
-    services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
-    services.path = std::make_unique<FakePath>();
-    auto scheduler = std::make_unique<FakeScheduler>();
-    FakeScheduler& turns = *scheduler;
-    services.scheduler = std::move(scheduler);
-    services.wifiName = [](const std::string&) { return std::nullopt; };
-    MonitorEngine engine(store, prober, Thresholds::standard(), IncidentRules::standard(),
-                         MonitorEngine::Timing{}, std::move(services));
-    engine.start();
-    const auto perCycle = [&](int cycles) {
+    EngineRig rig;
+    rig.now = now;
+    rig.prober->make = [&rig](Instant t) { return rig.failing ? providerDown(t) : cycleSample(t); };
+    const auto engine = rig.makeEngine(store);
+    engine->start();
+    const auto perCycle = [&rig](int cycles) {
         const long before = writeBytes();
         for (int i = 0; i < cycles; ++i) {
-            clock += *turns.delay;
-            auto cycle = std::move(turns.pending);
-            cycle();
+            rig.turn();
         }
         return static_cast<double>(writeBytes() - before) / cycles / 1024;
     };
     perCycle(50); // the first rows of each table
     const double online = perCycle(3000);
-    down = true;
+    rig.failing = true;
     perCycle(10); // the outage opens
     const double outage = perCycle(3000);
-    engine.stop();
+    engine->stop();
     std::printf("disk writes per cycle (write_bytes): online %.1f KiB, outage %.1f KiB\n", online,
                 outage);
 }
@@ -151,24 +139,15 @@ void panelReads(LogStore& store) {
 // and the live status alone that each cycle costs while it is hidden.
 void panelModel(LogStore& store) {
     const Instant noon = now + day / 2;
-    auto prober = std::make_shared<FakeProber>();
-    prober->make = [](Instant t) { return cycleSample(t); };
-    MonitorEngine::Services services;
-    services.clock = [noon] { return noon; };
-    services.routingNow = [] { return RoutingInfo{"192.0.2.1", "eth0", {"192.0.2.1"}}; };
-    services.path = std::make_unique<FakePath>();
-    auto scheduler = std::make_unique<FakeScheduler>();
-    FakeScheduler& turns = *scheduler;
-    services.scheduler = std::move(scheduler);
-    services.wifiName = [](const std::string&) { return std::nullopt; };
-    MonitorEngine engine(store, prober, Thresholds::standard(), IncidentRules::standard(),
-                         MonitorEngine::Timing{}, std::move(services));
-    engine.start();
+    EngineRig rig;
+    rig.now = noon;
+    rig.prober->make = [](Instant t) { return cycleSample(t); };
+    const auto engine = rig.makeEngine(store);
+    engine->start();
     // One cycle, so that the live status has figures; it schedules the next one in its place.
-    auto cycle = std::move(turns.pending);
-    cycle();
+    rig.turn(-*rig.scheduler->delay); // at noon itself
     PanelModel model(
-        store, &engine, ZonedCalendar("UTC"), [noon] { return noon; },
+        store, engine.get(), ZonedCalendar("UTC"), [noon] { return noon; },
         [] { return std::vector<AppCopy>{}; });
 
     std::vector<double> full, live;
