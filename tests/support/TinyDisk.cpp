@@ -13,6 +13,9 @@
 namespace skelvane {
 
 std::string TinyDisk::mount() const {
+    if (::geteuid() != 0) {
+        return "needs root to mount a tmpfs";
+    }
     if (m_folder.empty()) {
         return "cannot make a folder for the tmpfs";
     }

@@ -18,7 +18,8 @@ public:
     TinyDisk(const TinyDisk&) = delete;
     TinyDisk& operator=(const TinyDisk&) = delete;
 
-    // On the thread that will use the disk: why it cannot be mounted, or empty.
+    // On the thread that will use the disk: why it cannot be mounted (not root, no mount
+    // namespace), or empty.
     std::string mount() const;
     // Remounts the disk read-only: why it cannot be, or empty.
     std::string makeReadOnly() const;

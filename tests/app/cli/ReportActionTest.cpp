@@ -184,9 +184,6 @@ TEST_F(ReportActionTest, RefusesAPDFWhoseFolderCannotTakeItBeforeReadingTheLog) 
 }
 
 TEST_F(ReportActionTest, ReadsALogOnAReadOnlyFileSystem) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to mount a tmpfs";
-    }
     TinyDisk disk;
     if (const std::string why = disk.mount(); !why.empty()) {
         GTEST_SKIP() << why;

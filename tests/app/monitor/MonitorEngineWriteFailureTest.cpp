@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 
 class MonitorEngineWriteFailureTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "needs root to mount a tmpfs";
-        }
-        disk = std::make_unique<TinyDisk>();
-    }
+    void SetUp() override { disk = std::make_unique<TinyDisk>(); }
 
     // Runs `body` on a thread of its own with the disk mounted; skips when it cannot be.
     template <typename Body> void onTinyDisk(Body body) {

@@ -192,9 +192,6 @@ TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
 }
 
 TEST(ReportExporterTest, AFullDiskKeepsTheEarlierFilesWhole) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to mount a tmpfs";
-    }
     TinyDisk disk;
     if (const std::string why = disk.mount(); !why.empty()) {
         GTEST_SKIP() << why;

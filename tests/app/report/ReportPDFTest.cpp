@@ -294,9 +294,6 @@ std::string bulkyPage() {
 }
 
 TEST_F(FakePrinterTest, AFullDiskKeepsTheEarlierReportAndSaysWhy) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to mount a tmpfs";
-    }
     TinyDisk disk;
     if (const std::string why = disk.mount(); !why.empty()) {
         GTEST_SKIP() << why;
