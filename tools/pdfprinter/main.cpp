@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <cerrno>
@@ -39,6 +41,21 @@ std::optional<double> points(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// The web engine lays a page out for the screen when it has loaded it and again once it has
+// printed it; for a report of thousands of rows those two layouts cost more than the print.
+// Hidden on the screen, the page is laid out for print only, and prints the same. The rule is
+// set by a script of the printer's own world before the page's first byte is read; the page's
+// own scripts stay off.
+QWebEngineScript printOnly() {
+    QWebEngineScript script;
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setSourceCode(QStringLiteral("{const sheet = new CSSStyleSheet();"
+                                        "sheet.replaceSync('@media screen{html{display:none}}');"
+                                        "document.adoptedStyleSheets = [sheet];}"));
+    return script;
 }
 
 } // namespace
@@ -71,6 +88,7 @@ int main(int argc, char** argv) {
 
     // Off the record: nothing of the page is kept on disk.
     QWebEngineProfile profile;
+    profile.scripts()->insert(printOnly());
     QWebEnginePage page(&profile);
     page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     const QString output = QString::fromLocal8Bit(argv[2]);

@@ -144,6 +144,27 @@ TEST(ReportPDFTest, PrintsOnLetterPaperWhenAskedTo) {
     EXPECT_NE(info.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << info;
 }
 
+// The printer runs a script of its own; the page's scripts must stay off all the same.
+TEST(ReportPDFTest, ThePagesOwnScriptsDoNotRun) {
+    QTemporaryDir dir;
+    const fs::path pdf = dir.filePath("r.pdf").toStdString();
+    bool done = false;
+    std::optional<ReportFailure> outcome;
+    ReportPDFRenderer::start("<p id=\"line\">As written.</p><script>document.getElementById("
+                             "'line').textContent = 'Changed by the page.';</script>",
+                             "Footer", pdf, realPrinter(ReportPaper::a4),
+                             [&](std::optional<ReportFailure> failure) {
+                                 outcome = std::move(failure);
+                                 done = true;
+                             });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
+    ASSERT_FALSE(outcome) << outcome->what();
+    const std::string text =
+        PDFCheck::tool("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+    EXPECT_NE(text.find("As written."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+}
+
 // A stand-in for the printing program: a shell script run with the printer's arguments
 // (page, output, width, height).
 class FakePrinterTest : public ::testing::Test {
