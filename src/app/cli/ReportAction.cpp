@@ -30,8 +30,17 @@ fs::path logPath(const AppEnvironment& environment) {
     return LogStore::defaultURL(environment.paths);
 }
 
-int writePDF(CommandOutput& output, const ReportModel& model, const fs::path& location,
-             const PDFPrinting& printing) {
+// The log's records of the period turned into the report's model. Throws what the read throws.
+ReportModel readModel(AppSettings& settings, const AppEnvironment& environment,
+                      const TimeSpan& period, Instant now) {
+    const auto store = LogStore::openForReading(logPath(environment));
+    const ReportSettings snapshot = ReportExporter::currentSettings(settings, userTimeZone());
+    return ReportExporter::model(*store, period, snapshot, now);
+}
+
+int writePDF(CommandOutput& output, AppSettings& settings, const AppEnvironment& environment,
+             const TimeSpan& period, const fs::path& location, const PDFPrinting& printing,
+             Instant now) {
     // The print is driven by an event loop; a command line has none of its own.
     std::unique_ptr<QCoreApplication> application;
     if (!QCoreApplication::instance()) {
@@ -45,10 +54,22 @@ int writePDF(CommandOutput& output, const ReportModel& model, const fs::path& lo
     // printer's progress, and it always delivers an outcome, from the event loop. The loop
     // sleeps meanwhile, leaving the machine to the printer.
     QEventLoop loop;
-    ReportExporter::writePDF(model, location, printing, [&](std::optional<ReportFailure> outcome) {
-        failure = std::move(outcome);
-        loop.quit();
-    });
+    // The printer starts first, as for the export dialog: the web engine's start overlaps the
+    // reading of the log.
+    ReportPDFRenderer* printer =
+        ReportExporter::preparePDF(location, printing, [&](std::optional<ReportFailure> outcome) {
+            failure = std::move(outcome);
+            loop.quit();
+        });
+    std::optional<ReportModel> model;
+    try {
+        model = readModel(settings, environment, period, now);
+    } catch (const std::exception& error) {
+        printer->cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return output.fail(std::string("could not read the log: ") + error.what(), 1);
+    }
+    ReportExporter::printPDF(*printer, ReportExporter::printDocument(*model));
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (failure) {
@@ -86,6 +107,7 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
         return output.fail("--report writes a .pdf or a .csv file", 1);
     }
 
+    const TimeSpan period(*start, *end);
     if (extension == ".pdf") {
         // Refused before the log is read and the printer started: that work would be lost.
         try {
@@ -96,18 +118,14 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
     }
 
     ReportLeftovers::remove(location.parent_path());
-
+    if (extension == ".pdf") {
+        return writePDF(output, settings, environment, period, location, printing, now);
+    }
     std::optional<ReportModel> model;
     try {
-        const auto store = LogStore::openForReading(logPath(environment));
-        const ReportSettings snapshot = ReportExporter::currentSettings(settings, userTimeZone());
-        model = ReportExporter::model(*store, TimeSpan(*start, *end), snapshot, now);
+        model = readModel(settings, environment, period, now);
     } catch (const std::exception& failure) {
         return output.fail(std::string("could not read the log: ") + failure.what(), 1);
-    }
-
-    if (extension == ".pdf") {
-        return writePDF(output, *model, location, printing);
     }
     // Not csvURLs: the incidents go to the very file named.
     const fs::path hourly = location.parent_path() / (location.stem().string() + " hourly.csv");

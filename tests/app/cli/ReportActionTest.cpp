@@ -1,5 +1,6 @@
 #include "cli/ReportAction.h"
 
+#include "ScopedEnvironment.h"
 #include "TinyDisk.h"
 #include "settings/AppSettings.h"
 #include "store/DemoData.h"
@@ -152,6 +153,21 @@ TEST_F(ReportActionTest, ReportsFailuresWithTheirCauses) {
                          "printer ended with exit status 1.\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(at("r.pdf")));
+}
+
+// The printer starts before the log is read; a log that cannot be read stops it, and nothing of
+// it stays behind.
+TEST_F(ReportActionTest, ALogThatCannotBeReadStopsThePrinterStartedForIt) {
+    QTemporaryDir temporary;
+    test::ScopedEnvironment variables;
+    variables.set("TMPDIR", temporary.path().toStdString());
+    environment.debug.database = at("missing.sqlite");
+    EXPECT_EQ(report("2026-11-01", "now", at("r.pdf")), 1);
+    EXPECT_EQ(err.str().rfind("could not read the log: could not open the log database ", 0), 0u)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(fs::exists(at("r.pdf")));
+    EXPECT_TRUE(fs::is_empty(temporary.path().toStdString()));
 }
 
 TEST_F(ReportActionTest, NamesWhyALogCannotBeRead) {
