@@ -141,9 +141,15 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape ||
-            (m_toggleKey && key->keyCombination() == *m_toggleKey)) {
+        if (key->key() == Qt::Key_Escape) {
             hide();
+            return true;
+        }
+        // A held hot key is one press, as for the registry: its repeats leave the panel open.
+        if (m_toggleKey && key->keyCombination() == *m_toggleKey) {
+            if (!key->isAutoRepeat()) {
+                hide();
+            }
             return true;
         }
         // The overview's keys: the grab delivers them to the window without focusing it, so
