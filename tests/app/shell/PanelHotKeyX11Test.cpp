@@ -1,11 +1,7 @@
 #include "shell/PanelHotKey.h"
 
-#include "../panel/PanelTestSources.h"
-#include "panel/PanelController.h"
-#include "panel/PanelModel.h"
+#include "EmptyLogPanel.h"
 #include "settings/AppSettings.h"
-#include "store/LogStore.h"
-#include "theme/ViewEngine.h"
 
 #include <QKeySequence>
 #include <QProcess>
@@ -119,11 +115,8 @@ struct PanelRig {
         return QTest::qWaitFor([&] { return !panel.isVisible(); }, 5000);
     }
 
-    ViewEngine views;
-    std::unique_ptr<LogStore> store = LogStore::inMemory();
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
-                     [] { return std::vector<AppCopy>{}; }};
-    PanelController panel{views, model, test::panelSources(), PanelActions{}};
+    test::EmptyLogPanel empty;
+    PanelController& panel = empty.panel;
     std::unique_ptr<PanelHotKey> hotKey;
 };
 
