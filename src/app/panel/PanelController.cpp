@@ -1,6 +1,7 @@
 #include "panel/PanelController.h"
 
 #include "debug/Log.h"
+#include "debug/LoggedRect.h"
 #include "panel/IncidentPage.h"
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
@@ -95,10 +96,7 @@ void PanelController::show(const QRect& anchor) {
     m_awaitingFrame = true;
     m_view->show();
     Q_EMIT didShow();
-    Log::debug([&] {
-        return "panel shown at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
-               ", " + std::to_string(frame.width()) + ", " + std::to_string(frame.height()) + ")";
-    });
+    Log::debug([&] { return "panel shown at " + loggedRect(frame); });
 }
 
 void PanelController::firstFrameAfterShow() {

@@ -1,6 +1,7 @@
 #include "panel/StatusItemController.h"
 
 #include "debug/Log.h"
+#include "debug/LoggedRect.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelTexts.h"
 #include "platform/DesktopColorScheme.h"
@@ -51,12 +52,7 @@ bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Expose || event->type() == QEvent::Move) &&
         watched->isWindowType() && watched == iconWindow() && !anchor().isEmpty()) {
         qApp->removeEventFilter(this);
-        Log::debug([this] {
-            const QRect at = anchor();
-            return "tray icon placed at (" + std::to_string(at.x()) + ", " +
-                   std::to_string(at.y()) + ", " + std::to_string(at.width()) + ", " +
-                   std::to_string(at.height()) + ")";
-        });
+        Log::debug([this] { return "tray icon placed at " + loggedRect(anchor()); });
         Q_EMIT placed();
     }
     return false;
@@ -84,7 +80,8 @@ void StatusItemController::setLogNotKept(const QString& text) {
 }
 
 QRect StatusItemController::anchor() const {
-    // Until then the window stands at the screen's corner, unmapped, and says it is there.
+    // Before the tray host has taken it in, the icon's window stands unmapped at the screen's
+    // corner and reports that place.
     const QWindow* window = iconWindow();
     return window && window->isExposed() ? m_item->geometry() : QRect();
 }
