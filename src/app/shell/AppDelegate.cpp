@@ -219,9 +219,15 @@ void AppDelegate::exportReport() {
 }
 
 void AppDelegate::showPanel() {
-    if (m_panel) {
-        m_panel->panel().show(m_statusItem->anchor());
+    if (!m_panel) {
+        return;
     }
+    if (!m_trayPlace->isReady()) {
+        connect(m_trayPlace.get(), &TrayPlaceWait::ready, this, &AppDelegate::showPanel,
+                Qt::SingleShotConnection);
+        return;
+    }
+    m_panel->panel().show(m_statusItem->anchor());
 }
 
 void AppDelegate::showSettings(std::optional<SettingsTab> tab) {

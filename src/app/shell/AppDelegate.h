@@ -80,7 +80,9 @@ public:
 
     // The program's URLs of one open event, from the command line or a later copy.
     void openURLs(const std::vector<std::string>& urls);
-    // Shows the panel under the tray icon; nothing before the launch has made it.
+    // Shows the panel under the tray icon (a later copy's plain start asks for it): once the
+    // icon has its place when the launch is still waiting for it; nothing before the launch has
+    // made the panel.
     void showPanel();
 
 private:

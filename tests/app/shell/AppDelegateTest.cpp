@@ -440,6 +440,22 @@ TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
     }
 }
 
+// A later copy's plain start shows the panel: before the launch has made it nothing happens,
+// and during the launch it waits, as the launch's own URLs do, for the tray icon's place.
+TEST_F(AppDelegateTest, LaterStartShowsThePanelOnceTheLaunchHasEnded) {
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
+    delegate->showPanel();
+    delegate->applicationDidFinishLaunching();
+    PanelController& panel = delegate->panel()->panel();
+    QSignalSpy shown(&panel, &PanelController::didShow);
+    delegate->showPanel();
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(delegate->trayPlace()->isReady());
+    delegate->applicationWillTerminate();
+}
+
 // The tray menu and the panel's row both open the export dialog over a hidden panel; a written
 // report is confirmed by a toast at the tray icon, a failed one by no toast.
 TEST_F(AppDelegateTest, ExportOpensTheDialogOverAHiddenPanelAndASavedReportIsToasted) {
