@@ -100,6 +100,32 @@ e2e_start_display() {
     export DISPLAY=":$(<"$e2e_work/display")"
 }
 
+# A tray host along the top of the screen at its right end; sets e2e_tray_host to its window
+# once it is shown.
+e2e_start_tray_host() {
+    trayer --edge top --align right --widthtype pixel --width 120 \
+        --heighttype pixel --height 28 --transparent false --tint 0x303030 >"$e2e_work/trayer.out" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait "$e2e_limit" xdotool search --onlyvisible --classname '^panel$' ||
+        e2e_fail "no tray host on $DISPLAY: $(cat "$e2e_work/trayer.out")"
+    e2e_tray_host=$(xdotool search --onlyvisible --classname '^panel$' | head -1)
+}
+
+# The program's icon: its window inside the tray host (the program's other windows, such as the
+# welcome window, have the same name but lie outside it).
+e2e_icon_id() { xwininfo -tree -id "$e2e_tray_host" | awk '/"Skelvane": \("skelvane"/ {print $1; exit}'; }
+
+# Whether the icon is on screen at the place the host gave it; it takes clicks from then on.
+e2e_icon_shown() {
+    local id
+    id=$(e2e_icon_id)
+    [[ -n $id ]] && xwininfo -id "$id" | grep -q "Map State: IsViewable" &&
+        xwininfo -id "$id" | awk '/Width:/ {exit !($2 > 1)}'
+}
+
+# One figure of the icon's place, named by its xwininfo label ("Absolute upper-left X:", "Height:").
+e2e_icon_geometry() { xwininfo -id "$(e2e_icon_id)" | awk -v key="$1" '$0 ~ key {print $NF}'; }
+
 # A private session bus; sets e2e_bus to its address once it accepts connections.
 e2e_start_session_bus() {
     dbus-daemon --session --nofork --address="unix:path=$e2e_work/bus" --print-address=3 \

@@ -1,6 +1,7 @@
 #include "panel/PanelController.h"
 
 #include "debug/Log.h"
+#include "debug/LoggedRect.h"
 #include "panel/IncidentPage.h"
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
@@ -95,10 +96,7 @@ void PanelController::show(const QRect& anchor) {
     m_awaitingFrame = true;
     m_view->show();
     Q_EMIT didShow();
-    Log::debug([&] {
-        return "panel shown at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
-               ", " + std::to_string(frame.width()) + ", " + std::to_string(frame.height()) + ")";
-    });
+    Log::debug([&] { return "panel shown at " + loggedRect(frame); });
 }
 
 void PanelController::firstFrameAfterShow() {
@@ -141,9 +139,15 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape ||
-            (m_toggleKey && key->keyCombination() == *m_toggleKey)) {
+        if (key->key() == Qt::Key_Escape) {
             hide();
+            return true;
+        }
+        // A held hot key is one press, as for the registry: its repeats leave the panel open.
+        if (m_toggleKey && key->keyCombination() == *m_toggleKey) {
+            if (!key->isAutoRepeat()) {
+                hide();
+            }
             return true;
         }
         // The overview's keys: the grab delivers them to the window without focusing it, so

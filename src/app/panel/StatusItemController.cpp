@@ -1,6 +1,7 @@
 #include "panel/StatusItemController.h"
 
 #include "debug/Log.h"
+#include "debug/LoggedRect.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelTexts.h"
 #include "platform/DesktopColorScheme.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QWindow>
 
 namespace skelvane {
 
@@ -23,11 +25,37 @@ StatusItemController::StatusItemController(QDBusConnection sessionBus, QObject* 
         }
     });
     render();
+    // The icon's window may come later than the icon (when a tray host starts after us): the
+    // whole program's window events are looked at until the tray has shown it.
+    qApp->installEventFilter(this);
     m_item->show();
 }
 
 StatusItemController::~StatusItemController() {
     delete m_openMenu;
+}
+
+// An icon in an X11 tray is a small window that the tray host takes in; Qt makes it with this
+// name. Other trays (over D-Bus) have no window and never tell the icon's place.
+QWindow* StatusItemController::iconWindow() const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
+            return widget->windowHandle();
+        }
+    }
+    return nullptr;
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
+    // Qt shows the icon's window only once the tray host has taken it in, and the host shows
+    // it where it put it.
+    if ((event->type() == QEvent::Expose || event->type() == QEvent::Move) &&
+        watched->isWindowType() && watched == iconWindow() && !anchor().isEmpty()) {
+        qApp->removeEventFilter(this);
+        Log::debug([this] { return "tray icon placed at " + loggedRect(anchor()); });
+        Q_EMIT placed();
+    }
+    return false;
 }
 
 void StatusItemController::setGlyph(StatusGlyph glyph) {
@@ -52,7 +80,10 @@ void StatusItemController::setLogNotKept(const QString& text) {
 }
 
 QRect StatusItemController::anchor() const {
-    return m_item->geometry();
+    // Before the tray host has taken it in, the icon's window stands unmapped at the screen's
+    // corner and reports that place.
+    const QWindow* window = iconWindow();
+    return window && window->isExposed() ? m_item->geometry() : QRect();
 }
 
 void StatusItemController::render() {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QMenu;
+class QWindow;
 
 namespace skelvane {
 
@@ -54,7 +55,7 @@ public:
     void setOffersUpdateChecks(bool offers) { m_offersUpdateChecks = offers; }
 
     // The tray icon's place on screen, the anchor of the panel and of the toasts; an empty
-    // rectangle when the tray does not tell.
+    // rectangle when the tray does not tell, and until the tray host shows the icon.
     QRect anchor() const;
 
     // The menu a right click opens, made afresh from the current state.
@@ -71,8 +72,14 @@ Q_SIGNALS:
     void togglePauseChosen();
     // "Export Report…"
     void exportReportChosen();
+    // Once, when the tray host has shown the icon and anchor() has become its place.
+    void placed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWindow* iconWindow() const;
     void render();
     void clicked(QSystemTrayIcon::ActivationReason reason);
     void showMenu();

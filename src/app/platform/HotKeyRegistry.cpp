@@ -141,15 +141,18 @@ bool HotKeyRegistry::nativeEventFilter(const QByteArray& eventType, void* messag
     // Presses and releases share one layout.
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
     const std::uint16_t modifiers = key->state & ~(numLockMask | capsLockMask);
-    if (key->event != m_root || key->detail != m_grab.keyCode) {
+    if (key->detail != m_grab.keyCode) {
         return false;
     }
     if (type == XCB_KEY_RELEASE) {
+        // A window of ours that took the keyboard while the key was down (the panel its press
+        // opened) gets the release instead of the root window; missing it would take the next
+        // press for a repeat of this one.
         m_held = false;
         m_releasedAt = key->time;
-        return true;
+        return key->event == m_root;
     }
-    if (modifiers != m_grab.modifiers) {
+    if (key->event != m_root || modifiers != m_grab.modifiers) {
         return false;
     }
     // A held key repeats its press: as presses alone, or (the server's default) as a release

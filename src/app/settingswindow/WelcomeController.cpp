@@ -1,6 +1,7 @@
 #include "settingswindow/WelcomeController.h"
 
 #include "debug/Log.h"
+#include "debug/LoggedRect.h"
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
 #include "platform/LaunchAtLogin.h"
@@ -93,9 +94,8 @@ void WelcomeController::show() {
     }
     Log::debug([&] {
         const QRect frame = window->frameGeometry();
-        return "welcome shown at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
-               ", " + std::to_string(frame.width()) + ", " + std::to_string(frame.height()) +
-               "); notifications " + std::string(toText(m_notifications.access())) + ", location " +
+        return "welcome shown at " + loggedRect(frame) + "; notifications " +
+               std::string(toText(m_notifications.access())) + ", location " +
                std::string(toText(m_location.state()));
     });
 }

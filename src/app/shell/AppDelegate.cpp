@@ -24,6 +24,7 @@
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
+#include "shell/TrayPlaceWait.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
@@ -43,6 +44,14 @@
 #include <iostream>
 
 namespace skelvane {
+
+namespace {
+
+// A tray host shows a new icon within a moment; one that starts with the session may come a
+// little after us.
+constexpr std::chrono::seconds trayPlaceLimit{3};
+
+} // namespace
 
 AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServices services,
                          QObject* parent)
@@ -123,13 +132,17 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_updates->start();
     }
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
-    m_panel->showAtLaunch(m_options);
+    // What opens under the tray icon waits for the icon's place.
+    m_trayPlace = std::make_unique<TrayPlaceWait>(*m_statusItem, trayPlaceLimit);
+    connect(m_trayPlace.get(), &TrayPlaceWait::ready, this, [this] {
+        m_panel->showAtLaunch(m_options);
+        m_urls->launchFinished();
+    });
     if (!m_options.showPanelOnLaunch) {
         m_settingsWindows->offerWelcome();
     }
     scheduleSnapshots();
     scheduleDebugRunWork();
-    m_urls->launchFinished();
 }
 
 // What one part tells, another does: every connection between the parts, in one place.
@@ -206,9 +219,15 @@ void AppDelegate::exportReport() {
 }
 
 void AppDelegate::showPanel() {
-    if (m_panel) {
-        m_panel->panel().show(m_statusItem->anchor());
+    if (!m_panel) {
+        return;
     }
+    if (!m_trayPlace->isReady()) {
+        connect(m_trayPlace.get(), &TrayPlaceWait::ready, this, &AppDelegate::showPanel,
+                Qt::SingleShotConnection);
+        return;
+    }
+    m_panel->panel().show(m_statusItem->anchor());
 }
 
 void AppDelegate::showSettings(std::optional<SettingsTab> tab) {

@@ -33,6 +33,7 @@ class StatusItemController;
 class SystemAccessibility;
 class ThemeController;
 class ToastController;
+class TrayPlaceWait;
 class URLCommandHandler;
 class UpdateController;
 class ViewEngine;
@@ -49,8 +50,11 @@ public:
                 QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence; call once the event loop is about to run.
+    // The launch sequence; call once the event loop is about to run. The panel of --show and
+    // the URLs that arrived during the launch follow once the tray icon has its place.
     void applicationDidFinishLaunching();
+    // Made by the launch: says when what opens under the tray icon may follow.
+    TrayPlaceWait* trayPlace() const { return m_trayPlace.get(); }
     // Stops monitoring: closes the open incident and writes "quit".
     void applicationWillTerminate();
 
@@ -76,7 +80,9 @@ public:
 
     // The program's URLs of one open event, from the command line or a later copy.
     void openURLs(const std::vector<std::string>& urls);
-    // Shows the panel under the tray icon; nothing before the launch has made it.
+    // Shows the panel under the tray icon (a later copy's plain start asks for it): once the
+    // icon has its place when the launch is still waiting for it; nothing before the launch has
+    // made the panel.
     void showPanel();
 
 private:
@@ -121,6 +127,7 @@ private:
     // After the speed-test runner and the notifications, which its windows show.
     std::unique_ptr<SettingsFeature> m_settingsWindows;
     std::unique_ptr<URLCommandHandler> m_urls;
+    std::unique_ptr<TrayPlaceWait> m_trayPlace;
     std::unique_ptr<UpdateAlert> m_updateAlert;
 };
 

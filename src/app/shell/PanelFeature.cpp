@@ -106,13 +106,11 @@ void PanelFeature::showAtLaunch(const LaunchOptions& options) {
     if (!options.showPanelOnLaunch) {
         return;
     }
-    QTimer::singleShot(300, this, [this, hideAfter = options.hideAfterSeconds] {
-        m_panel->show(m_statusItem.anchor());
-        if (hideAfter) {
-            QTimer::singleShot(std::chrono::milliseconds(std::llround(*hideAfter * 1000)), this,
-                               [this] { m_panel->hide(); });
-        }
-    });
+    m_panel->show(m_statusItem.anchor());
+    if (const auto hideAfter = options.hideAfterSeconds) {
+        QTimer::singleShot(std::chrono::milliseconds(std::llround(*hideAfter * 1000)), this,
+                           [this] { m_panel->hide(); });
+    }
 }
 
 } // namespace skelvane

@@ -49,7 +49,8 @@ public:
     // The global hot key that toggles the panel, grabbed at launch from the settings.
     const PanelHotKey& hotKey() const { return *m_hotKey; }
 
-    // Shows the panel 0.3 s from now, and hides it `hideAfterSeconds` after that when given.
+    // With --show, shows the panel under the tray icon now, and hides it `hideAfterSeconds`
+    // later when given.
     void showAtLaunch(const LaunchOptions& options);
 
 Q_SIGNALS:

@@ -10,6 +10,7 @@
 #include "theme/ViewEngine.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -132,6 +133,24 @@ TEST(PanelControllerTest, OpensUnderTheIconAndClosesOnEscapeAndOutsideClicks) {
     EXPECT_EQ(hidden.count(), 2);
     rig.panel->hide(); // a second outside click, or hide() again, posts nothing
     EXPECT_EQ(hidden.count(), 2);
+}
+
+// The hot key reaches the open panel, which holds the keyboard: a press closes it, and the
+// repeats of a key held since the press that opened it leave it open.
+TEST(PanelControllerTest, HotKeyClosesItButItsRepeatsDoNot) {
+    Rig rig;
+    const QKeyCombination hotKey(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_W);
+    rig.panel->setToggleKey(hotKey);
+    rig.panel->show({});
+    const auto send = [&](bool repeat) {
+        QKeyEvent press(QEvent::KeyPress, hotKey.key(), hotKey.keyboardModifiers(), QString(),
+                        repeat);
+        QCoreApplication::sendEvent(rig.panel->window(), &press);
+    };
+    send(true);
+    EXPECT_TRUE(rig.panel->isVisible());
+    send(false);
+    EXPECT_FALSE(rig.panel->isVisible());
 }
 
 TEST(PanelControllerTest, OverviewBeforeTheFirstCheck) {

@@ -15,6 +15,7 @@
 #include "shell/PanelFeature.h"
 #include "shell/ReportsFeature.h"
 #include "shell/SettingsFeature.h"
+#include "shell/TrayPlaceWait.h"
 #include "store/LogStore.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ViewEngine.h"
@@ -409,27 +410,50 @@ TEST_F(AppDelegateTest, URLCommandsNeedTheSettingOrADebugRun) {
         set("allowURLCommands", c.allowed ? "true" : "false");
         environment.debug.debugRun = c.debugRun;
         launch();
+        PanelController& panel = delegate->panel()->panel();
+        QSignalSpy shown(&panel, &PanelController::didShow);
+        QSignalSpy hidden(&panel, &PanelController::didHide);
+        // The launch ends once the tray icon has its place: at once offscreen, where no tray
+        // tells it. Accepted URLs are carried out from the next turn of the event loop on
+        // (where a refused one would be too), refused ones are dropped at once.
+        QSignalSpy launched(delegate->trayPlace(), &TrayPlaceWait::ready);
+        ASSERT_TRUE(delegate->trayPlace()->isReady() || launched.wait(5000));
         test::DebugLines lines;
-        // URLs are carried out from the next turns of the event loop.
-        const auto settle = [] {
-            for (int turn = 0; turn < 10; ++turn) {
-                QCoreApplication::processEvents();
+        const auto carriedOut = [&](QSignalSpy& spy) {
+            if (!c.carriedOut) {
+                QCoreApplication::sendPostedEvents();
+                return spy.count() > 0;
             }
+            return spy.wait(5000);
         };
         delegate->openURLs({"skelvane://show"});
-        settle();
-        const bool shown = delegate->panel()->panel().isVisible();
+        EXPECT_EQ(carriedOut(shown), c.carriedOut);
         delegate->openURLs({"skelvane://hide"});
-        settle();
+        EXPECT_EQ(carriedOut(hidden), c.carriedOut);
         const auto messages = lines.finish();
-        EXPECT_EQ(shown, c.carriedOut);
         EXPECT_EQ(
             std::count(messages.begin(), messages.end(), "url ignored: allowURLCommands is off"),
             c.carriedOut ? 0 : 2);
-        EXPECT_FALSE(delegate->panel()->panel().isVisible());
+        EXPECT_FALSE(panel.isVisible());
         delegate->applicationWillTerminate();
         delegate.reset();
     }
+}
+
+// A later copy's plain start shows the panel: before the launch has made it nothing happens,
+// and during the launch it waits, as the launch's own URLs do, for the tray icon's place.
+TEST_F(AppDelegateTest, LaterStartShowsThePanelOnceTheLaunchHasEnded) {
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
+    delegate->showPanel();
+    delegate->applicationDidFinishLaunching();
+    PanelController& panel = delegate->panel()->panel();
+    QSignalSpy shown(&panel, &PanelController::didShow);
+    delegate->showPanel();
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(delegate->trayPlace()->isReady());
+    delegate->applicationWillTerminate();
 }
 
 // The tray menu and the panel's row both open the export dialog over a hidden panel; a written

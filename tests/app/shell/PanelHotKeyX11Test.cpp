@@ -1,8 +1,11 @@
 #include "shell/PanelHotKey.h"
 
+#include "EmptyLogPanel.h"
 #include "settings/AppSettings.h"
 
+#include <QKeySequence>
 #include <QProcess>
+#include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,11 +16,15 @@
 namespace skelvane {
 namespace {
 
-void sendKeys(const QString& keys) {
+void xdotool(const QStringList& arguments) {
     QProcess xdotool;
-    xdotool.start("xdotool", {"key", keys});
+    xdotool.start("xdotool", arguments);
     ASSERT_TRUE(xdotool.waitForFinished(5000)) << "xdotool did not finish";
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
+void sendKeys(const QString& keys) {
+    xdotool({"key", keys});
 }
 
 class PanelHotKeyX11Test : public testing::Test {
@@ -71,6 +78,73 @@ TEST_F(PanelHotKeyX11Test, StoredShortcutThatCannotBeGrabbedIsNotHeld) {
     PanelHotKey hotKey(settings, count());
     EXPECT_FALSE(hotKey.held());
     EXPECT_EQ(hotKey.shortcut(), "Meta+NoSuchKey");
+}
+
+// The panel toggled by the hot key as the tray program wires it, over an empty log.
+struct PanelRig {
+    explicit PanelRig(AppSettings& settings) {
+        hotKey = std::make_unique<PanelHotKey>(settings, [this] {
+            if (panel.isVisible()) {
+                panel.hide();
+            } else {
+                panel.show(QRect());
+            }
+        });
+        panel.setToggleKey(QKeySequence::fromString(QString::fromStdString(hotKey->shortcut()),
+                                                    QKeySequence::PortableText)[0]);
+        // The window is made on the first show; its frames are counted from the next one.
+        panel.show(QRect());
+        panel.hide();
+    }
+
+    // Presses the hot key, as a hand does: the keys are let go only once the panel is shown
+    // and drawn, when it holds the keyboard and the pointer. It takes them on its first frame,
+    // in a call queued from the render thread before the one counted here.
+    bool pressOpens() {
+        int frames = 0;
+        QObject counter;
+        QObject::connect(
+            panel.window(), &QQuickWindow::frameSwapped, &counter, [&] { ++frames; },
+            Qt::QueuedConnection);
+        xdotool({"keydown", "super+shift+w"});
+        const bool drawn = QTest::qWaitFor([&] { return panel.isVisible() && frames > 0; }, 5000);
+        xdotool({"keyup", "super+shift+w"});
+        return drawn;
+    }
+    bool hidden() {
+        return QTest::qWaitFor([&] { return !panel.isVisible(); }, 5000);
+    }
+
+    test::EmptyLogPanel empty;
+    PanelController& panel = empty.panel;
+    std::unique_ptr<PanelHotKey> hotKey;
+};
+
+// However the panel was closed, the next press of the hot key opens it again.
+TEST_F(PanelHotKeyX11Test, EveryPressTogglesThePanel) {
+    PanelRig rig(settings);
+    ASSERT_TRUE(rig.hotKey->held());
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"closed by a click outside",
+         [] {
+             xdotool({"mousemove", "20", "580", "click", "1"});
+         }},
+        {"closed with the hot key", [] { sendKeys("super+shift+w"); }},
+        {"closed with Escape", [] { sendKeys("Escape"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rig.pressOpens()) << "the hot key did not open the panel";
+        c.close();
+        ASSERT_TRUE(rig.hidden()) << "the panel stayed open";
+        ASSERT_TRUE(rig.pressOpens()) << "the first press after closing did not open the panel";
+        sendKeys("super+shift+w");
+        ASSERT_TRUE(rig.hidden()) << "the hot key did not close the panel";
+    }
 }
 
 } // namespace

@@ -20,12 +20,7 @@ e2e_in_netns e2e "$@"
 e2e_start_display 1024x1000
 e2e_start_session_bus
 
-trayer --edge top --align right --widthtype pixel --width 120 \
-    --heighttype pixel --height 28 --transparent false --tint 0x303030 >"$e2e_work/trayer.out" 2>&1 &
-e2e_pids+=($!)
-e2e_wait "$e2e_limit" xdotool search --onlyvisible --classname '^panel$' ||
-    e2e_fail "no tray host on $DISPLAY: $(cat "$e2e_work/trayer.out")"
-tray_host=$(xdotool search --onlyvisible --classname '^panel$' | head -1)
+e2e_start_tray_host
 
 work=$e2e_work
 mkdir -p "$work/data" "$work/config" "$work/run"
@@ -55,20 +50,10 @@ e2e_wait "$e2e_limit" sh -c "[ \"\$(sqlite3 -readonly '$log' 'select count(*) fr
 [[ $(query "select kind from events order by id limit 1") == launch ]] || e2e_fail "no launch event"
 grep -q "no system tray is available" "$err" && e2e_fail "the tray icon did not appear"
 
-# The icon is the program's window inside the tray host (the welcome window is one of its
-# windows too, outside it). It takes clicks once it is on screen at the place the host gave it.
-icon_id() { xwininfo -tree -id "$tray_host" | awk '/"Skelvane": \("skelvane"/ {print $1; exit}'; }
-icon_shown() {
-    local id
-    id=$(icon_id)
-    [[ -n $id ]] && xwininfo -id "$id" | grep -q "Map State: IsViewable" &&
-        xwininfo -id "$id" | awk '/Width:/ {exit !($2 > 1)}'
-}
-e2e_wait "$e2e_limit" icon_shown || e2e_fail "no tray icon window"
-geometry() { xwininfo -id "$(icon_id)" | awk -v key="$1" '$0 ~ key {print $NF}'; }
-x=$(geometry "Absolute upper-left X:")
-y=$(geometry "Absolute upper-left Y:")
-icon_h=$(geometry "Height:")
+e2e_wait "$e2e_limit" e2e_icon_shown || e2e_fail "no tray icon window"
+x=$(e2e_icon_geometry "Absolute upper-left X:")
+y=$(e2e_icon_geometry "Absolute upper-left Y:")
+icon_h=$(e2e_icon_geometry "Height:")
 
 # A picture of the top right corner of the screen (the tray, and the menu when it is open), or
 # of the area given as "left top width height".
@@ -101,7 +86,7 @@ choose() {
     # with the icon's new image) opens nothing; only clicks are repeated, never keys.
     local attempt
     for attempt in 1 2 3 4 5; do
-        xdotool windowfocus --sync "$(icon_id)" mousemove $((x + 8)) $((y + 8)) click 3
+        xdotool windowfocus --sync "$(e2e_icon_id)" mousemove $((x + 8)) $((y + 8)) click 3
         e2e_wait 10 e2e_more_than "$err" "menu shown" "$menus" && break
     done
     e2e_more_than "$err" "menu shown" "$menus" || e2e_fail "a right click on the icon showed no menu (for $2)"

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Starts the real tray program under Xvfb with a private session bus, inside a network namespace
-# of its own (loopback only), with a URL on its command line, and hands it URLs from later
-# copies: the launch URL is carried out after the launch, later ones at once, and all are
-# refused once allowURLCommands is off. Exit 77 means skipped.
+# Starts the real tray program under Xvfb with a tray host and a private session bus, inside a
+# network namespace of its own (loopback only), with URLs on its command line, and hands it URLs
+# from later copies: the launch URLs are carried out after the launch, the panel's under the
+# tray icon once the icon has its place, later ones at once, and all are refused once
+# allowURLCommands is off. Exit 77 means skipped.
 set -euo pipefail
 source "$(dirname "$0")/../../support/e2e_harness.sh"
 
 skelvane=$1
 e2e_require_root
-e2e_require ip Xvfb dbus-daemon
+e2e_require ip Xvfb dbus-daemon trayer xdotool xwininfo
 
 e2e_in_netns url "$@"
-e2e_start_display 800x600
+# Tall enough for the whole panel under the icon.
+e2e_start_display 1024x1000
 e2e_start_session_bus
+e2e_start_tray_host
 
 work=$e2e_work
 mkdir -p "$work/data" "$work/config" "$work/run"
@@ -41,13 +44,25 @@ more_of() { e2e_wait_line "$err" "$1" "$2"; }
 
 (limit=$e2e_limit run --set allowURLCommands=true) >/dev/null || e2e_fail "--set allowURLCommands=true failed"
 e2e_output=$err
-run skelvane://settings/speed-test 2>"$err" &
+run skelvane://show skelvane://settings/speed-test 2>"$err" &
 first=$!
 e2e_pids+=($first)
 e2e_wait_line "$err" "started; log" || e2e_fail "the program did not start"
 e2e_wait_line "$err" "settings shown on Speed test" || e2e_fail "the launch URL was not carried out"
 sed -n '/started; log/,$p' "$err" | grep -q "settings shown on Speed test" ||
     e2e_fail "the launch URL was carried out before the launch ended"
+# The launch's show opens the panel under the icon, not at the screen's top left.
+e2e_wait_line "$err" "panel shown at (" || e2e_fail "skelvane://show at launch showed no panel"
+e2e_wait "$e2e_limit" e2e_icon_shown || e2e_fail "no tray icon window"
+icon_x=$(e2e_icon_geometry "Absolute upper-left X:")
+icon_y=$(e2e_icon_geometry "Absolute upper-left Y:")
+icon_w=$(e2e_icon_geometry "Width:")
+icon_h=$(e2e_icon_geometry "Height:")
+read -r panel_x panel_y panel_w _ < <(grep -o "panel shown at ([0-9, -]*)" "$err" | head -1 | tr -d '(),' |
+    awk '{print $4, $5, $6, $7}')
+((panel_y >= icon_y + icon_h && panel_x <= icon_x + icon_w / 2 &&
+    icon_x + icon_w / 2 <= panel_x + panel_w)) ||
+    e2e_fail "the panel of the launch URL is not under the icon at ($icon_x, $icon_y, $icon_w, $icon_h)"
 
 send skelvane://settings/monitoring
 e2e_wait_line "$err" "settings shown on Monitoring" ||

@@ -1,0 +1,39 @@
+#include "shell/TrayPlaceWait.h"
+
+#include "debug/Log.h"
+#include "panel/StatusItemController.h"
+
+#include <QGuiApplication>
+
+namespace skelvane {
+
+TrayPlaceWait::TrayPlaceWait(StatusItemController& item, std::chrono::milliseconds limit,
+                             QObject* parent)
+    : QObject(parent) {
+    const bool canTell = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!canTell || !item.anchor().isEmpty()) {
+        QMetaObject::invokeMethod(this, &TrayPlaceWait::finish, Qt::QueuedConnection);
+        return;
+    }
+    connect(&item, &StatusItemController::placed, this, &TrayPlaceWait::finish);
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, [this, limit] {
+        Log::debug([limit] {
+            return "tray icon not placed after " + std::to_string(limit.count()) +
+                   " ms: the panel opens without it";
+        });
+        finish();
+    });
+    m_limit.start(limit);
+}
+
+void TrayPlaceWait::finish() {
+    if (m_ready) {
+        return;
+    }
+    m_ready = true;
+    m_limit.stop();
+    Q_EMIT ready();
+}
+
+} // namespace skelvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "../panel/PanelTestSources.h"
+#include "panel/PanelController.h"
+#include "panel/PanelModel.h"
+#include "store/LogStore.h"
+#include "theme/ViewEngine.h"
+
+#include <memory>
+#include <vector>
+
+namespace skelvane::test {
+
+// The panel window over an empty log without an engine, and without actions.
+struct EmptyLogPanel {
+    // Before the panel and its views, which it outlives.
+    ViewEngine views;
+    std::unique_ptr<LogStore> store = LogStore::inMemory();
+    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
+                     [] { return std::vector<AppCopy>{}; }};
+    PanelController panel{views, model, panelSources(), PanelActions{}};
+};
+
+} // namespace skelvane::test
