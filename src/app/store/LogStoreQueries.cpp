@@ -34,15 +34,12 @@ constexpr const char* contextColumns =
     "SELECT time, link_kind, interface, ssid, gateway, public_ip, provider, tunnel "
     "FROM network_context ";
 
-// Every row of a statement bound to the period's start and end, read by `make`; room for
-// `expected` rows is made at once.
+// Every row of a statement bound to the period's start and end, read by `make`.
 template <typename Make>
-auto rowsIn(SqliteDatabase& db, std::string_view sql, Instant first, Instant second, Make make,
-            std::size_t expected = 0) {
+auto rowsIn(SqliteDatabase& db, std::string_view sql, Instant first, Instant second, Make make) {
     SqliteStatement statement = db.prepare(sql);
     statement.bindAll(first, second);
     std::vector<decltype(make(statement))> rows;
-    rows.reserve(expected);
     while (statement.step()) {
         rows.push_back(make(statement));
     }
@@ -83,29 +80,35 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
             m_db, "SELECT time FROM speed_tests WHERE time >= ? AND time < ?", period.start - 120,
             period.end, [](const SqliteStatement& row) { return row.real(0); });
         std::sort(testStarts.begin(), testStarts.end());
-        // The latest test that started at or before the sample is the only one that can
-        // still be running.
+        // Samples come in time order, so the latest test at or before each one (the only one
+        // that can still be running) only ever moves forward.
+        auto nextTest = testStarts.begin();
         const auto duringTest = [&](Instant time) {
-            const auto after = std::upper_bound(testStarts.begin(), testStarts.end(), time);
-            return after != testStarts.begin() && time < *std::prev(after) + speedTestSeconds;
+            while (nextTest != testStarts.end() && *nextTest <= time) {
+                ++nextTest;
+            }
+            return nextTest != testStarts.begin() && time < *std::prev(nextTest) + speedTestSeconds;
         };
-        // A 90-day period holds hundreds of thousands of rows: counting them on the time index
-        // costs far less than growing the list step by step.
-        SqliteStatement count =
-            m_db.prepare("SELECT COUNT(*) FROM samples WHERE time >= ? AND time < ?");
-        count.bindAll(period.start, period.end);
-        count.step();
-        const auto expected = static_cast<std::size_t>(count.integer(0));
+        // Nearly every row holds one of a few state texts: the last one read is compared
+        // before the names are searched.
+        std::string lastStateText;
+        CycleState lastState = CycleState::notMonitored;
+        const auto state = [&](std::string_view text) {
+            if (text != lastStateText) {
+                lastStateText = text;
+                lastState = enumOr(text, CycleState::notMonitored);
+            }
+            return lastState;
+        };
         return rowsIn(
             m_db,
-            "SELECT time, state, router_rtt, internet_rtt, internet_sent, internet_received, "
-            "dns_system, dns_direct, cycles FROM samples "
+            "SELECT time, state, router_rtt, internet_rtt, internet_sent, "
+            "internet_received, dns_system, dns_direct, cycles FROM samples "
             "WHERE time >= ? AND time < ? ORDER BY time, id",
-            period.start, period.end,
-            [&](const SqliteStatement& row) {
+            period.start, period.end, [&](const SqliteStatement& row) {
                 StoredSample sample;
                 sample.time = row.real(0);
-                sample.state = enumOr(row.textView(1), CycleState::notMonitored);
+                sample.state = state(row.textView(1));
                 sample.routerRTTMs = row.optionalReal(2);
                 sample.internetRTTMs = row.optionalReal(3);
                 sample.internetSent = row.integer(4);
@@ -115,8 +118,7 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
                 sample.cycles = row.integer(8);
                 sample.duringSpeedTest = duringTest(sample.time);
                 return sample;
-            },
-            expected);
+            });
     });
 }
 

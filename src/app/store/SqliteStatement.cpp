@@ -115,36 +115,50 @@ void SqliteStatement::reset() {
     sqlite3_reset(m_statement);
 }
 
+sqlite3_value* SqliteStatement::value(int column) const {
+    // One call per column instead of a type call and a value call: a long read makes millions.
+    // The value is only used under the owner's serialisation, as the connection is.
+    return sqlite3_column_value(m_statement, column);
+}
+
 bool SqliteStatement::isNull(int column) const {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return sqlite3_value_type(value(column)) == SQLITE_NULL;
 }
 
 double SqliteStatement::real(int column) const {
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value* const cell = value(column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
+        return sqlite3_value_double(cell);
     default:
         failDecoding(column, "a number");
     }
 }
 
 std::optional<double> SqliteStatement::optionalReal(int column) const {
-    if (isNull(column)) {
+    sqlite3_value* const cell = value(column);
+    switch (sqlite3_value_type(cell)) {
+    case SQLITE_NULL:
         return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(cell);
+    default:
+        failDecoding(column, "a number");
     }
-    return real(column);
 }
 
 std::int64_t SqliteStatement::integer(int column) const {
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value* const cell = value(column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_statement, column);
+        return sqlite3_value_int64(cell);
     case SQLITE_FLOAT: {
         // A whole number stored as a real still reads; anything else would be silently cut.
-        const double value = sqlite3_column_double(m_statement, column);
-        if (std::trunc(value) == value && value >= -9.2e18 && value <= 9.2e18) {
-            return static_cast<std::int64_t>(value);
+        const double number = sqlite3_value_double(cell);
+        if (std::trunc(number) == number && number >= -9.2e18 && number <= 9.2e18) {
+            return static_cast<std::int64_t>(number);
         }
         failDecoding(column, "a whole number");
     }
@@ -165,10 +179,11 @@ bool SqliteStatement::boolean(int column) const {
 }
 
 std::optional<bool> SqliteStatement::optionalBoolean(int column) const {
-    if (isNull(column)) {
+    const std::optional<double> number = optionalReal(column);
+    if (!number) {
         return std::nullopt;
     }
-    return boolean(column);
+    return *number != 0;
 }
 
 std::string SqliteStatement::text(int column) const {
@@ -176,11 +191,13 @@ std::string SqliteStatement::text(int column) const {
 }
 
 std::string_view SqliteStatement::textView(int column) const {
-    if (isNull(column)) {
+    sqlite3_value* const cell = value(column);
+    if (sqlite3_value_type(cell) == SQLITE_NULL) {
         failDecoding(column, "text");
     }
-    const auto* bytes = sqlite3_column_text(m_statement, column);
-    const int size = sqlite3_column_bytes(m_statement, column);
+    // Text first, then its length, as SQLite asks: the length is of the converted form.
+    const auto* bytes = sqlite3_value_text(cell);
+    const int size = sqlite3_value_bytes(cell);
     return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 

@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace skelvane {
 
@@ -68,6 +69,7 @@ public:
 
 private:
     [[noreturn]] void failDecoding(int column, const char* wanted) const;
+    sqlite3_value* value(int column) const;
     void check(int code) const;
 
     sqlite3* m_db;

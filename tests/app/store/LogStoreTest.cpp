@@ -88,6 +88,34 @@ TEST_F(LogStoreTest, SamplesReadBackByHalfOpenPeriod) {
     EXPECT_TRUE(store.samples(TimeSpan(150, 150)).empty());
 }
 
+TEST_F(LogStoreTest, SamplesComeInTimeThenRowOrderEachWithItsOwnState) {
+    // Rows written out of time order (as a roll-up writes its minutes), equal times, and runs of
+    // one state broken by others and by texts that are no state.
+    raw.execute(R"sql(
+INSERT INTO samples (time, state, cycles) VALUES
+    (30, 'ok', 1), (10, 'ispDown', 2), (20, 'ok', 3), (20, 'ispDown', 4), (40, 'Ok', 5),
+    (50, 'ok', 6), (60, 'routerDown', 7), (10, 'ispDown', 8), (70, 'noNetwork', 9),
+    (80, 'noNetwork', 10), (90, 'ok', 11);
+)sql");
+    struct Expected {
+        Instant time;
+        S state;
+        std::int64_t cycles;
+    };
+    const Expected expected[] = {
+        {10, S::ispDown, 2},   {10, S::ispDown, 8},      {20, S::ok, 3}, {20, S::ispDown, 4},
+        {30, S::ok, 1},        {40, S::notMonitored, 5}, {50, S::ok, 6}, {60, S::routerDown, 7},
+        {70, S::noNetwork, 9}, {80, S::noNetwork, 10},   {90, S::ok, 11}};
+    const auto samples = store.samples(TimeSpan(0, 100));
+    ASSERT_EQ(samples.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(samples[i].time, expected[i].time);
+        EXPECT_EQ(samples[i].state, expected[i].state);
+        EXPECT_EQ(samples[i].cycles, expected[i].cycles);
+    }
+}
+
 TEST_F(LogStoreTest, DnsFailedFollowsTheStoredChecks) {
     struct Case {
         const char* system;
