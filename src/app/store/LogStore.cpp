@@ -20,8 +20,10 @@ constexpr int busyTimeoutMs = 5000;
 // The size the write-ahead log is cut back to after a checkpoint; a roll-up day can grow it to
 // several megabytes, and it should not stay that large for months.
 constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
-// Pages of a new log. A cycle touches a handful of pages, each written whole to the write-ahead
-// log: small pages keep a cycle's disk writes to a few KiB, and a report's reads barely notice.
+// Pages of a new log. Every cycle touches at least four pages (the sample's row, its index entry,
+// the row-id counter and the monitored span), each written whole to the write-ahead log and
+// synced: with 4 KiB pages that alone is over 16 KiB a cycle, with 1 KiB pages about 4. Reading a
+// period costs a little more in page reads, which the samples index holding its columns repays.
 constexpr int newLogPageSize = 1024;
 
 // Creates each missing folder of the path, readable by the owner only.
