@@ -23,7 +23,7 @@ constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
 // Pages of a new log. Every cycle touches at least four pages (the sample's row, its index entry,
 // the row-id counter and the monitored span), each written whole to the write-ahead log and
 // synced: with 4 KiB pages that alone is over 16 KiB a cycle, with 1 KiB pages about 4. Reading a
-// period costs a little more in page reads, which the samples index holding its columns repays.
+// period measured the same on 1, 2 and 4 KiB pages.
 constexpr int newLogPageSize = 1024;
 
 // Creates each missing folder of the path, readable by the owner only.
