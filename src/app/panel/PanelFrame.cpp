@@ -55,11 +55,6 @@ QRect target(const QRect& anchor, int contentHeight, const QList<Screen>& screen
     }
     // The height is limited by the usable height of the screen the panel lands on.
     const Rect usable = flipped[std::size_t(first->screenIndex)].visibleFrame;
-    // An icon in a bar above the usable area counts as lying on its top edge, so that the panel
-    // keeps its gap below the bar rather than touching it.
-    if (icon && !first->usedFallback && icon->y > usable.maxY()) {
-        icon->y = usable.maxY();
-    }
     const auto placed = place(panelHeight(contentHeight, usable.height));
     return toQRect(flipVertically(placed->frame, desktopHeight));
 }

@@ -66,7 +66,9 @@ PanelPositioner::place(const std::optional<Rect>& anchor, Size panelSize, const 
     const double lo = v.x + margin;
     const double hi = v.maxX() - margin - w;
     const double x = hi >= lo ? std::min(std::max(anchor->midX() - w / 2, lo), hi) : v.x;
-    const double top = std::min(v.maxY(), anchor->y - gap);
+    // An icon in a bar above the usable area counts as lying on its top edge, so that the panel
+    // keeps its gap below the bar rather than touching it.
+    const double top = std::min(v.maxY(), anchor->y) - gap;
     const double y = std::max(top - h, v.y);
     const double arrowX = std::clamp(anchor->midX() - x, 0.0, w);
     return Placement{{x, y, w, h}, index, arrowX, false};

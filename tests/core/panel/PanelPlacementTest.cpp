@@ -38,6 +38,15 @@ TEST(PanelPlacementTest, Placements) {
          std::nullopt,
          Policy::belowStatusItem,
          {{1035, 269, 360, 600}, 0, 180.0, false}},
+        // The icon's bottom edge lies inside a bar above the usable area: the panel keeps its
+        // gap below the bar rather than touching it.
+        {"icon inside a bar above the usable area: gap below the bar",
+         Rect{1200, 880, 30, 16},
+         {360, 600},
+         {laptop},
+         std::nullopt,
+         Policy::belowStatusItem,
+         {{1035, 269, 360, 600}, 0, 180.0, false}},
         {"icon at the right edge: kept a margin inside",
          Rect{1420, 875, 20, 25},
          {360, 600},
