@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,27 @@ TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
                   0u);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "h2.csv"));
+}
+
+// The files are as open to others as files written in place: the user's umask decides.
+TEST(ReportExporterTest, TheFilesFollowTheUmask) {
+    auto store = LogStore::inMemory();
+    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
+                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
+    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const mode_t earlier = ::umask(mask);
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv");
+        ::umask(earlier);
+        for (const char* name : {"i.csv", "h.csv"}) {
+            struct stat status {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << name;
+        }
+    }
 }
 
 TEST(ReportExporterTest, AFullDiskKeepsTheEarlierFilesWhole) {
