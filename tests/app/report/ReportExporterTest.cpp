@@ -168,11 +168,16 @@ TEST(ReportExporterTest, NamesTheCSVFilesAfterThePDF) {
     }
 }
 
-TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
-    auto store = LogStore::inMemory();
+// The model of a day with nothing logged, for the tests of the files written from it.
+ReportModel emptyLogModel() {
+    const auto store = LogStore::inMemory();
     const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
                                   IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
-    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    return ReportExporter::model(*store, period, settings, start + 90000);
+}
+
+TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
+    const ReportModel model = emptyLogModel();
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
 
@@ -194,10 +199,7 @@ TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
 
 // The files are as open to others as files written in place: the user's umask decides.
 TEST(ReportExporterTest, TheFilesFollowTheUmask) {
-    auto store = LogStore::inMemory();
-    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
-                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
-    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    const ReportModel model = emptyLogModel();
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
     for (const mode_t mask : {mode_t(022), mode_t(027)}) {
@@ -218,10 +220,7 @@ TEST(ReportExporterTest, AFullDiskKeepsTheEarlierFilesWhole) {
     if (const std::string why = disk.mount(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    auto store = LogStore::inMemory();
-    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
-                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
-    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    const ReportModel model = emptyLogModel();
     const std::filesystem::path incidents = disk.folder() / "i.csv";
     const std::filesystem::path hourly = disk.folder() / "h.csv";
     std::ofstream(incidents) << "the earlier incidents";
