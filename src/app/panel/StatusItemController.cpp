@@ -26,13 +26,20 @@ StatusItemController::StatusItemController(QDBusConnection sessionBus, QObject* 
     });
     render();
     // The icon's window may come later than the icon (when a tray host starts after us): the
-    // whole program's window events are looked at until the tray has shown it.
-    qApp->installEventFilter(this);
+    // whole program's window events are looked at until the tray has shown it, and never where
+    // no window of the icon's can come.
+    if (canTellPlace()) {
+        qApp->installEventFilter(this);
+    }
     m_item->show();
 }
 
 StatusItemController::~StatusItemController() {
     delete m_openMenu;
+}
+
+bool StatusItemController::canTellPlace() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 // An icon in an X11 tray is a small window that the tray host takes in; Qt makes it with this

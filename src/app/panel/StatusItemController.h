@@ -57,6 +57,9 @@ public:
     // The tray icon's place on screen, the anchor of the panel and of the toasts; an empty
     // rectangle when the tray does not tell, and until the tray host shows the icon.
     QRect anchor() const;
+    // Whether anchor() can ever become the icon's place: only an X11 tray shows the icon in a
+    // window of ours; the others (over D-Bus) never tell where they put it.
+    static bool canTellPlace();
 
     // The menu a right click opens, made afresh from the current state.
     std::unique_ptr<QMenu> makeMenu();

@@ -49,6 +49,16 @@ std::string folderOf(const QString& path) {
     return QFile::encodeName(QFileInfo(path).path()).toStdString();
 }
 
+// The socket's path in a folder, wherever the folder is.
+QString socketIn(const std::string& folder) {
+    return QFile::decodeName(QByteArray::fromStdString(folder)) + QStringLiteral("/skelvane.sock");
+}
+
+// The lock file beside the socket.
+QByteArray lockPathOf(const QString& socketPath) {
+    return QFile::encodeName(socketPath + QStringLiteral(".lock"));
+}
+
 } // namespace
 
 QString SingleInstance::socketPath(const AppPaths& paths) {
@@ -61,7 +71,7 @@ QString SingleInstance::socketPath(const AppPaths& paths) {
         folder = "/tmp/skelvane-runtime-" + std::to_string(getuid());
         mkdir(folder.c_str(), 0700);
     }
-    return QFile::decodeName(QByteArray::fromStdString(folder)) + QStringLiteral("/skelvane.sock");
+    return socketIn(folder);
 }
 
 SingleInstance::SingleInstance(QString socketPath, std::chrono::milliseconds peerTimeout,
@@ -76,7 +86,7 @@ SingleInstance::~SingleInstance() {
         close(m_lockFd);
     }
     if (!m_privateFolder.empty()) {
-        unlink((m_privateFolder + "/skelvane.sock.lock").c_str());
+        unlink(lockPathOf(m_socketPath).constData());
         rmdir(m_privateFolder.c_str());
     }
 }
@@ -87,16 +97,18 @@ bool SingleInstance::tryBecomePrimary() {
         usePrivateFolder(folder + " is not a folder of this user's alone");
     }
     if (lock()) {
+        const auto listenError = [this] {
+            return "cannot listen on " + m_socketPath.toStdString() + ": " +
+                   m_server->errorString().toStdString();
+        };
         if (!listen()) {
             // Still the one copy (the lock stays held), but listening elsewhere.
-            const std::string why = "cannot listen on " + m_socketPath.toStdString() + ": " +
-                                    m_server->errorString().toStdString();
+            const std::string why = listenError();
             delete m_server;
             m_server = nullptr;
             usePrivateFolder(why);
             if (!listen()) {
-                throw SingleInstanceError("cannot listen on " + m_socketPath.toStdString() + ": " +
-                                          m_server->errorString().toStdString());
+                throw SingleInstanceError(listenError());
             }
         }
         return true;
@@ -110,7 +122,7 @@ bool SingleInstance::tryBecomePrimary() {
 
 // Takes the lock beside the socket: true when this copy now holds it, false when another does.
 bool SingleInstance::lock() {
-    const QByteArray lockPath = QFile::encodeName(m_socketPath + QStringLiteral(".lock"));
+    const QByteArray lockPath = lockPathOf(m_socketPath);
     m_lockFd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0) {
         throw SingleInstanceError("cannot open " + lockPath.toStdString() + ": " +
@@ -136,8 +148,7 @@ void SingleInstance::usePrivateFolder(const std::string& why) {
                                   ", and cannot make a private folder: " + std::strerror(errno));
     }
     m_privateFolder = folder;
-    m_socketPath =
-        QFile::decodeName(QByteArray::fromStdString(folder)) + QStringLiteral("/skelvane.sock");
+    m_socketPath = socketIn(folder);
     std::cerr << "skelvane: " << why << "; listening in " << folder
               << " instead, where later copies cannot find this one\n";
 }

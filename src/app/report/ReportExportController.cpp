@@ -49,10 +49,16 @@ void ReportExportController::exportReport() {
     request.filterName = QStringLiteral("PDF");
     request.suffix = QString::fromUtf8(pdfExtension);
     request.choiceLabel = QString::fromUtf8(ReportTexts::periodLabel);
+    // Each period proposes "Skelvane report 9 Feb 2026 to 10 Mar 2026.pdf" as it stands now:
+    // one reading of the clock, the zone and the log serves all four names.
+    const Instant now = m_services.clock();
+    const std::string zone = m_services.timeZone();
+    const std::optional<Instant> first = firstSample(m_store);
     for (const ReportPeriod period : periods) {
         request.choices.append(
             QString::fromUtf8(title(period).data(), qsizetype(title(period).size())));
-        request.names.append(defaultName(period));
+        request.names.append(QString::fromStdString(
+            ReportExporter::title(span(period, now, first, zone), zone) + ".pdf"));
     }
     request.selected = int(ReportPeriod::last30Days);
     request.checkLabel = QString::fromUtf8(ReportTexts::alsoCSV);
@@ -66,12 +72,6 @@ void ReportExportController::chosen(const SaveChoice& choice) {
                                     : ReportPeriod::last30Days;
     // The portal's dialog takes any name; a report is a PDF whatever the name typed.
     write(period, withExtension(choice.path.toStdString(), pdfExtension), choice.checked);
-}
-
-QString ReportExportController::defaultName(ReportPeriod period) const {
-    const std::string zone = m_services.timeZone();
-    const TimeSpan chosen = span(period, m_services.clock(), firstSample(m_store), zone);
-    return QString::fromStdString(ReportExporter::title(chosen, zone) + ".pdf");
 }
 
 std::optional<Instant> ReportExportController::firstSample(const LogStore& store) {

@@ -47,9 +47,6 @@ public:
     // Writes the last 30 days with the CSV files to `pdf`, without any dialog.
     void exportForDebug(const std::filesystem::path& pdf);
 
-    // "Skelvane report 9 Feb 2026 to 10 Mar 2026.pdf" for the period as it stands now.
-    QString defaultName(ReportPeriod period) const;
-
     bool busy() const { return m_busy; }
     // The failure alert while it is shown; else null.
     QMessageBox* alert() const { return m_alert; }

@@ -85,15 +85,11 @@ PrintDocument printDocument(const ReportModel& model) {
     return {ReportHTML::render(model), title(model.period, model.settings.timeZone)};
 }
 
-void writePDF(PrintDocument document, const std::filesystem::path& pdf, const PDFPrinting& printing,
-              ReportPDFRenderer::Completion completion) {
-    ReportPDFRenderer::start(document.html, std::move(document.footer), pdf, printing,
-                             std::move(completion));
-}
-
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
               const PDFPrinting& printing, ReportPDFRenderer::Completion completion) {
-    writePDF(printDocument(model), pdf, printing, std::move(completion));
+    PrintDocument document = printDocument(model);
+    ReportPDFRenderer::start(document.html, std::move(document.footer), pdf, printing,
+                             std::move(completion));
 }
 
 ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,

@@ -58,11 +58,8 @@ struct PrintDocument {
 };
 PrintDocument printDocument(const ReportModel& model);
 
-// Starts printing the document to the PDF at `pdf` and returns; the completion runs once,
-// later, from this thread's event loop.
-void writePDF(PrintDocument document, const std::filesystem::path& pdf, const PDFPrinting& printing,
-              ReportPDFRenderer::Completion completion);
-// The same for the model's document.
+// Starts printing the model's document to the PDF at `pdf` and returns; the completion runs
+// once, later, from this thread's event loop.
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
               const PDFPrinting& printing, ReportPDFRenderer::Completion completion);
 

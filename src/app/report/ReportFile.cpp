@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace skelvane::ReportFile {
@@ -38,10 +37,7 @@ int writeWhole(int fd, std::string_view bytes) {
         }
         bytes.remove_prefix(std::size_t(n));
     }
-    // Readable by others as a file written in place would be (mkstemp's 0600 would not).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
+    if (::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
         return error;
@@ -67,7 +63,9 @@ void replace(const fs::path& target, std::string_view bytes,
              const std::function<void(const fs::path&)>& check) {
     // Beside the target: a rename cannot cross file systems.
     const fs::path hidden = hiddenBeside(target);
-    const int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Readable by others as a file written in place would be: the kernel applies the umask, as
+    // it does there (changing the umask here would change it for every thread of the program).
+    const int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         throw writeFailure(target, errno);
     }

@@ -1,5 +1,7 @@
 #include "report/ReportLeftovers.h"
 
+#include "texts/TextCase.h"
+
 #include <QDir>
 
 #include <fcntl.h>
@@ -61,10 +63,7 @@ void removeHiddenFiles(const fs::path& folder) {
         if (!std::regex_match(name, match, hidden)) {
             continue;
         }
-        std::string extension = match[1].str();
-        for (char& c : extension) {
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        }
+        const std::string extension = lowerCased(match[1].str());
         const Opened file(::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (unused(file, false) && startsAsOurs(file.fd, extension)) {
             ::unlink(entry.path().c_str());

@@ -55,7 +55,7 @@ private:
     void afterHandOver(std::function<void()> step);
     void didPrint(int code, QProcess::ExitStatus status);
     void checkAndStamp();
-    // Delivers the first outcome only, stops the printer and removes the hidden files.
+    // Delivers the first outcome only, stops the printer and removes its printed file.
     void finish(std::optional<ReportFailure> failure);
 
     std::string m_footer;

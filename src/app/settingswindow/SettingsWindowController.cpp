@@ -4,12 +4,12 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/SystemClock.h"
 #include "settings/SettingsWindowFit.h"
+#include "settingswindow/CentredWindow.h"
 #include "settingswindow/GeneralActions.h"
 #include "settingswindow/Permissions.h"
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/SpeedTestRow.h"
 #include "settingswindow/TargetsField.h"
-#include "theme/PolishTree.h"
 #include "theme/QmlSignal.h"
 
 #include <QGuiApplication>
@@ -91,12 +91,7 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab) {
     if (!m_placed) {
         // Centred the first time, at the tab's full height; afterwards where the user left it.
         m_placed = true;
-        polishTree(m_window->contentItem());
-        if (const QScreen* screen = qGuiApp->primaryScreen()) {
-            QRect frame(QPoint(), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->setPosition(frame.topLeft());
-        }
+        placeCentred(*m_window);
     }
     m_window->show();
     m_window->raise();

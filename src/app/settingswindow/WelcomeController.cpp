@@ -6,8 +6,8 @@
 #include "notifications/NotificationController.h"
 #include "platform/LaunchAtLogin.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/CentredWindow.h"
 #include "settingswindow/Permissions.h"
-#include "theme/PolishTree.h"
 #include "theme/QmlSignal.h"
 
 #include <QGuiApplication>
@@ -15,7 +15,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QSurfaceFormat>
 
 namespace skelvane {
@@ -64,13 +63,8 @@ void WelcomeController::show() {
     delete m_window;
     m_window = window;
     connectQmlSignal(window, "continued()", this, "dismiss()");
-    // Laid out now, so that it is placed (and its place written) at its full height.
-    polishTree(window->contentItem());
-    if (const QScreen* screen = qGuiApp->primaryScreen()) {
-        QRect frame(QPoint(), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->setPosition(frame.topLeft());
-    }
+    // Placed (and its place written) at its full height.
+    placeCentred(*window);
 
     disconnect(m_activeObserver);
     // Coming back from the desktop's settings makes the program active: show what changed.

@@ -3,15 +3,12 @@
 #include "debug/Log.h"
 #include "panel/StatusItemController.h"
 
-#include <QGuiApplication>
-
 namespace skelvane {
 
 TrayPlaceWait::TrayPlaceWait(StatusItemController& item, std::chrono::milliseconds limit,
                              QObject* parent)
     : QObject(parent) {
-    const bool canTell = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!canTell || !item.anchor().isEmpty()) {
+    if (!StatusItemController::canTellPlace() || !item.anchor().isEmpty()) {
         QMetaObject::invokeMethod(this, &TrayPlaceWait::finish, Qt::QueuedConnection);
         return;
     }

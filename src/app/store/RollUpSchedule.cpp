@@ -1,6 +1,7 @@
 #include "store/RollUpSchedule.h"
 
 #include "debug/Log.h"
+#include "records/SampleRollup.h"
 #include "store/LogStore.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@ RollUpSchedule::RollUpSchedule(LogStore& store, std::function<Instant()> clock)
 }
 
 void RollUpSchedule::pass() {
-    const Instant cutoff = m_clock() - keepFullSamples;
+    const Instant cutoff = m_clock() - SampleRollup::keepFullDetail;
     // The store serialises its calls, so a pass never meets a monitoring write half-way.
     m_worker.start([&store = m_store, cutoff] {
         try {

@@ -15,8 +15,7 @@ class LogStore;
 // hours, each on a worker thread. Destroy it before the store: it waits for a running pass.
 class RollUpSchedule {
 public:
-    static constexpr double every = 21'600;              // seconds
-    static constexpr double keepFullSamples = 2'592'000; // 30 days
+    static constexpr double every = 21'600; // seconds
 
     RollUpSchedule(LogStore& store, std::function<Instant()> clock);
 

@@ -58,6 +58,10 @@ void URLCommandHandler::handle(const std::vector<std::string>& urls) {
                    " show or hide commands dropped, only the last is carried out";
         });
     }
+    scheduleTurn();
+}
+
+void URLCommandHandler::scheduleTurn() {
     if (!m_turnScheduled && !m_queue.empty()) {
         m_turnScheduled = true;
         QMetaObject::invokeMethod(
@@ -72,11 +76,7 @@ void URLCommandHandler::carryOutSome() {
         m_queue.pop_front();
         carryOut(next);
     }
-    if (!m_queue.empty()) {
-        m_turnScheduled = true;
-        QMetaObject::invokeMethod(
-            this, [this] { carryOutSome(); }, Qt::QueuedConnection);
-    }
+    scheduleTurn();
 }
 
 void URLCommandHandler::carryOut(const Queued& queued) {

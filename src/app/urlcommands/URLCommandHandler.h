@@ -52,6 +52,8 @@ private:
     };
 
     void handle(const std::vector<std::string>& urls);
+    // One later turn of the event loop carries out what is queued; none when one is due already.
+    void scheduleTurn();
     void carryOutSome();
     void carryOut(const Queued& queued);
 

@@ -1,4 +1,4 @@
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "monitor/MonitorEngine.h"
 #include "store/LogStore.h"
 
@@ -26,30 +26,19 @@ TEST(MonitorEngineLockTest, CyclesKeepTheirRowsWhileAnotherProcessHoldsTheLog) {
     } cleanup{folder};
 
     LogStore store(log);
-    auto prober = std::make_shared<FakeProber>();
-    prober->make = [](Instant t) { return providerDown(t); };
-    Instant now = 1'700'000'000;
-    MonitorEngine::Services services;
-    services.clock = [&now] { return now; };
-    services.routingNow = [] { return RoutingInfo{"192.168.1.1", "eth0", {}}; };
-    services.path = std::make_unique<FakePath>();
-    auto fakeScheduler = std::make_unique<FakeScheduler>();
-    FakeScheduler& scheduler = *fakeScheduler;
-    services.scheduler = std::move(fakeScheduler);
-    MonitorEngine engine(store, prober, Thresholds::standard(), IncidentRules::standard(),
-                         MonitorEngine::Timing{}, std::move(services));
+    EngineRig rig;
+    rig.failing = true;
+    rig.routing = RoutingInfo{"192.168.1.1", "eth0", {}};
+    const auto engine = rig.makeEngine(store);
     std::vector<bool> failing;
-    QObject::connect(&engine, &MonitorEngine::logWritesFailingChanged,
+    QObject::connect(engine.get(), &MonitorEngine::logWritesFailingChanged,
                      [&](bool value) { failing.push_back(value); });
     int cycles = 0;
     const auto turn = [&] {
-        ASSERT_TRUE(scheduler.pending);
-        now += *scheduler.delay;
-        auto fire = std::move(scheduler.pending);
-        fire();
+        rig.turn();
         ++cycles;
     };
-    engine.start();
+    engine->start();
     turn();
 
     QProcess holder;
@@ -61,25 +50,25 @@ TEST(MonitorEngineLockTest, CyclesKeepTheirRowsWhileAnotherProcessHoldsTheLog) {
     // still answer from what was committed.
     for (int i = 0; i < 6; ++i) {
         turn();
-        EXPECT_TRUE(engine.logWritesFailing());
+        EXPECT_TRUE(engine->logWritesFailing());
     }
-    EXPECT_TRUE(engine.openIncident());
-    EXPECT_EQ(store.samples(TimeSpan(0, now + 1)).size(), 1u);
-    EXPECT_EQ(*scheduler.delay, MonitorEngine::Timing{}.incidentInterval) << "cadence kept";
+    EXPECT_TRUE(engine->openIncident());
+    EXPECT_EQ(store.samples(TimeSpan(0, rig.now + 1)).size(), 1u);
+    EXPECT_EQ(*rig.scheduler->delay, MonitorEngine::Timing{}.incidentInterval) << "cadence kept";
 
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(10'000));
     ASSERT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
     turn();
-    EXPECT_FALSE(engine.logWritesFailing());
+    EXPECT_FALSE(engine->logWritesFailing());
     EXPECT_EQ(failing, (std::vector<bool>{true, false}));
 
-    const TimeSpan all(0, now + 1);
+    const TimeSpan all(0, rig.now + 1);
     EXPECT_EQ(store.samples(all).size(), static_cast<std::size_t>(cycles));
     ASSERT_EQ(store.incidents(all).size(), 1u);
-    EXPECT_EQ(store.incidents(all)[0].incident, *engine.openIncident());
+    EXPECT_EQ(store.incidents(all)[0].incident, *engine->openIncident());
     ASSERT_EQ(store.spans(all).size(), 1u);
-    EXPECT_EQ(store.spans(all)[0].end, now);
+    EXPECT_EQ(store.spans(all)[0].end, rig.now);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -167,11 +168,16 @@ TEST(ReportExporterTest, NamesTheCSVFilesAfterThePDF) {
     }
 }
 
-TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
-    auto store = LogStore::inMemory();
+// The model of a day with nothing logged, for the tests of the files written from it.
+ReportModel emptyLogModel() {
+    const auto store = LogStore::inMemory();
     const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
                                   IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
-    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    return ReportExporter::model(*store, period, settings, start + 90000);
+}
+
+TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
+    const ReportModel model = emptyLogModel();
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
 
@@ -191,15 +197,30 @@ TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
     EXPECT_FALSE(std::filesystem::exists(folder / "h2.csv"));
 }
 
+// The files are as open to others as files written in place: the user's umask decides.
+TEST(ReportExporterTest, TheFilesFollowTheUmask) {
+    const ReportModel model = emptyLogModel();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const mode_t earlier = ::umask(mask);
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv");
+        ::umask(earlier);
+        for (const char* name : {"i.csv", "h.csv"}) {
+            struct stat status {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << name;
+        }
+    }
+}
+
 TEST(ReportExporterTest, AFullDiskKeepsTheEarlierFilesWhole) {
     TinyDisk disk;
     if (const std::string why = disk.mount(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    auto store = LogStore::inMemory();
-    const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
-                                  IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
-    const ReportModel model = ReportExporter::model(*store, period, settings, start + 90000);
+    const ReportModel model = emptyLogModel();
     const std::filesystem::path incidents = disk.folder() / "i.csv";
     const std::filesystem::path hourly = disk.folder() / "h.csv";
     std::ofstream(incidents) << "the earlier incidents";
