@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
 
     switch (parsed.outcome) {
     case ParsedCommandLine::Outcome::endEarly:
-        return 0;
+        return parsed.status;
     case ParsedCommandLine::Outcome::runActions: {
         CommandOutput output(std::cout, std::cerr);
         return CommandLineActions(settings, output, environment).run(parsed.actions);

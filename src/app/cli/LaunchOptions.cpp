@@ -34,13 +34,17 @@ std::string continuation(const std::string& text) {
     return std::string(25, ' ') + text;
 }
 
-ParsedCommandLine endEarly(std::string output, std::string error) {
+ParsedCommandLine endEarly(std::string output, std::string error, int status) {
     ParsedCommandLine parsed;
     parsed.outcome = ParsedCommandLine::Outcome::endEarly;
     parsed.output = std::move(output);
     parsed.error = std::move(error);
+    parsed.status = status;
     return parsed;
 }
+
+// Exit status of a malformed option.
+constexpr int usageError = 2;
 
 } // namespace
 
@@ -67,7 +71,9 @@ ParsedCommandLine LaunchOptions::parse(const std::vector<std::string>& arguments
     for (; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         std::string value;
-        const auto missing = [&] { return endEarly("", argument + " needs a value\n"); };
+        const auto missing = [&] {
+            return endEarly("", argument + " needs a value\n", usageError);
+        };
         if (argument == "--show") {
             options.showPanelOnLaunch = true;
         } else if (argument == "--hide-after") {
@@ -76,7 +82,7 @@ ParsedCommandLine LaunchOptions::parse(const std::vector<std::string>& arguments
             }
             const auto seconds = readSeconds(value);
             if (!seconds) {
-                return endEarly("", "");
+                return endEarly("", "--hide-after needs a number of seconds\n", usageError);
             }
             options.hideAfterSeconds = seconds;
         } else if (argument == "--log-level") {
@@ -92,7 +98,7 @@ ParsedCommandLine LaunchOptions::parse(const std::vector<std::string>& arguments
             }
             const auto equals = value.find('=');
             if (equals == std::string::npos) {
-                return endEarly("", "--set needs key=value\n");
+                return endEarly("", "--set needs key=value\n", usageError);
             }
             actions.push_back({Kind::set, {value.substr(0, equals), value.substr(equals + 1)}});
         } else if (argument == "--status") {
@@ -111,7 +117,7 @@ ParsedCommandLine LaunchOptions::parse(const std::vector<std::string>& arguments
             }
             actions.push_back({Kind::seedDemo, {value}});
         } else if (argument == "--help" || argument == "-h") {
-            return endEarly(usage() + "\n", "");
+            return endEarly(usage() + "\n", "", 0);
         }
         // Anything else is ignored.
     }

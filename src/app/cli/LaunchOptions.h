@@ -35,7 +35,7 @@ struct ParsedCommandLine {
     enum class Outcome {
         launch,     // no action: start the tray program with `options`
         runActions, // run `actions` in order and exit with their status
-        endEarly,   // write `output` and `error` and exit with status 0
+        endEarly,   // write `output` and `error` and exit with `status`
     };
 
     Outcome outcome = Outcome::launch;
@@ -43,6 +43,9 @@ struct ParsedCommandLine {
     std::vector<ActionRequest> actions;
     std::string output; // for standard output (the usage text and its line feed)
     std::string error;  // for standard error (one line, with its line feed)
+    // Of an early end: 0 after the usage, 2 for a malformed option, so that a script calling
+    // the program never takes a command that did nothing for one that worked.
+    int status = 0;
 };
 
 } // namespace skelvane

@@ -18,6 +18,7 @@ TEST(LaunchOptionsTest, ParseTable) {
         Outcome outcome;
         std::vector<ActionRequest> actions;
         const char* error;
+        int status = 0; // of an early end
     };
     const std::vector<Case> cases = {
         {"no arguments", {}, Outcome::launch, {}, ""},
@@ -56,32 +57,38 @@ TEST(LaunchOptionsTest, ParseTable) {
          {"--settings-dump", "--set", "planName"},
          Outcome::endEarly,
          {},
-         "--set needs key=value\n"},
+         "--set needs key=value\n",
+         2},
         {"missing value",
          {"--settings-dump", "--seed-demo"},
          Outcome::endEarly,
          {},
-         "--seed-demo needs a value\n"},
+         "--seed-demo needs a value\n",
+         2},
         {"report with two dates and no path",
          {"--report", "2025-01-01", "2025-01-02"},
          Outcome::endEarly,
          {},
-         "--report needs a value\n"},
+         "--report needs a value\n",
+         2},
         {"hide-after not a number",
          {"--settings-dump", "--hide-after", "soon"},
          Outcome::endEarly,
          {},
-         ""},
+         "--hide-after needs a number of seconds\n",
+         2},
         {"hide-after missing",
          {"--hide-after"},
          Outcome::endEarly,
          {},
-         "--hide-after needs a value\n"},
+         "--hide-after needs a value\n",
+         2},
         {"log-level missing",
          {"--log-level"},
          Outcome::endEarly,
          {},
-         "--log-level needs a value\n"},
+         "--log-level needs a value\n",
+         2},
         {"help ends before actions run",
          {"--settings-dump", "--help", "--set", "x"},
          Outcome::endEarly,
@@ -94,6 +101,7 @@ TEST(LaunchOptionsTest, ParseTable) {
         EXPECT_EQ(parsed.outcome, c.outcome);
         EXPECT_EQ(parsed.actions, c.actions);
         EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.status, c.status);
     }
 }
 

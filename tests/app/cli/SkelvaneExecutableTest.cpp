@@ -77,9 +77,12 @@ TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndAStatus) {
         int status;
         std::string err;
     } cases[] = {
-        {"missing value", {"--seed-demo"}, 0, "--seed-demo needs a value\n"},
-        {"set without equals", {"--set", "planName"}, 0, "--set needs key=value\n"},
-        {"hide-after word", {"--hide-after", "soon"}, 0, ""},
+        {"missing value", {"--seed-demo"}, 2, "--seed-demo needs a value\n"},
+        {"set without equals", {"--set", "planName"}, 2, "--set needs key=value\n"},
+        {"hide-after word",
+         {"--hide-after", "soon"},
+         2,
+         "--hide-after needs a number of seconds\n"},
         {"refused setting",
          {"--set", "monitorInterval=x", "--settings-dump"},
          2,
