@@ -1,5 +1,7 @@
 #include "panel/ToastController.h"
 
+#include "debug/Log.h"
+#include "debug/LoggedRect.h"
 #include "panel/SymbolImage.h"
 #include "panel/ToastPlacement.h"
 #include "panel/ToastView.h"
@@ -61,6 +63,9 @@ void ToastController::show(const QString& message, std::string_view symbol, cons
     }
     m_view->raise();
     m_hideTimer.start();
+    Log::debug([&] {
+        return "toast \"" + message.toStdString() + "\" shown at " + loggedRect(m_view->geometry());
+    });
 }
 
 void ToastController::hide() {

@@ -1,9 +1,12 @@
 #include "platform/ChildSaveChooser.h"
 
-#include "debug/Log.h"
+#include "platform/SaveDialogTexts.h"
+#include "platform/SaveRequestMessage.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +19,7 @@ constexpr int closeGraceMs = 2000;
 
 const QByteArray shownLine = "shown\n";
 const QByteArray chosenLine = "chosen\n";
+const QByteArray cancelledLine = "cancelled\n";
 
 // "chosen\n<item>\n<0|1>\n<path>": the path is the rest, so that any name fits.
 std::optional<SaveChoice> parsedChoice(const QByteArray& output) {
@@ -65,36 +69,27 @@ void ChildSaveChooser::open(const SaveRequest& request) {
     if (m_child) {
         return;
     }
-    QStringList arguments{QStringLiteral("--title"),        request.title,
-                          QStringLiteral("--accept"),       request.acceptLabel,
-                          QStringLiteral("--folder"),       request.folder,
-                          QStringLiteral("--filter"),       request.filterName,
-                          QStringLiteral("--suffix"),       request.suffix,
-                          QStringLiteral("--choice-label"), request.choiceLabel,
-                          QStringLiteral("--selected"),     QString::number(request.selected),
-                          QStringLiteral("--check-label"),  request.checkLabel,
-                          QStringLiteral("--checked"),      request.checked ? "1" : "0"};
-    for (qsizetype i = 0; i < request.choices.size() && i < request.names.size(); ++i) {
-        arguments << QStringLiteral("--choice") << request.choices[i] << QStringLiteral("--name")
-                  << request.names[i];
-    }
     auto* child = new QProcess(this);
-    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(child, &QProcess::readyReadStandardOutput, this, &ChildSaveChooser::readOutput);
+    connect(child, &QProcess::readyReadStandardError, this, &ChildSaveChooser::readErrors);
     connect(child, &QProcess::finished, this, &ChildSaveChooser::finished);
-    connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            Log::debug([&] { return "save dialog: " + child->errorString().toStdString(); });
-            finished(-1, QProcess::CrashExit);
-        }
-    });
+    connect(child, &QProcess::errorOccurred, this, &ChildSaveChooser::failedToStart);
     m_child = child;
     m_output.clear();
-    child->start(m_program, arguments);
+    m_lastErrorLine.clear();
+    m_errorRest.clear();
+    m_closing = false;
+    child->start(m_program, {});
+    // Written once the child runs (unless it could not start at all); its input stays open
+    // until the dialog is to close.
+    if (m_child == child) {
+        child->write(SaveRequestMessage::encode(request, QGuiApplication::palette()));
+    }
 }
 
 void ChildSaveChooser::close() {
     if (m_child) {
+        m_closing = true;
         // The child cancels when its input ends; one that hangs is killed.
         m_child->closeWriteChannel();
         QProcess* child = m_child;
@@ -110,26 +105,71 @@ void ChildSaveChooser::readOutput() {
     }
 }
 
+// Passed on to this program's standard error, as if the child wrote there itself; the last
+// line is kept to say why the dialog failed.
+void ChildSaveChooser::readErrors() {
+    const QByteArray errors = m_child->readAllStandardError();
+    std::fwrite(errors.constData(), 1, std::size_t(errors.size()), stderr);
+    m_errorRest += errors;
+    const qsizetype end = m_errorRest.lastIndexOf('\n');
+    if (end >= 0) {
+        const QByteArray complete = m_errorRest.left(end).trimmed();
+        m_errorRest.remove(0, end + 1);
+        if (!complete.isEmpty()) {
+            m_lastErrorLine = complete.mid(complete.lastIndexOf('\n') + 1).trimmed();
+        }
+    }
+}
+
 void ChildSaveChooser::finished(int exitCode, QProcess::ExitStatus status) {
-    QProcess* child = m_child;
-    if (!child) {
+    if (!m_child) {
         return;
     }
-    m_output += child->readAllStandardOutput();
-    m_child.clear();
-    child->deleteLater();
-    const auto choice =
-        status == QProcess::NormalExit && exitCode == 0 ? parsedChoice(m_output) : std::nullopt;
-    if (status != QProcess::NormalExit || exitCode > 1 || (exitCode == 0 && !choice)) {
-        Log::debug([&] {
-            return "save dialog: the child failed, exit status " + std::to_string(exitCode);
-        });
+    m_output += m_child->readAllStandardOutput();
+    readErrors();
+    if (const QByteArray rest = m_errorRest.trimmed(); !rest.isEmpty()) {
+        m_lastErrorLine = rest;
     }
-    if (choice) {
+    const bool normal = status == QProcess::NormalExit;
+    if (const auto choice = normal && exitCode == 0 ? parsedChoice(m_output) : std::nullopt) {
+        release();
         Q_EMIT chosen(*choice);
-    } else {
-        Q_EMIT cancelled();
+        return;
     }
+    // A cancel is the child's own word, or whatever end follows this side's request to close.
+    if (m_closing || (normal && exitCode == 1 && m_output.endsWith(cancelledLine))) {
+        release();
+        Q_EMIT cancelled();
+        return;
+    }
+    QString failure = !normal ? QString::fromUtf8(SaveDialogTexts::crashed)
+                      : exitCode == 0
+                          ? QString::fromUtf8(SaveDialogTexts::unreadable)
+                          : QString::fromUtf8(SaveDialogTexts::exitStatus).arg(exitCode);
+    if (!m_lastErrorLine.isEmpty()) {
+        failure += QString::fromUtf8(SaveDialogTexts::childSaid)
+                       .arg(QString::fromLocal8Bit(m_lastErrorLine));
+    }
+    release();
+    Q_EMIT failed(failure);
+}
+
+void ChildSaveChooser::failedToStart(QProcess::ProcessError error) {
+    // Only a child that never ran gets no finished().
+    if (error == QProcess::FailedToStart && m_child) {
+        const QString failure =
+            QString::fromUtf8(SaveDialogTexts::notStarted).arg(m_child->errorString());
+        release();
+        Q_EMIT failed(failure);
+    }
+}
+
+void ChildSaveChooser::release() {
+    QProcess* child = m_child;
+    m_child.clear();
+    child->disconnect(this);
+    child->deleteLater();
+    m_closing = false;
 }
 
 } // namespace skelvane

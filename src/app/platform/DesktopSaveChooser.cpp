@@ -19,6 +19,7 @@ DesktopSaveChooser::DesktopSaveChooser(QDBusConnection sessionBus, QString child
 void DesktopSaveChooser::relay(SaveChooser* chooser) {
     connect(chooser, &SaveChooser::chosen, this, &SaveChooser::chosen);
     connect(chooser, &SaveChooser::cancelled, this, &SaveChooser::cancelled);
+    connect(chooser, &SaveChooser::failed, this, &SaveChooser::failed);
 }
 
 void DesktopSaveChooser::open(const SaveRequest& request) {

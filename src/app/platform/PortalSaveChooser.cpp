@@ -1,6 +1,7 @@
 #include "platform/PortalSaveChooser.h"
 
 #include "debug/Log.h"
+#include "platform/SaveDialogTexts.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -96,6 +97,7 @@ const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString fileChooser = QStringLiteral("org.freedesktop.portal.FileChooser");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString portalErrors = QStringLiteral("org.freedesktop.portal.Error.");
 const QString periodId = QStringLiteral("choice");
 const QString checkId = QStringLiteral("check");
 
@@ -178,29 +180,39 @@ void PortalSaveChooser::open(const SaveRequest& request) {
     call << QString() << request.title << options(request, token);
     // No time limit: the call returns at once, but a portal that first starts may be slow.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, -1), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* finished) {
-                finished->deleteLater();
-                const QDBusMessage reply = finished->reply();
-                if (reply.type() != QDBusMessage::ReplyMessage) {
-                    Log::debug([&] {
-                        return "save dialog: no file chooser portal: " +
-                               finished->error().message().toStdString();
-                    });
-                    // A dialog closed meanwhile has nothing left to show.
-                    const bool wanted = isOpen();
-                    unfollow();
-                    if (wanted) {
-                        Q_EMIT unavailable();
-                    }
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            const QDBusMessage reply = finished->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                // A dialog closed meanwhile has nothing left to show.
+                const bool wanted = isOpen();
+                unfollow();
+                if (!wanted) {
                     return;
                 }
-                // An older portal may answer on a path of its own making.
-                const QString handle = reply.arguments().value(0).value<QDBusObjectPath>().path();
-                if (!handle.isEmpty() && handle != m_request && isOpen()) {
-                    follow(handle);
+                // The portal's own errors: it is there and refused this dialog. Any other
+                // (no such name, method or interface, no answer) means there is no working
+                // portal, and another dialog can be shown instead.
+                if (reply.errorName().startsWith(portalErrors)) {
+                    Q_EMIT failed(
+                        QString::fromUtf8(SaveDialogTexts::portalError).arg(reply.errorMessage()));
+                    return;
                 }
-            });
+                Log::debug([&] {
+                    return "save dialog: no file chooser portal: " +
+                           reply.errorMessage().toStdString();
+                });
+                Q_EMIT unavailable();
+                return;
+            }
+            // An older portal may answer on a path of its own making.
+            const QString handle = reply.arguments().value(0).value<QDBusObjectPath>().path();
+            if (!handle.isEmpty() && handle != m_request && isOpen()) {
+                follow(handle);
+            }
+        });
 }
 
 void PortalSaveChooser::close() {
@@ -234,7 +246,13 @@ void PortalSaveChooser::response(const QDBusMessage& message) {
     if (message.path() != m_request || arguments.size() != 2) {
         return;
     }
-    if (arguments[0].toUInt() != 0) { // 1: cancelled; 2: ended otherwise
+    // 1: cancelled. 2: "ended in some other way", which is also how desktops answer a dialog
+    // closed by its window's close button: a cancel too, not a failure to tell the user about.
+    if (const uint code = arguments[0].toUInt(); code != 0) {
+        if (code != 1) {
+            Log::debug(
+                [&] { return "save dialog: the portal ended it with " + std::to_string(code); });
+        }
         end(std::nullopt);
         return;
     }
@@ -242,8 +260,8 @@ void PortalSaveChooser::response(const QDBusMessage& message) {
     const QStringList uris = results.value(QStringLiteral("uris")).toStringList();
     const QUrl uri = uris.isEmpty() ? QUrl() : QUrl(uris.front());
     if (!uri.isLocalFile()) {
-        Log::debug([&] { return "save dialog: no local file in the answer"; });
-        end(std::nullopt);
+        unfollow();
+        Q_EMIT failed(QString::fromUtf8(SaveDialogTexts::portalNoFile));
         return;
     }
     // A portal that leaves out the choices leaves them as they were proposed.

@@ -46,8 +46,11 @@ public:
 
 Q_SIGNALS:
     void chosen(const skelvane::SaveChoice& choice);
-    // The user cancelled, or the dialog could not be shown.
+    // The user cancelled, or the dialog was closed.
     void cancelled();
+    // The dialog failed (could not be shown, ended without an answer, answered with an error);
+    // `cause` says why, in a sentence for the user.
+    void failed(const QString& cause);
 };
 
 } // namespace skelvane

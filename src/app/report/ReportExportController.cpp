@@ -29,6 +29,9 @@ ReportExportController::ReportExportController(LogStore& store, AppSettings& set
     : QObject(parent), m_store(store), m_settings(settings), m_chooser(chooser),
       m_services(std::move(services)) {
     connect(&m_chooser, &SaveChooser::chosen, this, &ReportExportController::chosen);
+    // A dialog that fails ends the export like a report that fails.
+    connect(&m_chooser, &SaveChooser::failed, this,
+            [this](const QString& cause) { fail(cause.toStdString()); });
 }
 
 ReportExportController::~ReportExportController() {

@@ -25,8 +25,9 @@ struct SaveChoice;
 // The interactive way to write a report: a save dialog (out of this process, through the
 // chooser) that also asks for the period and whether to write the CSV files, then the report's
 // files through the exporter; a failure is explained in an alert, a success announced by
-// exportFinished for whoever confirms it. One export at a time. Lives on the main thread; the log
-// is read and the files are made on a worker, so monitoring and clicks go on.
+// exportFinished for whoever confirms it; a dialog that fails ends in the same alert. One export at
+// a time. Lives on the main thread; the log is read and the files are made on a worker, so
+// monitoring and clicks go on.
 class ReportExportController final : public QObject {
     Q_OBJECT
 

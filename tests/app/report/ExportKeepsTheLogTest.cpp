@@ -157,6 +157,38 @@ TEST_F(ExportKeepsTheLogTest, ThePortalsAnswerIsWrittenAsAPDF) {
     expectLogKept();
 }
 
+// A portal that refuses the dialog ends the export in the alert; one without a file chooser
+// leaves it to the child's dialog.
+TEST_F(ExportKeepsTheLogTest, APortalsErrorIsAFailureItsAbsenceIsNot) {
+    ASSERT_TRUE(bus.startTemplate(FILE_CHOOSER_PORTAL_TEMPLATE, portal));
+    const QDBusMessage set = mock().call(QStringLiteral("SetError"),
+                                         QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                         QStringLiteral("no backend could show it"));
+    ASSERT_NE(set.type(), QDBusMessage::ErrorMessage) << set.errorMessage().toStdString();
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    controller().exportReport();
+    ASSERT_TRUE(finished.wait(20'000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_TRUE(controller().alert());
+    EXPECT_EQ(controller().alert()->informativeText(),
+              "The desktop's file chooser answered with an error: no backend could show it");
+    controller().alert()->close();
+    EXPECT_FALSE(chooser.isOpen());
+
+    mock().call(QStringLiteral("SetError"),
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                QStringLiteral("No such interface"));
+    auto* child = chooser.findChild<ChildSaveChooser*>();
+    ASSERT_NE(child, nullptr);
+    QSignalSpy shown(child, &ChildSaveChooser::shown);
+    controller().exportReport();
+    ASSERT_TRUE(shown.wait(30'000));
+    QSignalSpy cancelled(&chooser, &SaveChooser::cancelled);
+    chooser.close();
+    ASSERT_TRUE(cancelled.wait(10'000));
+    EXPECT_EQ(finished.count(), 1);
+}
+
 TEST_F(ExportKeepsTheLogTest, TheChildsDialogWithoutAPortal) {
     auto* child = chooser.findChild<ChildSaveChooser*>();
     ASSERT_NE(child, nullptr);

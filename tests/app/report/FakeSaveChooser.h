@@ -28,6 +28,10 @@ public:
         m_open = false;
         Q_EMIT cancelled();
     }
+    void fail(const QString& cause) {
+        m_open = false;
+        Q_EMIT failed(cause);
+    }
 
     std::vector<SaveRequest> requests;
 

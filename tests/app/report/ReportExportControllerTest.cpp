@@ -107,6 +107,22 @@ TEST_F(ReportExportControllerTest, CancelWritesNothing) {
     EXPECT_EQ(finished.count(), 0);
 }
 
+TEST_F(ReportExportControllerTest, ADialogThatFailsEndsInTheAlert) {
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    controller().exportReport();
+    chooser.fail("The save dialog ended with exit status 2.");
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_TRUE(controller().alert());
+    EXPECT_EQ(controller().alert()->text(), "The report could not be saved");
+    EXPECT_EQ(controller().alert()->informativeText(), "The save dialog ended with exit status 2.");
+    EXPECT_TRUE(files().empty());
+    controller().alert()->close();
+    // Nothing is left waiting: the next export asks again.
+    controller().exportReport();
+    EXPECT_EQ(chooser.requests.size(), 2u);
+}
+
 TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanwhile) {
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
     exportTo("r.pdf", 0, false);

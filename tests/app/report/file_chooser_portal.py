@@ -2,7 +2,8 @@
 
 Like a real portal's dialog it lists the folder it is asked to show and reads each file there
 (as a dialog does for icons and types), in its own process. It then answers on the request object
-with the answer set by SetAnswer(u response, s uri, a(ss) choices) (by default: cancelled).
+with the answer set by SetAnswer(u response, s uri, a(ss) choices) (by default: cancelled), or
+answers the call itself with the D-Bus error set by SetError(s name, s message).
 LastRequest() returns the title, the proposed name, the folder, and for each offered choice
 "id|label|initial|item labels joined by |".
 '''
@@ -25,6 +26,7 @@ REQUEST_IFACE = 'org.freedesktop.portal.Request'
 def load(mock, _parameters):
     mockobject.answer = (dbus.UInt32(1), '', [])
     mockobject.last_request = []
+    mockobject.error = None
     mock.AddProperty(MAIN_IFACE, 'version', dbus.UInt32(3))
 
 
@@ -45,6 +47,8 @@ def SaveFile(self, _window, title, options, sender):
     mockobject.last_request = [str(title), str(options.get('current_name', '')), folder] + choices
     if folder:
         read_folder(folder)
+    if mockobject.error:
+        raise dbus.exceptions.DBusException(mockobject.error[1], name=mockobject.error[0])
     token = str(options.get('handle_token', 'x'))
     path = f'{MAIN_OBJ}/request/{sender[1:].replace(".", "_")}/{token}'
     self.AddObject(path, REQUEST_IFACE, {}, [('Close', '', '', '')])
@@ -66,6 +70,11 @@ def SaveFile(self, _window, title, options, sender):
 @dbus.service.method(MOCK_IFACE, in_signature='usa(ss)', out_signature='')
 def SetAnswer(_self, response, uri, choices):
     mockobject.answer = (dbus.UInt32(response), str(uri), [(str(a), str(b)) for a, b in choices])
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
+def SetError(_self, name, message):
+    mockobject.error = (str(name), str(message))
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='as')

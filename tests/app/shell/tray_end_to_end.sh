@@ -5,7 +5,9 @@
 # window and the menu opens the settings, that a second copy leaves the log
 # alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
 # incident open. Also that a left click on the icon opens the panel under it and another closes it,
-# and that the global hot key does the same.
+# and that the global hot key does the same. Also that Export Report… in the tray menu shows the
+# save dialog without a file chooser portal on the bus, and that accepting it writes the report's
+# PDF and CSV files and shows the "Report saved" toast.
 # Exit 77 means skipped.
 set -euo pipefail
 source "$(dirname "$0")/../../support/e2e_harness.sh"
@@ -23,7 +25,7 @@ e2e_start_session_bus
 e2e_start_tray_host
 
 work=$e2e_work
-mkdir -p "$work/data" "$work/config" "$work/run"
+mkdir -p "$work/data" "$work/config" "$work/run" "$work/home"
 chmod 700 "$work/run"
 # Always in a subshell or in the background: it replaces the shell it runs in, so that the
 # process id is the program's own (unless a time limit is set).
@@ -32,7 +34,7 @@ run() {
     if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
     exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
         DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
-        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="${runtime:-$work/run}" \
+        HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="${runtime:-$work/run}" \
         SKELVANE_LOG=debug "$skelvane" "$@"
 }
 log=$work/data/Skelvane/log.sqlite
@@ -131,6 +133,27 @@ e2e_wait_line "$err" "panel hidden" "$hides" || e2e_fail "the hot key did not cl
 e2e_wait_line "$err" "welcome shown at " || e2e_fail "the first run showed no welcome window"
 choose 3 tray-menu-settings
 e2e_wait_line "$err" "settings shown on General" || e2e_fail "Settings… showed no settings window"
+
+# Export Report…, the menu's first item: no portal answers on this bus, so the dialog is the
+# child program's, in the home folder with the last 30 days' name proposed; Return accepts it.
+dialog_window() { xdotool search --onlyvisible --name '^Export Report$' | head -1; }
+choose 1 tray-menu-export
+e2e_wait "$e2e_limit" dialog_window || e2e_fail "Export Report… showed no dialog"
+dialog=$(dialog_window)
+xdotool windowfocus --sync "$dialog" key Return
+e2e_wait_line "$err" "report written: " || e2e_fail "the report was not written"
+grep -q "report failed" "$err" && e2e_fail "the export failed"
+written=$(grep -o "report written: .*" "$err" | tail -1)
+[[ $written == "report written: $work/home/Skelvane report "*".pdf and its CSV files" ]] ||
+    e2e_fail "unexpected report: $written"
+pdf=${written#report written: }
+pdf=${pdf% and its CSV files}
+[[ $(head -c 5 "$pdf") == %PDF- ]] || e2e_fail "no PDF at $pdf"
+for csv in incidents hourly; do
+    [[ -s "${pdf%.pdf} $csv.csv" ]] || e2e_fail "no $csv CSV file beside $pdf"
+done
+e2e_wait_line "$err" 'toast "Report saved" shown at (' || e2e_fail "no \"Report saved\" toast"
+picture export-toast-end-to-end
 
 launches=$(events launch)
 shows=$(e2e_count "$err" "panel shown at (")
