@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -27,6 +28,8 @@ constexpr int connectTimeoutMs = 1000;
 // A copy that has just taken the lock may not be listening yet.
 constexpr int connectAttempts = 5;
 constexpr int frameHeaderBytes = 4;
+// How long a copy waits before it tries once more to hand a message to a busy running copy.
+constexpr int busyRetryDelayMs = 500;
 
 // Whether the process at the other end of the connection runs as this user. The socket file is
 // user-only already; this also holds should its mode or directory be loosened.
@@ -62,14 +65,20 @@ QByteArray lockPathOf(const QString& socketPath) {
 } // namespace
 
 QString SingleInstance::socketPath(const AppPaths& paths) {
-    std::string folder;
     if (paths.runtimeDir) {
-        folder = *paths.runtimeDir;
-    } else {
-        // Sessions started without XDG_RUNTIME_DIR (su, some display managers) still get one
-        // copy per user through a folder in /tmp; tryBecomePrimary() checks whose it is.
-        folder = "/tmp/skelvane-runtime-" + std::to_string(getuid());
-        mkdir(folder.c_str(), 0700);
+        return socketIn(*paths.runtimeDir);
+    }
+    // Sessions started without XDG_RUNTIME_DIR (su, some display managers) still get one copy
+    // per user, through a folder in the user's own home: a shared place such as /tmp would let
+    // another user make the folder first. tryBecomePrimary() checks whose it is.
+    const std::string folder = paths.stateHome + "/Skelvane";
+    std::error_code ignored; // a folder that cannot be made is found out when it is used
+    std::filesystem::create_directories(paths.stateHome, ignored);
+    mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()) {
+        // The user's own folder, made wider by hand or by an earlier version: made private.
+        chmod(folder.c_str(), 0700);
     }
     return socketIn(folder);
 }
@@ -154,6 +163,7 @@ void SingleInstance::usePrivateFolder(const std::string& why) {
 }
 
 bool SingleInstance::connectToPrimary() {
+    delete m_primary;
     m_primary = new QLocalSocket(this);
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
         m_primary->connectToServer(m_socketPath);
@@ -262,13 +272,28 @@ bool SingleInstance::send(const QByteArray& message) {
     QByteArray frame(frameHeaderBytes, '\0');
     qToBigEndian<quint32>(quint32(message.size()), frame.data());
     frame += message;
-    if (m_primary->write(frame) != frame.size()) {
-        return fail(m_primary->errorString().toStdString());
+    if (deliver(frame)) {
+        return true;
+    }
+    const std::string refusal = m_primary->errorString().toStdString();
+    // The running copy closes a connection at once while it serves its limit of others; a
+    // moment later there is room again.
+    usleep(busyRetryDelayMs * 1000);
+    if (connectToPrimary() && deliver(frame)) {
+        return true;
+    }
+    return fail("the running copy is busy and did not take the message (" + refusal +
+                "); try again in a moment");
+}
+
+bool SingleInstance::deliver(const QByteArray& frame) {
+    if (m_primary->state() != QLocalSocket::ConnectedState ||
+        m_primary->write(frame) != frame.size()) {
+        return false;
     }
     while (m_primary->bytesToWrite() > 0) {
         if (!m_primary->waitForBytesWritten(connectTimeoutMs)) {
-            return fail("the running copy did not take the message: " +
-                        m_primary->errorString().toStdString());
+            return false;
         }
     }
     return true;

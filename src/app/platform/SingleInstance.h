@@ -40,7 +40,8 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    // The socket in the user's runtime folder, or without one in a folder of the user's in /tmp.
+    // The socket in the user's runtime folder, or without one in <state home>/Skelvane, which
+    // this makes (mode 0700) when it is missing.
     static QString socketPath(const AppPaths& paths);
 
     explicit SingleInstance(QString socketPath,
@@ -54,8 +55,9 @@ public:
     bool tryBecomePrimary();
 
     // Secondary copy: delivers one message to the primary copy, waiting until it is written.
-    // False when there is no connection, the message is too large or the write failed;
-    // sendError() then says why.
+    // A write the primary copy refused (it closed the connection: busy with others) is tried
+    // once more on a new connection after a short wait. False when there is no connection, the
+    // message is too large or both writes failed; sendError() then says why.
     bool send(const QByteArray& message);
     const std::string& sendError() const { return m_sendError; }
 
@@ -77,7 +79,10 @@ private:
         QTimer* deadline = nullptr; // owned by the peer's socket
     };
 
+    // Replaces any earlier connection.
     bool connectToPrimary();
+    // Writes one framed message on the connection; false when the other end refused it.
+    bool deliver(const QByteArray& frame);
     bool lock();
     bool listen();
     // Moves the socket and its lock into a new folder only this copy uses.

@@ -53,26 +53,48 @@ std::optional<std::string> linkTarget(const std::string& path) {
     return std::nullopt;
 }
 
-// The settings file's text, or why it is taken as damaged. Only a regular file of at most
+// The settings file's text, or why it could not be had. Only a regular file of at most
 // maxFileSize bytes is read: the open does not wait for a writer (a pipe put in its place), and a
 // device or an oversized file is never read into memory.
 struct FileText {
+    enum class Outcome {
+        read,
+        damaged,   // what is there can never be settings: not a regular file, or too large
+        readError, // the file may be good: an open or read that failed (EACCES, EIO, EMFILE)
+    };
+    Outcome outcome = Outcome::read;
     std::string text;
     std::string problem; // empty when the text was read
 };
 
+FileText readError(const std::string& path) {
+    return {FileText::Outcome::readError, {}, "cannot read " + path + ": " + std::strerror(errno)};
+}
+
+FileText damaged(std::string problem) {
+    return {FileText::Outcome::damaged, {}, std::move(problem)};
+}
+
 FileText readSettingsFile(const std::string& path) {
     const Descriptor in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat info {};
-    if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
-        return {{}, "cannot be read"};
+    if (in.fd < 0) {
+        const FileText failure = readError(path);
+        // A socket (or a device without a driver) cannot even be opened for reading.
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return damaged("is not a regular file");
+        }
+        return failure;
+    }
+    if (::fstat(in.fd, &info) != 0) {
+        return readError(path);
     }
     if (!S_ISREG(info.st_mode)) {
-        return {{}, "is not a regular file"};
+        return damaged("is not a regular file");
     }
     const std::string tooLarge = "is larger than 1 MiB";
     if (info.st_size > static_cast<off_t>(SettingsStore::maxFileSize)) {
-        return {{}, tooLarge};
+        return damaged(tooLarge);
     }
     // One byte more than allowed tells a file that grew since the fstat.
     std::string text(SettingsStore::maxFileSize + 1, '\0');
@@ -83,7 +105,7 @@ FileText readSettingsFile(const std::string& path) {
             continue;
         }
         if (n < 0) {
-            return {{}, "cannot be read"};
+            return readError(path);
         }
         if (n == 0) {
             break;
@@ -91,10 +113,10 @@ FileText readSettingsFile(const std::string& path) {
         length += static_cast<std::size_t>(n);
     }
     if (length > SettingsStore::maxFileSize) {
-        return {{}, tooLarge};
+        return damaged(tooLarge);
     }
     text.resize(length);
-    return {std::move(text), {}};
+    return {FileText::Outcome::read, std::move(text), {}};
 }
 
 // Holds an exclusive lock on the folder's lock file, so that two processes that change settings
@@ -172,34 +194,51 @@ SettingsStore::FileIdentity SettingsStore::identity() const {
 
 void SettingsStore::refresh() const {
     const FileIdentity now = identity();
-    if (m_readOnce && now == m_read) {
+    if (m_readOnce && now == m_read && m_readError.empty()) {
         return;
     }
-    if (m_readOnce && QCoreApplication::instance() != nullptr) {
-        // Another process changed the file. Queued, so that a read inside a slot cannot recurse;
-        // whichever notices first (a read or the folder watch) announces it, once.
+    FileText file;
+    if (now.size >= 0) {
+        file = readSettingsFile(m_file);
+    }
+    if (file.outcome == FileText::Outcome::readError) {
+        // The file may well be good: keep what was read last, and try again at the next read.
+        if (m_readError.empty() && m_warning) {
+            m_warning(file.problem + "; keeping the settings read before until it can be read");
+        }
+        m_readError = file.problem;
+        return;
+    }
+    nlohmann::json stored = nlohmann::json::object();
+    bool damaged = false;
+    if (file.outcome == FileText::Outcome::read && now.size >= 0) {
+        const auto parsed = JsonText::parse(file.text);
+        if (parsed.is_object()) {
+            stored = parsed;
+        } else {
+            file.problem =
+                parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
+            damaged = true;
+        }
+    } else if (file.outcome == FileText::Outcome::damaged) {
+        damaged = true;
+    }
+    // Another process changed the file, or a file that could not be read is now read.
+    const bool announce =
+        (m_readOnce && now != m_read) || (!m_readError.empty() && stored != m_stored);
+    if (announce && QCoreApplication::instance() != nullptr) {
+        // Queued, so that a read inside a slot cannot recurse; whichever notices first (a read or
+        // the folder watch) announces it, once.
         QMetaObject::invokeMethod(const_cast<SettingsStore*>(this), &SettingsStore::changed,
                                   Qt::QueuedConnection);
     }
     m_readOnce = true;
+    m_readError.clear();
     m_read = now;
-    m_stored = nlohmann::json::object();
-    m_damaged = false;
-    if (now.size < 0) {
-        return;
-    }
-    auto [text, problem] = readSettingsFile(m_file);
-    if (problem.empty()) {
-        const auto parsed = JsonText::parse(text);
-        if (parsed.is_object()) {
-            m_stored = parsed;
-            return;
-        }
-        problem = parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
-    }
-    m_damaged = true;
-    if (m_warning) {
-        m_warning("settings file " + m_file + " " + problem +
+    m_stored = std::move(stored);
+    m_damaged = damaged;
+    if (damaged && m_warning) {
+        m_warning("settings file " + m_file + " " + file.problem +
                   "; using the defaults (the next change keeps it as " +
                   damagedFile().value_or(m_file) + ".damaged-…)");
     }
@@ -224,6 +263,10 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
     }
     const FolderLock lock(m_folder);
     refresh();
+    if (!m_readError.empty()) {
+        // Writing now would replace settings that were only out of reach for a moment.
+        throw std::runtime_error(m_readError);
+    }
     const auto target = m_damaged ? damagedFile() : linkTarget(m_file);
     if (!target) {
         throw std::runtime_error("cannot write " + m_file + ": too many levels of symbolic links");

@@ -20,11 +20,13 @@ namespace skelvane {
 // that are never written. Values keep their JSON types. Every read notices a change of the file
 // made by another process; every write replaces the whole file atomically, so a crash leaves
 // either the old or the new file; a settings file that is a symbolic link stays one, and the file
-// it leads to is replaced. A file that cannot be read or parsed, that is not a regular file (a
-// pipe, a device) or that is larger than maxFileSize is not overwritten: reads give the defaults,
-// one warning is given, and the next write keeps the damaged file beside the new one as
-// settings.json.damaged-<seconds since 1970>, with "-2", "-3", ... added when that name is taken.
-// A link to something other than a regular file is itself kept aside that way.
+// it leads to is replaced. A file read whole that is not a JSON object, that is not a regular file
+// (a pipe, a device) or that is larger than maxFileSize is damaged and not overwritten: reads give
+// the defaults, one warning is given, and the next write keeps the damaged file beside the new one
+// as settings.json.damaged-<seconds since 1970>, with "-2", "-3", ... added when that name is
+// taken. A link to something other than a regular file is itself kept aside that way. A file that
+// could not be read (a failed open or read) is no damage: reads keep the values read before, one
+// warning is given, every read tries again, and a write is refused until the file can be read.
 class SettingsStore : public QObject {
     Q_OBJECT
 
@@ -52,7 +54,8 @@ public:
     double doubleValue(std::string_view key) const;        // any number
     std::string textValue(std::string_view key) const;
 
-    // Stores one value; throws std::runtime_error when the file cannot be written.
+    // Stores one value; throws std::runtime_error when the file cannot be written, or cannot be
+    // read first (so that the write would lose the other values).
     void set(std::string_view key, nlohmann::json value);
 
     // Starts watching the folder (creating it) so that another process's change raises changed()
@@ -88,6 +91,8 @@ private:
     mutable FileIdentity m_read;
     mutable bool m_readOnce = false;
     mutable bool m_damaged = false;
+    // Why the last read failed (EACCES, EIO, EMFILE); empty when it did not.
+    mutable std::string m_readError;
     QFileSystemWatcher* m_watcher = nullptr;
 };
 

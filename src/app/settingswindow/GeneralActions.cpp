@@ -47,11 +47,12 @@ bool GeneralActions::automaticChecks() const {
 }
 
 void GeneralActions::setAutomaticChecks(bool on) {
-    // Announced first, so that the switch shows the updater's setting whatever it does with it.
-    Q_EMIT updatesChanged();
     if (m_setAutomaticChecksSetting) {
         m_setAutomaticChecksSetting(on);
     }
+    // Announced even when nothing changed, so that the switch shows the updater's setting
+    // whatever it did with the flip.
+    Q_EMIT updatesChanged();
 }
 
 void GeneralActions::setChecksForUpdates(bool checks) {

@@ -75,6 +75,7 @@ Column {
         }
         FormRow {
             SettingsMessage {
+                objectName: "targetsMessage"
                 visible: tab.targets.message !== ""
                 Layout.fillWidth: true
                 text: tab.targets.message

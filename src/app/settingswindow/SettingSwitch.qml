@@ -6,7 +6,11 @@ RoundSwitch {
     id: control
     property bool on
     signal flipped(bool on)
-    onToggled: flipped(checked)
+    onToggled: {
+        flipped(checked);
+        // A flip that was not stored leaves the switch showing the value in use.
+        checked = control.on;
+    }
     Binding on checked {
         value: control.on
     }

@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settings/MinimumDownload.h"
 #include "settings/SettingsChoices.h"
+#include "settings/SettingsTexts.h"
 
 #include <cmath>
 
@@ -41,8 +42,23 @@ SettingsValues::SettingsValues(AppSettings& settings, QObject* parent)
 void SettingsValues::store(std::string_view key, nlohmann::json value) {
     try {
         m_settings.defaults().set(key, std::move(value));
+        setSaveMessage({});
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+        setSaveMessage(QString::fromStdString(SettingsTexts::changeNotSaved(error.what())));
+        // The control shows the value in use again, not the one that was not stored.
+        Q_EMIT changed();
+    }
+}
+
+void SettingsValues::clearSaveMessage() {
+    setSaveMessage({});
+}
+
+void SettingsValues::setSaveMessage(const QString& message) {
+    if (message != m_saveMessage) {
+        m_saveMessage = message;
+        Q_EMIT saveMessageChanged();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +59,8 @@ class SettingsValues final : public QObject {
     Q_PROPERTY(QStringList hourTitles READ hourTitles CONSTANT)
     Q_PROPERTY(int quietStartIndex READ quietStartIndex WRITE setQuietStartIndex NOTIFY changed)
     Q_PROPERTY(int quietEndIndex READ quietEndIndex WRITE setQuietEndIndex NOTIFY changed)
+    // Why the last change was not stored; empty once a change is stored or another tab chosen.
+    Q_PROPERTY(QString saveMessage READ saveMessage NOTIFY saveMessageChanged)
 
 public:
     explicit SettingsValues(AppSettings& settings, QObject* parent = nullptr);
@@ -108,16 +111,25 @@ public:
     int quietEndIndex() const;
     void setQuietEndIndex(int index);
 
+    QString saveMessage() const { return m_saveMessage; }
+
+public Q_SLOTS:
+    void clearSaveMessage();
+
 Q_SIGNALS:
     // Any stored value changed, by this window or another writer.
     void changed();
+    void saveMessageChanged();
 
 private:
     void store(std::string_view key, nlohmann::json value);
     // Stores the value of the chosen row; an index that names no row stores nothing.
     void pick(std::string_view key, const std::vector<SettingsChoice>& rows, int index);
 
+    void setSaveMessage(const QString& message);
+
     AppSettings& m_settings;
+    QString m_saveMessage;
 };
 
 } // namespace skelvane

@@ -19,7 +19,8 @@ ThemedWindow {
     required property var login
     property int currentTab: 0
     readonly property var tabs: [generalTab, monitoringTab, speedTestTab, notificationsTab]
-    readonly property int contentHeight: Math.ceil(bar.height + tabs[currentTab].implicitHeight)
+    readonly property int contentHeight: Math.ceil(bar.height + tabs[currentTab].implicitHeight
+                                                   + (saveMessage.visible ? saveMessage.height + 16 : 0))
 
     title: tabTitles[currentTab]
     width: 500
@@ -115,5 +116,17 @@ ThemedWindow {
             values: window.values
             permissions: window.permissions
         }
+    }
+
+    // A change that was not stored, under the tab where it was made.
+    SettingsMessage {
+        id: saveMessage
+        objectName: "saveMessage"
+        visible: text !== ""
+        x: 20
+        y: bar.height + window.tabs[window.currentTab].implicitHeight - 4
+        width: window.width - 40
+        isError: true
+        text: window.values.saveMessage
     }
 }

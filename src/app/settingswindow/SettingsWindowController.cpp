@@ -65,6 +65,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
     connect(m_resize, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& height) { setFixedHeight(height.toInt()); });
     connectQmlSignal(m_window, "contentHeightChanged()", this, "fitContent()");
+    // A change not stored is said on its own tab only.
+    connectQmlSignal(m_window, "currentTabChanged()", m_values.get(), "clearSaveMessage()");
     // The first size, before the window is first shown, is that of the General tab.
     setFixedHeight(m_window->property("contentHeight").toInt());
 }

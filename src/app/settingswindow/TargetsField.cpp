@@ -41,6 +41,8 @@ void TargetsField::commit() {
         m_settings.defaults().set("internetTargets", joined);
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+        // The typed text stays, to be applied again once the settings can be written.
+        setMessage(SettingsTexts::changeNotSaved(error.what()), true);
         return;
     }
     setText(QString::fromStdString(joined));

@@ -6,6 +6,7 @@
 #include "notifications/NotificationController.h"
 #include "platform/LaunchAtLogin.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsTexts.h"
 #include "settingswindow/CentredWindow.h"
 #include "settingswindow/Permissions.h"
 #include "theme/QmlSignal.h"
@@ -37,10 +38,12 @@ WelcomeController::~WelcomeController() {
 
 void WelcomeController::show() {
     // Before anything is built, so that a crash or quit while it shows does not bring it back.
+    QString saveMessage;
     try {
         m_settings.defaults().set("hasSeenWelcome", true);
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+        saveMessage = QString::fromStdString(SettingsTexts::welcomeNotSaved(error.what()));
     }
     m_notifications.refresh();
 
@@ -50,6 +53,7 @@ void WelcomeController::show() {
         {QStringLiteral("permissions"), QVariant::fromValue(m_permissions.get())},
         {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
         {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
+        {QStringLiteral("saveMessage"), saveMessage},
     };
     auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
     if (!window) {

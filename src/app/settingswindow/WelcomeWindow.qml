@@ -14,6 +14,8 @@ ThemedWindow {
     required property var login
     // Solid background instead of the translucent one (reduced transparency).
     required property bool solid
+    // Why showing it could not be recorded; empty when it was.
+    property string saveMessage
     // "Continue" or Return.
     signal continued
 
@@ -182,6 +184,17 @@ ThemedWindow {
             text: "Optional. You can change these at any time in system settings."
             color: Colors.secondary
             font.pixelSize: 11
+        }
+        SettingsMessage {
+            objectName: "saveMessage"
+            visible: text !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 34
+            Layout.rightMargin: 34
+            Layout.bottomMargin: 16
+            horizontalAlignment: Text.AlignHCenter
+            isError: true
+            text: window.saveMessage
         }
         Button {
             id: continueButton

@@ -251,11 +251,13 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
     } catch (const std::exception& error) {
         if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);
             storeError && storeError->kind() == LogStoreError::Kind::locked) {
-            // A copy started with another runtime folder keeps this log: leave as a second
-            // copy does, once the event loop runs; the launch ends against a store nobody sees.
-            std::cerr << "skelvane: " << error.what() << '\n';
+            // A copy this one could not reach (it listens in another folder) keeps this log:
+            // this one cannot run, and what it was started for was not passed on, so it fails,
+            // once the event loop runs; the launch ends against a store nobody sees.
+            std::cerr << "skelvane: " << error.what() << "; " << ShellTexts::runningCopyNotReached
+                      << '\n';
             QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
             return LogStore::inMemory();
         }
         Log::debug([&] { return std::string("could not open the log: ") + error.what(); });

@@ -11,5 +11,9 @@ inline constexpr const char* updateAvailableSuffix = " is available";
 inline constexpr const char* updateAvailableSymbol = "arrow.down.circle.fill";
 inline constexpr const char* noSystemTray =
     "skelvane: no system tray is available; monitoring goes on without the tray icon\n";
+// After "another copy is keeping the log: …": this copy found the log taken by a copy it could not
+// reach over the socket.
+inline constexpr const char* runningCopyNotReached =
+    "this copy could not reach it, so nothing was passed on to it";
 
 } // namespace skelvane::ShellTexts

@@ -28,6 +28,7 @@ AppPaths AppPaths::fromEnvironment(const Environment& environment,
     const std::string base = paths.home == "/" ? std::string() : paths.home;
     paths.dataHome = absoluteValue(environment, "XDG_DATA_HOME").value_or(base + "/.local/share");
     paths.configHome = absoluteValue(environment, "XDG_CONFIG_HOME").value_or(base + "/.config");
+    paths.stateHome = absoluteValue(environment, "XDG_STATE_HOME").value_or(base + "/.local/state");
     paths.runtimeDir = absoluteValue(environment, "XDG_RUNTIME_DIR");
     for (auto& dir : colonSeparated(environmentValue(environment, "XDG_DATA_DIRS"))) {
         if (isAbsolute(dir)) {

@@ -15,6 +15,7 @@ struct AppPaths {
     std::string home;                      // HOME when absolute, else the password database's
     std::string dataHome;                  // XDG_DATA_HOME, else ~/.local/share
     std::string configHome;                // XDG_CONFIG_HOME, else ~/.config
+    std::string stateHome;                 // XDG_STATE_HOME, else ~/.local/state
     std::optional<std::string> runtimeDir; // XDG_RUNTIME_DIR; there is no default
     std::vector<std::string> dataDirs;     // XDG_DATA_DIRS, else /usr/local/share, /usr/share
 

@@ -157,7 +157,10 @@ SettingValidation validate(std::string_view key, std::string_view value) {
     }
     if (contains(SettingsKey::integers, key)) {
         const auto number = readInteger(value);
-        return number && *number >= 0 ? accept(*number) : refuse(key, " needs a whole number");
+        return number && *number >= lowestStoredInteger
+                   ? accept(*number)
+                   : refuse(key, " needs a whole number, " + std::to_string(lowestStoredInteger) +
+                                     " or more");
     }
     if (key == "minimumDownloadMbps") {
         const auto number = readFloat(value);

@@ -32,6 +32,12 @@ inline constexpr std::array<std::int64_t, 3> lossChoices{10, 25, 50};
 inline constexpr std::array<std::int64_t, 5> sustainedLossChoices{0, 2, 3, 5, 10};
 inline constexpr std::array<std::int64_t, 6> notifyMinuteChoices{0, 1, 2, 5, 10, 30};
 
+// What the validated writer accepts for every key of SettingsKey::integers: the whole numbers
+// from this one up (to the 64-bit limit). Values the accessors do not use as they stand (an
+// interval outside the choices, a minute past midnight over 1439) are stored all the same and
+// read by the accessors' own rules.
+inline constexpr std::int64_t lowestStoredInteger = 0;
+
 // The name of the global hot key, and its default shortcut as the registry shows it.
 inline constexpr std::string_view togglePanelHotKey = "togglePanel";
 inline constexpr std::string_view togglePanelDefaultShortcut = "Meta+Shift+W";

@@ -5,6 +5,15 @@
 
 namespace skelvane::SettingsTexts {
 
+std::string changeNotSaved(std::string_view reason) {
+    return "This change was not saved: " + std::string(reason);
+}
+
+std::string welcomeNotSaved(std::string_view reason) {
+    return "Skelvane could not save its settings, so this window shows again at the next start: " +
+           std::string(reason);
+}
+
 std::string targetsUsedLeavingOut(std::size_t leftOut) {
     return std::string(targetsUsed) + " " + std::to_string(leftOut) +
            (leftOut == 1 ? " entry left out: not an IPv4 address."

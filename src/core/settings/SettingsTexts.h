@@ -17,6 +17,12 @@ inline constexpr std::string_view targetsNeeded =
 inline constexpr std::string_view keepAwakeRefused =
     "The system refused to keep this computer awake, so it can still sleep when idle.";
 
+// Said where a change was made when it could not be stored, with the store's reason:
+// "This change was not saved: cannot write …: No space left on device"
+std::string changeNotSaved(std::string_view reason);
+// Said in the welcome window when it could not record that it was seen.
+std::string welcomeNotSaved(std::string_view reason);
+
 // The message after storing addresses when `leftOut` pieces of the text were no addresses:
 // "Used from the next check. 2 entries left out: not IPv4 addresses."
 std::string targetsUsedLeavingOut(std::size_t leftOut);

@@ -51,7 +51,7 @@ TEST_F(CommandLineActionsTest, RefusedSettingStopsTheRunWithStatus2) {
                    {Kind::set, {"monitorInterval", "x"}},
                    {Kind::settingsDump, {}}}),
               2);
-    EXPECT_EQ(err.str(), "monitorInterval needs a whole number\n");
+    EXPECT_EQ(err.str(), "monitorInterval needs a whole number, 0 or more\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(store.textValue("planName"), "kept");
 }

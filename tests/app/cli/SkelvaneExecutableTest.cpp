@@ -86,7 +86,7 @@ TEST_F(SkelvaneExecutableTest, BadOptionsGiveOneLineAndAStatus) {
         {"refused setting",
          {"--set", "monitorInterval=x", "--settings-dump"},
          2,
-         "monitorInterval needs a whole number\n"},
+         "monitorInterval needs a whole number, 0 or more\n"},
         {"report to a text file",
          {"--report", "2025-01-01", "2025-01-02", "r.txt"},
          1,

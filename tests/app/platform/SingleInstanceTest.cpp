@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -161,6 +162,45 @@ TEST_F(SingleInstanceTest, LockHeldButNobodyAnswersIsAnError) {
     close(lockFd);
 }
 
+// A running copy that closes the connection at once, as it does while it serves its limit of
+// other copies: the later copy tries once more after a moment, and when that fails too it says
+// that the running copy is busy and to try again.
+TEST_F(SingleInstanceTest, ABusyRunningCopyIsTriedOnceMore) {
+    const int lockFd = open(QFile::encodeName(socketPath() + ".lock").constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    const QByteArray path = QFile::encodeName(socketPath());
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    const auto refuseOne = [server] { close(accept4(server, nullptr, nullptr, SOCK_CLOEXEC)); };
+
+    SingleInstance later(socketPath());
+    ASSERT_FALSE(later.tryBecomePrimary());
+    refuseOne();
+    ASSERT_TRUE(later.send("show")) << later.sendError();
+    const int taken = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(taken, 0);
+    char frame[9] = {};
+    EXPECT_EQ(recv(taken, frame, 8, MSG_WAITALL), 8);
+    EXPECT_EQ(QByteArray(frame, 8), QByteArray("\0\0\0\x04show", 8));
+    close(taken);
+
+    SingleInstance another(socketPath());
+    ASSERT_FALSE(another.tryBecomePrimary());
+    refuseOne();
+    close(server); // and no room later either
+    EXPECT_FALSE(another.send("show"));
+    EXPECT_EQ(another.sendError(), "the running copy is busy and did not take the message "
+                                   "(QLocalSocket: Remote closed); try again in a moment");
+    close(lockFd);
+}
+
 TEST_F(SingleInstanceTest, ConnectionAnnouncingAnOversizeMessageIsClosed) {
     SingleInstance first(socketPath());
     ASSERT_TRUE(first.tryBecomePrimary());
@@ -174,17 +214,32 @@ TEST_F(SingleInstanceTest, ConnectionAnnouncingAnOversizeMessageIsClosed) {
     EXPECT_EQ(received.size(), 0);
 }
 
-TEST(SingleInstanceSocketTest, SocketLivesInTheRuntimeFolderOrAUserOnlyFolderInTmp) {
+// Without a runtime folder the socket lives in the user's own state folder, never in a shared
+// place another user could take first; the folder is made, or made private, for this user alone.
+TEST(SingleInstanceSocketTest, SocketLivesInTheRuntimeFolderOrAUserOnlyFolderInTheHome) {
     AppPaths paths;
     paths.runtimeDir = "/run/user/1000";
     EXPECT_EQ(SingleInstance::socketPath(paths), "/run/user/1000/skelvane.sock");
 
+    QTemporaryDir home;
     paths.runtimeDir.reset();
-    const std::string fallback = "/tmp/skelvane-runtime-" + std::to_string(getuid());
-    EXPECT_EQ(SingleInstance::socketPath(paths).toStdString(), fallback + "/skelvane.sock");
-    struct stat info {};
-    ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    paths.stateHome = home.filePath(QStringLiteral(".local/state")).toStdString();
+    const std::string folder = paths.stateHome + "/Skelvane";
+    const auto mode = [&folder] {
+        struct stat info {};
+        EXPECT_EQ(lstat(folder.c_str(), &info), 0);
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(SingleInstance::socketPath(paths).toStdString(), folder + "/skelvane.sock");
+    EXPECT_EQ(mode(), 0700u);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    SingleInstance::socketPath(paths);
+    EXPECT_EQ(mode(), 0700u);
+
+    // It works as the place for the one copy.
+    SingleInstance first(SingleInstance::socketPath(paths));
+    EXPECT_TRUE(first.tryBecomePrimary());
+    EXPECT_EQ(first.listeningPath().toStdString(), folder + "/skelvane.sock");
 }
 
 // A socket folder others may enter (its socket could be taken over), or a folder where the

@@ -11,8 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <linux/capability.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace skelvane {
 namespace {
@@ -28,6 +32,31 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::trunc) << text;
+}
+
+// Runs `work` on a thread of its own that file modes bind even when the test runs as root: the
+// thread drops root's override of them, and capabilities belong to a thread, not the process.
+void withFileModesBinding(const std::function<void()>& work) {
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            data[capability / 32].effective &= ~(1u << (capability % 32));
+        }
+        ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+        work();
+    }).join();
+}
+
+std::vector<std::string> damagedCopiesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("settings.json.damaged-")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
 }
 
 class SettingsStoreTest : public ::testing::Test {
@@ -250,6 +279,59 @@ TEST_F(SettingsStoreTest, DamagedCopiesNeverOverwriteEachOther) {
     std::sort(kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(kept, expected);
+}
+
+// A file that cannot be read for a while (here: no read permission) is no damaged file: the
+// values read before stay in use, it is said once, every read tries again, and no write replaces
+// it meanwhile.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadForAWhileLosesNothing) {
+    std::filesystem::create_directories(folder);
+    writeFile(store.filePath(), R"({"monitorInterval": 30, "planName": "Fibre"})");
+    store.registerDefaults({{"monitorInterval", 10}, {"planName", ""}});
+    QSignalSpy changed(&store, &SettingsStore::changed);
+    const std::string denied = "cannot read " + store.filePath() + ": Permission denied";
+    const auto refusedWrite = [&] {
+        const std::string before = readFile(store.filePath());
+        try {
+            store.set("planName", "Copper");
+            ADD_FAILURE() << "the write went ahead";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), denied);
+        }
+        EXPECT_EQ(readFile(store.filePath()), before);
+        EXPECT_EQ(damagedCopiesIn(folder), std::vector<std::string>{});
+    };
+    withFileModesBinding([&] {
+        // Out of reach from the first read: the defaults for now.
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0), 0);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 10);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 10);
+        refusedWrite();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], denied + "; keeping the settings read before until it can be read");
+
+        // Readable again, though the file itself did not change: the next read has its values.
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+        store.set("monitorInterval", 60);
+        EXPECT_EQ(json::parse(readFile(store.filePath())),
+                  json({{"monitorInterval", 60}, {"planName", "Fibre"}}));
+
+        // Another writer puts an unreadable file in its place: the values read last stay.
+        const std::string next = store.filePath() + ".next";
+        writeFile(next, R"({"monitorInterval": 90, "planName": "Fibre"})");
+        ASSERT_EQ(::chmod(next.c_str(), 0), 0);
+        ASSERT_EQ(::rename(next.c_str(), store.filePath().c_str()), 0);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 60);
+        EXPECT_EQ(store.textValue("planName"), "Fibre");
+        refusedWrite();
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 90);
+    });
+    EXPECT_EQ(warnings.size(), 2u);
+    // The values read once the file could be read again are announced.
+    QCoreApplication::processEvents();
+    EXPECT_GE(changed.count(), 3);
 }
 
 TEST_F(SettingsStoreTest, WriteFailureThrows) {

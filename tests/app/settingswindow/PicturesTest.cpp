@@ -1,6 +1,7 @@
 #include "SettingsWindowFixture.h"
 
 #include "settings/SettingsTab.h"
+#include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
 #include "updater/UpdateController.h"
 
@@ -105,6 +106,22 @@ TEST_F(PicturesTest, WelcomeWindow) {
         const QString name =
             dark ? QStringLiteral("welcome-dark") : QStringLiteral("welcome-light");
         EXPECT_TRUE(drawn(welcome().window()).save(picturePath(name)));
+    }
+}
+
+// A change that could not be saved, under the General tab and in the welcome window.
+TEST_F(PicturesTest, ChangeNotSaved) {
+    blockSettingsFolder();
+    for (const bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        const QString shade = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        window().show(SettingsTab::general);
+        window().values().setKeepAwakeOnPower(true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(drawn(window().window()).save(picturePath("settings-not-saved-" + shade)));
+        welcome().show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(drawn(welcome().window()).save(picturePath("welcome-not-saved-" + shade)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "store/LogStore.h"
 #include "theme/Palette.h"
 
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -95,6 +96,15 @@ protected:
         for (const char* c = text; *c; ++c) {
             QTest::keyClick(window, *c);
         }
+    }
+
+    // A file where the settings folder should be: every write fails until it is gone.
+    void blockSettingsFolder() {
+        QFile blocker(folder.filePath(QStringLiteral("settings")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    void unblockSettingsFolder() {
+        ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("settings"))));
     }
 
     QTemporaryDir folder;

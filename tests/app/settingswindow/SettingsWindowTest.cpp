@@ -291,6 +291,56 @@ TEST_F(SettingsWindowTest, KeepAwakeRefusalShowsUnderTheSwitch) {
     EXPECT_FALSE(message->isVisible());
 }
 
+// A change the store refuses is said under its tab, and the control shows the value in use; the
+// message goes with the next stored change or another tab. The address field keeps the typed
+// text and says it on its own line.
+TEST_F(SettingsWindowTest, AChangeNotSavedSaysSoWhereItWasMade) {
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* message = item(shown, "saveMessage");
+    QQuickItem* keepAwake = item(shown, "keepAwakeSwitch");
+    EXPECT_FALSE(message->isVisible());
+    const int height = shown->height();
+    blockSettingsFolder();
+
+    click(shown, keepAwake);
+    EXPECT_FALSE(settings.keepAwakeOnPower());
+    EXPECT_FALSE(keepAwake->property("checked").toBool());
+    EXPECT_TRUE(message->isVisible());
+    const std::string text = message->property("text").toString().toStdString();
+    EXPECT_TRUE(text.starts_with("This change was not saved: cannot create ")) << text;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->height() > height; }, 2000));
+    const QRectF line(message->mapToScene(QPointF()), message->size());
+    EXPECT_GE(line.top(), keepAwake->mapToScene(QPointF(0, keepAwake->height())).y());
+    EXPECT_LE(line.bottom(), shown->height());
+
+    window().show(SettingsTab::monitoring);
+    EXPECT_FALSE(message->isVisible());
+    QQuickItem* field = item(shown, "targetsField");
+    click(shown, field);
+    QTest::keyClick(shown, Qt::Key_A, Qt::ControlModifier);
+    type(shown, "8.8.8.8");
+    click(shown, item(shown, "applyButton"));
+    QQuickItem* targetsMessage = item(shown, "targetsMessage");
+    EXPECT_TRUE(targetsMessage->isVisible());
+    EXPECT_TRUE(targetsMessage->property("text").toString().startsWith(
+        QStringLiteral("This change was not saved: cannot create ")));
+    EXPECT_TRUE(targetsMessage->property("isError").toBool());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("8.8.8.8"));
+    EXPECT_NE(settings.internetTargets(), std::vector<std::string>{"8.8.8.8"});
+
+    window().show(SettingsTab::general);
+    click(shown, keepAwake);
+    EXPECT_TRUE(message->isVisible());
+    unblockSettingsFolder();
+    click(shown, keepAwake);
+    EXPECT_TRUE(settings.keepAwakeOnPower());
+    EXPECT_TRUE(keepAwake->property("checked").toBool());
+    EXPECT_FALSE(message->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->height() == height; }, 2000));
+}
+
 // With a feed the update row offers its button and the automatic switch, both driven by clicks;
 // without one it offers neither and says that this build checks for no updates.
 TEST_F(SettingsWindowTest, UpdateControlsOnlyWhereThereIsAFeed) {

@@ -39,6 +39,28 @@ TEST_F(WelcomeWindowTest, ShowingSetsHasSeenWelcome) {
     EXPECT_FALSE(welcome().window());
 }
 
+// When showing cannot be recorded the window says so, since it will show again.
+TEST_F(WelcomeWindowTest, SaysWhenItCouldNotRecordThatItWasSeen) {
+    blockSettingsFolder();
+    welcome().show();
+    EXPECT_FALSE(settings.hasSeenWelcome());
+    QQuickWindow* shown = welcome().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* message = item(shown, "saveMessage");
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->property("text").toString().startsWith(
+        QStringLiteral("Skelvane could not save its settings, so this window shows again at the "
+                       "next start: cannot create ")));
+    // The whole text is shown, above Continue.
+    EXPECT_LE(message->mapToScene(QPointF(0, message->height())).y(),
+              item(shown, "continueButton")->mapToScene(QPointF()).y());
+
+    unblockSettingsFolder();
+    welcome().show();
+    EXPECT_TRUE(settings.hasSeenWelcome());
+    EXPECT_FALSE(item(welcome().window(), "saveMessage")->isVisible());
+}
+
 // Without reduced motion the window fades in.
 TEST_F(WelcomeWindowTest, FadesInUnlessMotionIsReduced) {
     reduceMotion = false;

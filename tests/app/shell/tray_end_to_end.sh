@@ -167,9 +167,10 @@ e2e_wait_line "$err" "panel shown at (" "$shows" ||
 # A copy with a runtime folder of its own does not find the first one, but the log's lock does.
 mkdir -m 700 "$work/run2"
 (limit=$e2e_limit runtime=$work/run2 run) 2>"$work/third.err" && third=0 || third=$?
-[[ $third -eq 0 ]] || e2e_fail "the copy with another runtime folder exited with $third"
-grep -q "another copy is keeping the log" "$work/third.err" ||
-    e2e_fail "the copy with another runtime folder did not find the log kept"
+# It could not pass anything on, so it fails and says why.
+[[ $third -eq 1 ]] || e2e_fail "the copy with another runtime folder exited with $third"
+grep -q "another copy is keeping the log: .*; this copy could not reach it" "$work/third.err" ||
+    e2e_fail "the copy with another runtime folder did not say that it could not reach the first"
 [[ $(events launch) == "$launches" ]] || e2e_fail "the copy with another runtime folder wrote to the log"
 kill -0 "$first" || e2e_fail "the first copy is gone"
 

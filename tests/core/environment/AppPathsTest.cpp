@@ -85,6 +85,21 @@ TEST(AppPathsTest, FoldersFollowTheXdgRules) {
     }
 }
 
+TEST(AppPathsTest, StateHomeFollowsTheXdgRules) {
+    const struct {
+        Environment environment;
+        std::string stateHome;
+    } cases[] = {
+        {{{"HOME", "/home/ann"}, {"XDG_STATE_HOME", "/s"}}, "/s"},
+        {{{"HOME", "/home/ann"}}, "/home/ann/.local/state"},
+        {{{"HOME", "/home/ann"}, {"XDG_STATE_HOME", "state"}}, "/home/ann/.local/state"},
+        {{{"HOME", "ann"}}, "/.local/state"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppPaths::fromEnvironment(c.environment, "").stateHome, c.stateHome);
+    }
+}
+
 TEST(AppPathsTest, DataFoldersKeepOnlyAbsolutePieces) {
     using List = std::vector<std::string>;
     const List standard{"/usr/local/share", "/usr/share"};
