@@ -4,7 +4,10 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "store/LogStore.h"
+#include "theme/Palette.h"
 #include "theme/ViewEngine.h"
+
+#include <QDir>
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -150,6 +153,34 @@ TEST(PanelKeyboardTest, ReturnAndSpacePressTheRowWithTheKeyboard) {
     ASSERT_TRUE(rig.moveTo("back"));
     QTest::keyClick(rig.window, Qt::Key_Space);
     EXPECT_FALSE(rig.model.showingAll());
+}
+
+// The mark on a menu row of the overview, a row of the all-incidents list and the switch of an
+// incident's page, in both palettes.
+TEST(PanelKeyboardTest, MarkPictures) {
+    for (bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        const QString scheme = dark ? "-dark" : "-light";
+        Rig rig;
+        const auto picture = [&](const QString& name) {
+            QCoreApplication::processEvents();
+            QDir().mkpath(QStringLiteral(SKELVANE_PICTURE_DIR));
+            EXPECT_TRUE(rig.window->grabWindow().save(
+                QStringLiteral(SKELVANE_PICTURE_DIR "/panel-keys-") + name + scheme + ".png"));
+        };
+        ASSERT_TRUE(rig.moveTo("Pause monitoring", Qt::Key_Up));
+        picture("overview");
+        ASSERT_TRUE(rig.moveTo("Show all 12"));
+        QTest::keyClick(rig.window, Qt::Key_Return);
+        ASSERT_TRUE(rig.moveTo("incident"));
+        QTest::keyClick(rig.window, Qt::Key_Down);
+        picture("all");
+        QTest::keyClick(rig.window, Qt::Key_Return);
+        ASSERT_TRUE(rig.moveTo("reportedSwitch"));
+        EXPECT_TRUE(rig.focused()->property("visualFocus").toBool());
+        picture("page");
+    }
+    Palette::shared().setDark(false);
 }
 
 } // namespace
