@@ -11,16 +11,21 @@ Item {
     signal back()
 
     implicitHeight: 22 + 10
-    Rectangle {
+    PressableItem {
         id: backButton
         objectName: "back"
         width: 22
         height: 22
-        radius: 11
-        color: Style.tint(0.08)
+        markRadius: 11
         Accessible.role: Accessible.Button
         Accessible.name: "Back"
         Accessible.onPressAction: header.back()
+        onActivated: header.back()
+        Rectangle {
+            anchors.fill: parent
+            radius: 11
+            color: Style.tint(0.08)
+        }
         SymbolText {
             anchors.centerIn: parent
             font.pixelSize: 16
@@ -31,7 +36,7 @@ Item {
             id: backMouse
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: header.back()
+            onClicked: backButton.activated()
         }
         ToolTip.visible: backMouse.containsMouse
         ToolTip.delay: 700

@@ -22,17 +22,23 @@ Column {
             font.pixelSize: 12
             color: Colors.primary
         }
-        Rectangle {
+        PressableItem {
+            id: dateButton
             objectName: "reportedDate"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: dateText.implicitWidth + 14
             height: 20
-            radius: 5
-            color: Style.tint(view.expanded ? 0.14 : 0.08)
+            markRadius: 5
             Accessible.role: Accessible.Button
             Accessible.name: "Reported, " + view.picker.text
             Accessible.onPressAction: view.expanded = !view.expanded
+            onActivated: view.expanded = !view.expanded
+            Rectangle {
+                anchors.fill: parent
+                radius: 5
+                color: Style.tint(view.expanded ? 0.14 : 0.08)
+            }
             Text {
                 id: dateText
                 anchors.centerIn: parent
@@ -42,7 +48,7 @@ Column {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: view.expanded = !view.expanded
+                onClicked: dateButton.activated()
             }
         }
     }
@@ -63,21 +69,27 @@ Column {
             Repeater {
                 model: [{ symbol: "chevron.left", ok: view.picker.hasPrevious, left: true },
                         { symbol: "chevron.right", ok: view.picker.hasNext, left: false }]
-                SymbolText {
+                PressableItem {
+                    id: arrow
                     required property var modelData
                     x: modelData.left ? 0 : parent.width - width
                     width: 24
                     height: 24
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 16
-                    symbol: modelData.symbol
-                    color: modelData.ok ? Colors.secondary : Colors.tertiary
+                    enabled: modelData.ok
+                    Accessible.role: Accessible.Button
+                    onActivated: modelData.left ? view.picker.previousMonth()
+                                                : view.picker.nextMonth()
+                    SymbolText {
+                        anchors.fill: parent
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 16
+                        symbol: arrow.modelData.symbol
+                        color: arrow.modelData.ok ? Colors.secondary : Colors.tertiary
+                    }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: parent.modelData.ok
-                        onClicked: parent.modelData.left ? picker.previousMonth()
-                                                         : picker.nextMonth()
+                        onClicked: arrow.activated()
                     }
                 }
             }
@@ -105,11 +117,17 @@ Column {
             }
             Repeater {
                 model: view.picker.days
-                Item {
+                PressableItem {
                     id: day
                     required property var modelData
                     width: grid.cell
                     height: 22
+                    markInset: (22 - grid.cell) / 2
+                    markRadius: 11
+                    enabled: modelData.enabled
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.number
+                    onActivated: view.picker.pickDay(modelData.start)
                     Rectangle {
                         anchors.centerIn: parent
                         width: 22
@@ -126,8 +144,7 @@ Column {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: day.modelData.enabled
-                        onClicked: view.picker.pickDay(day.modelData.start)
+                        onClicked: day.activated()
                     }
                 }
             }

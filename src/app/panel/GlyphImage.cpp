@@ -25,18 +25,23 @@ QColor templateColour(ColorScheme scheme) {
     return {0x80, 0x80, 0x80};
 }
 
-QIcon glyphImage(StatusGlyph glyph, ColorScheme scheme) {
+QIcon glyphImage(StatusGlyph glyph, ColorScheme scheme, bool highlighted) {
+    std::optional<QColor> plate;
+    if (highlighted) {
+        plate = templateColour(scheme);
+        plate->setAlphaF(0.25f);
+    }
     switch (glyph) {
     case StatusGlyph::online:
-        return SymbolImage::icon("wifi", std::nullopt, systemGreen);
+        return SymbolImage::icon("wifi", std::nullopt, systemGreen, plate);
     case StatusGlyph::degraded:
-        return SymbolImage::icon("wifi.exclamationmark", std::nullopt, systemOrange);
+        return SymbolImage::icon("wifi.exclamationmark", std::nullopt, systemOrange, plate);
     case StatusGlyph::down:
-        return SymbolImage::icon("wifi.slash", std::nullopt, systemRed);
+        return SymbolImage::icon("wifi.slash", std::nullopt, systemRed, plate);
     case StatusGlyph::notMonitoring:
         break;
     }
-    return SymbolImage::icon("wifi", 0.0, templateColour(scheme)); // no bars lit
+    return SymbolImage::icon("wifi", 0.0, templateColour(scheme), plate); // no bars lit
 }
 
 } // namespace skelvane

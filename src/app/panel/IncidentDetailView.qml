@@ -126,7 +126,8 @@ Column {
             leftPadding: 0
             rightPadding: 0
             font.pixelSize: 12
-            color: Colors.primary
+            // Not being edited, the note shows cut with "…" by the text below instead.
+            color: activeFocus ? Colors.primary : "transparent"
             placeholderText: "Note, such as a fault reference"
             placeholderTextColor: Colors.tertiary
             background: Item {}
@@ -136,6 +137,18 @@ Column {
             onTextChanged: if (!activeFocus) cursorPosition = 0
             onAccepted: view.page.save()
             Accessible.name: "Note"
+            Text {
+                objectName: "noteShown"
+                anchors.fill: parent
+                visible: !noteField.activeFocus
+                verticalAlignment: Text.AlignVCenter
+                text: noteField.text
+                // The user's words: never markup.
+                textFormat: Text.PlainText
+                font: noteField.font
+                color: Colors.primary
+                elide: Text.ElideRight
+            }
         }
     }
     Text {

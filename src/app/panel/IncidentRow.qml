@@ -2,14 +2,14 @@ import QtQuick
 import Skelvane.Theme
 
 // One incident in a list: its badge, title and subtitle, and its duration on the right (red
-// while open). 40 px high; the highlight reaches 8 px beyond the text column; a click opens it.
-Item {
+// while open). 40 px high; the highlight reaches 8 px beyond the text column; a click or the
+// keyboard opens it.
+PressableItem {
     id: row
     // A row's values, from PanelIncidents.
     required property var incident
 
-    signal activated()
-
+    markInset: 8
     implicitHeight: 40
     Accessible.role: Accessible.Button
     Accessible.name: incident.accessibleName

@@ -3,15 +3,14 @@ import Skelvane.Theme
 
 // A menu-like row: the title, and on the right the shortcut text and a symbol when given. Its
 // highlight reaches 8 px beyond the panel's text column on both sides; a click anywhere on it
-// calls `activated`.
-Item {
+// calls `activated`, as the keyboard does.
+PressableItem {
     id: row
     property string title
     property string shortcut
     property string trailingSymbol
 
-    signal activated()
-
+    markInset: 8
     implicitHeight: 24
     Accessible.role: Accessible.Button
     Accessible.name: title

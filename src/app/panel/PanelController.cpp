@@ -20,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+#include <limits>
 
 Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Skelvane_PanelPlugin)
@@ -70,6 +71,8 @@ int PanelController::contentHeight() const {
     if (!m_root) {
         return 0;
     }
+    // The pages fit themselves into the room under the icon: the tallest frame it allows.
+    m_root->setProperty("room", targetFrame(std::numeric_limits<int>::max() / 2).height());
     polishTree(m_root);
     return int(std::ceil(m_root->implicitHeight()));
 }
@@ -133,6 +136,28 @@ void PanelController::relayout() {
     }
 }
 
+std::optional<bool> PanelController::keyFocusMove(const QKeyEvent& key) const {
+    // Tab and Shift+Tab everywhere; the arrows only where no text is being edited. Return, Enter
+    // and Space then reach the control that has the keyboard, which presses it.
+    const QQuickItem* editing = m_view->activeFocusItem();
+    const bool inText = editing && editing->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Backtab ||
+        (key.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
+        return false;
+    }
+    if (modifiers != Qt::NoModifier) {
+        return std::nullopt;
+    }
+    if (key.key() == Qt::Key_Tab || (!inText && key.key() == Qt::Key_Down)) {
+        return true;
+    }
+    if (!inText && key.key() == Qt::Key_Up) {
+        return false;
+    }
+    return std::nullopt;
+}
+
 bool PanelController::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_view.get()) {
         return false;
@@ -160,6 +185,10 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
         }
         if (onOverview && key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Comma) {
             m_overview->openSettings();
+            return true;
+        }
+        if (const auto forward = keyFocusMove(*key); forward && m_root) {
+            QMetaObject::invokeMethod(m_root, "moveKeyFocus", Q_ARG(QVariant, *forward));
             return true;
         }
     }

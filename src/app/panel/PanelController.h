@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QQmlEngine;
 class QQuickItem;
 class QQuickView;
@@ -68,6 +69,8 @@ private:
     QRect targetFrame(int height) const;
     int contentHeight() const;
     void firstFrameAfterShow();
+    // Whether a key moves the keyboard to the next control (true) or the one before (false).
+    std::optional<bool> keyFocusMove(const QKeyEvent& key) const;
 
     ViewEngine& m_views;
     PanelOverview* m_overview;

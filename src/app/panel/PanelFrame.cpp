@@ -53,8 +53,12 @@ QRect target(const QRect& anchor, int contentHeight, const QList<Screen>& screen
     if (!first) {
         return QRect(0, 0, int(width), int(wanted));
     }
-    // The height is limited by the usable height of the screen the panel lands on.
-    const Rect usable = flipped[std::size_t(first->screenIndex)].visibleFrame;
+    // The height is limited by the usable height of the screen the panel lands on, below the
+    // icon when it lies inside that area.
+    Rect usable = flipped[std::size_t(first->screenIndex)].visibleFrame;
+    if (first->arrowX) {
+        usable = PanelPositioner::roomBelow(*icon, usable);
+    }
     const auto placed = place(panelHeight(contentHeight, usable.height));
     return toQRect(flipVertically(placed->frame, desktopHeight));
 }

@@ -60,10 +60,15 @@ void PanelModel::followEngine() {
 void PanelModel::refreshLive() {
     const Instant now = m_clock();
     const MonitorEngine* engine = m_monitor.data();
-    m_reading = engine ? LiveReading::fromSample(engine->lastSample(), engine->lastState())
-                       : LiveReading::fromSample(std::nullopt, std::nullopt);
-    Q_EMIT readingChanged();
     m_isPaused = engine && engine->isPaused();
+    // A cycle skipped for the pause says nothing once monitoring has resumed: until the first
+    // check after it, the status is that of a start rather than "Paused".
+    const bool resumed = engine && !m_isPaused && engine->lastSample() &&
+                         engine->lastSample()->suppression == Suppression::paused;
+    m_reading = engine && !resumed
+                    ? LiveReading::fromSample(engine->lastSample(), engine->lastState())
+                    : LiveReading::fromSample(std::nullopt, std::nullopt);
+    Q_EMIT readingChanged();
     Q_EMIT isPausedChanged();
     m_status = LiveStatusText::make(m_reading, engine ? engine->openIncident() : std::nullopt,
                                     m_isPaused, now);

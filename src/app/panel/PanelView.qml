@@ -10,15 +10,43 @@ import Skelvane.Panel
 Item {
     id: panel
     required property PanelOverview overview
+    // The greatest height the panel may take under the tray icon, as the screen leaves it.
+    property real room: Infinity
 
     width: 360
     implicitHeight: page.implicitHeight + 12 + 6
     Accessible.role: Accessible.Pane
     Accessible.name: "Skelvane"
 
-    // Back to the top of the page, as each showing of the panel starts.
+    // Back to the top of the page with the keyboard on no control, as each showing of the panel
+    // starts.
     function scrollToTop() {
         scroller.contentY = 0
+        panel.forceActiveFocus()
+    }
+
+    // Moves the keyboard to the next control (or the one before), marks it and scrolls it into
+    // view. The panel holds the keyboard through a grab without being the focused window, so a
+    // first Tab finds no control to start from: the panel's own chain gives it.
+    function moveKeyFocus(forward) {
+        const from = panel.Window.activeFocusItem ?? panel
+        const next = from.nextItemInFocusChain(forward)
+        if (!next || next === panel) {
+            return
+        }
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        for (let above = next.parent; above; above = above.parent) {
+            if (above instanceof Flickable) {
+                const top = next.mapToItem(above.contentItem, 0, 0).y
+                const bottom = top + next.height
+                if (top < above.contentY) {
+                    above.contentY = top
+                } else if (bottom > above.contentY + above.height) {
+                    above.contentY = Math.min(bottom - above.height,
+                                              above.contentHeight - above.height)
+                }
+            }
+        }
     }
 
     Rectangle {
@@ -29,13 +57,16 @@ Item {
         border.width: 0.5
         border.color: Style.tint(0.12)
     }
+    // The page scrolls between the panel's top and bottom padding, so that what scrolls away is
+    // cut inside the rounded background, never by its corners.
     Flickable {
         id: scroller
         objectName: "panelScroller"
+        y: 12
         width: parent.width
-        height: Math.min(panel.implicitHeight, panel.height)
+        height: Math.max(0, Math.min(panel.implicitHeight, panel.height) - 12 - 6)
         contentWidth: width
-        contentHeight: panel.implicitHeight
+        contentHeight: page.implicitHeight
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         clip: interactive
@@ -46,7 +77,6 @@ Item {
         Loader {
             id: page
             x: 14
-            y: 12
             width: panel.width - 28
             sourceComponent: panel.overview.page.shown ? incidentPage
                            : panel.overview.incidents.showingAll ? allIncidents : overviewPage
@@ -63,7 +93,7 @@ Item {
     }
     Component {
         id: allIncidents
-        AllIncidentsView { incidents: panel.overview.incidents }
+        AllIncidentsView { incidents: panel.overview.incidents; room: panel.room - 12 - 6 }
     }
     Component {
         id: overviewPage

@@ -48,17 +48,29 @@ Column {
             }
         }
     }
-    MetricsRow {
+    // The figures or the sentence, in a block as tall as the taller of the figures and two
+    // lines, so that the rows below stay under the pointer when the state flips (a click on
+    // "Pause monitoring", an outage beginning).
+    Item {
         width: parent.width
-        visible: statusHero.overview.showsFigures
-        figures: statusHero.overview.figures
-    }
-    Text {
-        width: parent.width
-        visible: !statusHero.overview.showsFigures
-        text: statusHero.overview.detail
-        font.pixelSize: 12
-        color: Colors.secondary
-        wrapMode: Text.Wrap
+        readonly property real lineHeight: detailText.implicitHeight
+                                           / Math.max(1, detailText.lineCount)
+        implicitHeight: Math.max(metrics.implicitHeight, 2 * lineHeight,
+                                 detailText.visible ? detailText.implicitHeight : 0)
+        MetricsRow {
+            id: metrics
+            width: parent.width
+            visible: statusHero.overview.showsFigures
+            figures: statusHero.overview.figures
+        }
+        Text {
+            id: detailText
+            width: parent.width
+            visible: !statusHero.overview.showsFigures
+            text: statusHero.overview.detail
+            font.pixelSize: 12
+            color: Colors.secondary
+            wrapMode: Text.Wrap
+        }
     }
 }

@@ -72,6 +72,13 @@ void StatusItemController::setGlyph(StatusGlyph glyph) {
     }
 }
 
+void StatusItemController::setHighlighted(bool highlighted) {
+    if (highlighted != m_highlighted) {
+        m_highlighted = highlighted;
+        render();
+    }
+}
+
 void StatusItemController::setLogWritesFailing(bool failing) {
     if (failing != m_logWritesFailing) {
         m_logWritesFailing = failing;
@@ -101,7 +108,7 @@ void StatusItemController::render() {
     if (m_logWritesFailing) {
         description += u'\n' + PanelTexts::cannotWriteLog;
     }
-    m_item->setIcon(glyphImage(m_glyph, m_scheme->scheme()));
+    m_item->setIcon(glyphImage(m_glyph, m_scheme->scheme(), m_highlighted));
     m_item->setToolTip(description);
 }
 

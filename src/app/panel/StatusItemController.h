@@ -40,6 +40,10 @@ public:
     // Chooses the pause item's title: "Resume Monitoring" when paused.
     void setPaused(bool paused) { m_isPaused = paused; }
 
+    bool isHighlighted() const { return m_highlighted; }
+    // Draws the icon as pressed while set: the panel shows.
+    void setHighlighted(bool highlighted);
+
     bool logWritesFailing() const { return m_logWritesFailing; }
     // While set, the tool tip says under the glyph's description that the log cannot be written.
     void setLogWritesFailing(bool failing);
@@ -91,6 +95,7 @@ private:
     DesktopColorScheme* m_scheme;
     StatusGlyph m_glyph = StatusGlyph::notMonitoring;
     bool m_isPaused = false;
+    bool m_highlighted = false;
     bool m_logWritesFailing = false;
     QString m_logNotKept;
     std::optional<QString> m_updateVersion;

@@ -38,7 +38,6 @@
 #include "urlcommands/URLCommandHandler.h"
 
 #include <QCoreApplication>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <iostream>
@@ -80,9 +79,6 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     m_theme->apply();
     m_statusItem = std::make_unique<StatusItemController>(m_services.sessionBus);
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::cerr << ShellTexts::noSystemTray;
-    }
     if (m_services.icmpAccessRefused()) {
         std::cerr << ICMPPinger::accessRefusedNotice;
     }
@@ -135,6 +131,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // What opens under the tray icon waits for the icon's place.
     m_trayPlace = std::make_unique<TrayPlaceWait>(*m_statusItem, trayPlaceLimit);
     connect(m_trayPlace.get(), &TrayPlaceWait::ready, this, [this] {
+        // Not before: a tray host that starts after the program still takes its icon.
+        if (m_trayPlace->trayMissing()) {
+            std::cerr << ShellTexts::noSystemTray;
+        }
         m_panel->showAtLaunch(m_options);
         m_urls->launchFinished();
     });

@@ -59,10 +59,12 @@ PanelFeature::PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& mo
     m_hotKey = std::make_unique<PanelHotKey>(settings, [this] { toggle(); });
     followHotKey();
     connect(m_panel.get(), &PanelController::didShow, this, [this] {
+        m_statusItem.setHighlighted(true);
         m_model->setVisible(true);
         m_model->refresh();
     });
     connect(m_panel.get(), &PanelController::didHide, this, [this] {
+        m_statusItem.setHighlighted(false);
         m_model->setVisible(false);
         m_model->showAll(false);
     });

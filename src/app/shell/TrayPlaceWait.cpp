@@ -3,6 +3,8 @@
 #include "debug/Log.h"
 #include "panel/StatusItemController.h"
 
+#include <QSystemTrayIcon>
+
 namespace skelvane {
 
 TrayPlaceWait::TrayPlaceWait(StatusItemController& item, std::chrono::milliseconds limit,
@@ -29,6 +31,7 @@ void TrayPlaceWait::finish() {
         return;
     }
     m_ready = true;
+    m_trayMissing = !QSystemTrayIcon::isSystemTrayAvailable();
     m_limit.stop();
     Q_EMIT ready();
 }

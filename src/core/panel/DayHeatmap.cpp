@@ -27,9 +27,10 @@ std::vector<DaySummary> days(int count, Instant now, const ZonedCalendar& calend
         const TimeSpan elapsed(*start, std::min(now, *end));
         summary.monitoredSeconds = CoverageCalculator::monitoredSeconds(merged, elapsed);
         for (std::size_t k = 0; k < incidents.size(); ++k) {
-            // The same rule as the timeline's slots: an outage that ended at midnight did not
-            // happen on the next day.
-            if (!StatusTimeline::overlaps(intervals[k], summary.day)) {
+            // Unlike the timeline's slots, a day counts an incident that reaches its first
+            // instant: an outage that ended exactly at midnight was still on when the day began,
+            // so that day shows it (with no seconds).
+            if (!(intervals[k].start < summary.day.end && intervals[k].end >= summary.day.start)) {
                 continue;
             }
             const auto inDay = intervals[k].clipped(summary.day);

@@ -54,7 +54,8 @@ PanelPositioner::place(const std::optional<Rect>& anchor, Size panelSize, const 
     } else if (auto pointed = pointer ? screenIndex(*pointer, screens) : std::nullopt) {
         index = *pointed;
     }
-    const Rect& v = screens[static_cast<std::size_t>(index)].visibleFrame;
+    const Rect& screenArea = screens[static_cast<std::size_t>(index)].visibleFrame;
+    const Rect v = underIcon ? roomBelow(*anchor, screenArea) : screenArea;
     const double h = std::max(0.0, std::min(v.height - margin, panelSize.height));
 
     if (!underIcon) {
@@ -72,6 +73,14 @@ PanelPositioner::place(const std::optional<Rect>& anchor, Size panelSize, const 
     const double y = std::max(top - h, v.y);
     const double arrowX = std::clamp(anchor->midX() - x, 0.0, w);
     return Placement{{x, y, w, h}, index, arrowX, false};
+}
+
+Rect PanelPositioner::roomBelow(const Rect& anchor, const Rect& visibleFrame) {
+    const bool iconInside = anchor.y < visibleFrame.maxY() && anchor.y > midY(visibleFrame);
+    if (!iconInside) {
+        return visibleFrame;
+    }
+    return {visibleFrame.x, visibleFrame.y, visibleFrame.width, anchor.y - visibleFrame.y};
 }
 
 double panelHeight(double fittingHeight, double visibleHeight) {

@@ -56,11 +56,17 @@ struct PanelPositioner {
     bool operator==(const PanelPositioner&) const = default;
 
     // The panel's frame for the wanted size. The width is never changed; the height is cut to
-    // the usable height less one margin. Absent only when there are no screens.
+    // the usable height (under the icon: of roomBelow()) less one margin. Absent only when there
+    // are no screens.
     std::optional<Placement> place(const std::optional<Rect>& anchor, Size panelSize,
                                    const std::vector<Screen>& screens,
                                    const std::optional<Point>& pointer, Policy policy) const;
 
+    // The part of a usable area `visibleFrame` that a panel under `anchor` may fill. Where the
+    // icon lies inside the area, in its upper half (a tray bar that reserves nothing, or a desktop
+    // that tells no usable area apart from the screen), the area's top is taken to be the icon's
+    // bottom edge, so that the panel never covers the icon; otherwise the area itself.
+    static Rect roomBelow(const Rect& anchor, const Rect& visibleFrame);
     // The screen of an anchor: the first whose frame holds the point one below the anchor's
     // bottom edge, else the first whose frame holds the anchor's centre.
     static std::optional<int> screenIndex(const Rect& anchor, const std::vector<Screen>& screens);

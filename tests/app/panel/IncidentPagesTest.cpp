@@ -176,27 +176,26 @@ TEST(IncidentPagesTest, AnOverviewCutByTheScreenScrollsToItsLastRows) {
     EXPECT_TRUE(rig.view->inView(rig.view->find("Skelvane")));
 }
 
-TEST(IncidentPagesTest, TheAllIncidentsPageGrowsToTheScreenThenScrolls) {
-    // Eleven rows fit on a 768 px screen: none is cut.
-    Rig eleven(11, {}, shortScreenLimit);
-    ASSERT_TRUE(eleven.view->click("Show all 11"));
-    QQuickItem* oldest = eleven.view->find("Wed 29 May 18:00");
-    ASSERT_TRUE(oldest);
-    EXPECT_TRUE(eleven.view->inView(oldest));
-    EXPECT_LT(eleven.view->view->height(), shortScreenLimit);
-
-    // Twenty-three do not: the panel stops at the limit and the list scrolls to its oldest row.
-    Rig many(23, {}, shortScreenLimit);
-    ASSERT_TRUE(many.view->click("Show all 23"));
-    EXPECT_EQ(many.view->view->height(), shortScreenLimit);
-    const QString last = "Tue 14 May 18:00";
-    ASSERT_TRUE(many.view->find(last));
-
-    EXPECT_FALSE(many.view->inView(many.view->find(last)));
-    ASSERT_TRUE(many.view->scrollTo(last));
-    ASSERT_TRUE(many.view->click(last));
-    ASSERT_TRUE(many.model.selected());
-    EXPECT_EQ(many.model.selected()->id, many.ids.back());
+TEST(IncidentPagesTest, TheAllIncidentsListScrollsToItsOldestRow) {
+    // Eleven rows or twenty-three: the page stays 12 + 32 + 420 + 6 + 6 px high, well inside a
+    // 768 px screen, and its list scrolls to the oldest row, which opens.
+    struct Case {
+        int incidents;
+        const char* oldest;
+    };
+    for (const Case c : {Case{11, "Wed 29 May 18:00"}, Case{23, "Tue 14 May 18:00"}}) {
+        SCOPED_TRACE(c.incidents);
+        Rig rig(c.incidents, {}, shortScreenLimit);
+        ASSERT_TRUE(rig.view->click("Show all " + QString::number(c.incidents)));
+        EXPECT_EQ(rig.view->view->height(), 476);
+        ASSERT_TRUE(rig.view->find(c.oldest));
+        EXPECT_FALSE(rig.view->inView(rig.view->find(c.oldest)));
+        ASSERT_TRUE(rig.view->scrollTo(c.oldest));
+        EXPECT_TRUE(rig.view->inView(rig.view->find("back")));
+        ASSERT_TRUE(rig.view->click(c.oldest));
+        ASSERT_TRUE(rig.model.selected());
+        EXPECT_EQ(rig.model.selected()->id, rig.ids.back());
+    }
 }
 
 TEST(IncidentPagesTest, ReportedDateAndNoteReachTheLog) {

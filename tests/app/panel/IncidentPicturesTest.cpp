@@ -130,8 +130,8 @@ TEST(IncidentPicturesTest, ListsAndPagesInBothPalettes) {
 
         rig.model.setShowingAll(true);
         rig.view->settle();
-        EXPECT_EQ(rig.view->root()->implicitHeight(), 12 + 32 + 12 * 40 + 6 + 6)
-            << "the list at its full height";
+        EXPECT_EQ(rig.view->root()->implicitHeight(), 12 + 32 + 420 + 6 + 6)
+            << "the list scrolls in its area of 420";
         rig.picture("all");
 
         rig.open(rig.ongoing);

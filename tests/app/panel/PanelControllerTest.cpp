@@ -48,6 +48,8 @@ TEST(PanelFrameTest, PlacesUnderTheIconWithinTheUsableArea) {
     const QList<PanelFrame::Screen> one{{{0, 0, 1440, 900}, {0, 25, 1440, 875}}};
     const QList<PanelFrame::Screen> two{one.front(), {{1440, 0, 800, 600}, {1440, 0, 800, 600}}};
     const QList<PanelFrame::Screen> bar{{{0, 0, 1440, 900}, {0, 28, 1440, 872}}};
+    // No usable area apart from the screen: the tray bar reserves nothing.
+    const QList<PanelFrame::Screen> whole{{{0, 0, 1366, 768}, {0, 0, 1366, 768}}};
     struct Case {
         const char* name;
         QRect anchor;
@@ -85,6 +87,12 @@ TEST(PanelFrameTest, PlacesUnderTheIconWithinTheUsableArea) {
          bar,
          {},
          {1032, 34, 360, 600}},
+        {"an icon inside the usable area: the room below it",
+         {1300, 0, 24, 24},
+         2000,
+         whole,
+         {},
+         {998, 30, 360, 728}},
         {"no screens", {}, 400, {}, {}, {0, 0, 360, 400}},
     };
     for (const Case& c : cases) {

@@ -45,9 +45,10 @@ public:
     }
 
     // Whether all of `item` can be seen: inside the window and every clipping item above it.
-    bool inView(QQuickItem* item) const {
+    bool inView(QQuickItem* item) const { return inView(item, view->size()); }
+    static bool inView(QQuickItem* item, QSizeF window) {
         const QRectF rect = item->mapRectToScene(item->boundingRect());
-        if (!QRectF(QPointF(), view->size()).contains(rect)) {
+        if (!QRectF(QPointF(), window).contains(rect)) {
             return false;
         }
         for (QQuickItem* above = item->parentItem(); above; above = above->parentItem()) {
@@ -59,7 +60,7 @@ public:
     }
 
     // Turns the mouse wheel over the middle of the panel by `notches` (positive: down the page)
-    // and waits until the page has glided to its place.
+    // and waits until the page, or the list under the pointer, has glided to its place.
     void wheel(int notches) {
         const QPointF at(view->width() / 2.0, view->height() / 2.0);
         QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
@@ -68,9 +69,17 @@ public:
         wheelTime += 1000;
         event.setTimestamp(wheelTime);
         QCoreApplication::sendEvent(view.get(), &event);
-        const QObject* scroller = root()->findChild<QObject*>(QStringLiteral("panelScroller"));
-        for (double last = -1; scroller && scroller->property("contentY").toDouble() != last;) {
-            last = scroller->property("contentY").toDouble();
+        const auto places = [this] {
+            QList<double> found;
+            for (const QObject* item : root()->findChildren<QObject*>()) {
+                if (item->inherits("QQuickFlickable")) {
+                    found.append(item->property("contentY").toDouble());
+                }
+            }
+            return found;
+        };
+        for (QList<double> last{-1}; places() != last;) {
+            last = places();
             QTest::qWait(30);
         }
         settle();

@@ -255,6 +255,26 @@ TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
     EXPECT_EQ(views, 3) << "the panel, the welcome and the settings windows";
 }
 
+// A left click on the tray icon opens the panel and draws the icon as pressed until the panel
+// closes, whichever way it closes.
+TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
+    launch();
+    StatusItemController& item = *delegate->statusItem();
+    auto& tray = *item.findChild<QSystemTrayIcon*>();
+    const auto image = [](const QIcon& icon) { return icon.pixmap(QSize(22, 22)).toImage(); };
+    const QImage plain = image(tray.icon());
+    ASSERT_FALSE(plain.isNull());
+    Q_EMIT tray.activated(QSystemTrayIcon::Trigger);
+    PanelController& panel = delegate->panel()->panel();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_TRUE(item.isHighlighted());
+    EXPECT_NE(image(tray.icon()), plain);
+    QTest::keyClick(panel.window(), Qt::Key_Escape);
+    ASSERT_FALSE(panel.isVisible());
+    EXPECT_FALSE(item.isHighlighted());
+    EXPECT_EQ(image(tray.icon()), plain);
+}
+
 // The General tab shows what the launch found: the stored shortcut, and that it could not be
 // grabbed (there is no X11 here); keep-awake switched on but refused by the system (there is no
 // bus here) says so too.

@@ -69,6 +69,7 @@ TEST_F(TrayPlaceX11Test, LaunchURLWaitsForTheIconsPlace) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return empty.panel.isVisible(); }, 20000))
         << "the URL was never carried out";
     EXPECT_EQ(placed.count(), 1);
+    EXPECT_FALSE(wait.trayMissing()) << "the tray came during the wait";
     const QRect anchor = item.anchor();
     ASSERT_FALSE(anchor.isEmpty());
     const QRect frame = empty.panel.window()->geometry();
@@ -86,6 +87,7 @@ TEST_F(TrayPlaceX11Test, WithoutATrayHostTheLaunchGoesOnAfterTheLimit) {
     QSignalSpy ready(&wait, &TrayPlaceWait::ready);
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_TRUE(item.anchor().isEmpty());
+    EXPECT_TRUE(wait.trayMissing());
     const auto messages = lines.finish();
     EXPECT_EQ(std::count(messages.begin(), messages.end(),
                          "tray icon not placed after 200 ms: the panel opens without it"),

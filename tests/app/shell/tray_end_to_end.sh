@@ -22,8 +22,6 @@ e2e_in_netns e2e "$@"
 e2e_start_display 1024x1000
 e2e_start_session_bus
 
-e2e_start_tray_host
-
 work=$e2e_work
 mkdir -p "$work/data" "$work/config" "$work/run" "$work/home"
 chmod 700 "$work/run"
@@ -47,12 +45,16 @@ e2e_output=$err
 run 2>"$err" &
 first=$!
 e2e_pids+=($first)
+# The tray host comes only once the program has started, as on a desktop whose panel starts
+# late: the icon still docks, and the program does not claim there is no tray.
+e2e_wait_line "$err" "started; log" || e2e_fail "the program did not start"
+e2e_start_tray_host
 e2e_wait "$e2e_limit" sh -c "[ \"\$(sqlite3 -readonly '$log' 'select count(*) from samples')\" -ge 1 ]" ||
     e2e_fail "no sample was written"
 [[ $(query "select kind from events order by id limit 1") == launch ]] || e2e_fail "no launch event"
-grep -q "no system tray is available" "$err" && e2e_fail "the tray icon did not appear"
-
 e2e_wait "$e2e_limit" e2e_icon_shown || e2e_fail "no tray icon window"
+e2e_wait_line "$err" "tray icon placed at" || e2e_fail "the tray icon was never placed"
+grep -q "no system tray is available" "$err" && e2e_fail "said there was no tray, yet one came"
 x=$(e2e_icon_geometry "Absolute upper-left X:")
 y=$(e2e_icon_geometry "Absolute upper-left Y:")
 icon_h=$(e2e_icon_geometry "Height:")

@@ -57,11 +57,11 @@ TEST(DayHeatmapTest, IncidentsCountOnTheDaysTheyFallIn) {
          closedIncident(IncidentKind::outage, june5 - hour, june5 + hour),
          {hour, hour},
          {1, 1}},
-        // Ending at midnight is touching the next day, not happening on it.
+        // Still on as the day began: counted on it, with no seconds.
         {"ends at midnight",
          closedIncident(IncidentKind::outage, june5 - hour, june5),
          {hour, 0},
-         {1, 0}},
+         {1, 1}},
         {"instant-long at midnight",
          closedIncident(IncidentKind::outage, june5, june5),
          {0, 0},
