@@ -13,10 +13,10 @@
 
 namespace skelvane {
 
-// The monitoring engine's services as fakes a test drives: the clock reads `now`, the engine
-// sleeps on `scheduler` until turn() fires it, and the prober answers a good cycle, or one with
-// the provider down while `failing` is set. Keeps the fakes it hands out, so it must outlive the
-// engine (a fixture's base, or a member before the engine).
+// The monitoring engine's services as fakes a test drives: the clocks read `now` and `sinceBoot`,
+// the engine sleeps on `scheduler` until turn() fires it, and the prober answers a good cycle, or
+// one with the provider down while `failing` is set. Keeps the fakes it hands out, so it must
+// outlive the engine (a fixture's base, or a member before the engine).
 class EngineRig {
 public:
     EngineRig() {
@@ -29,6 +29,7 @@ public:
     MonitorEngine::Services engineServices() {
         MonitorEngine::Services services;
         services.clock = [this] { return now; };
+        services.sinceBoot = [this] { return sinceBoot; };
         services.routingNow = [this] { return routing; };
         auto fakePath = std::make_unique<FakePath>();
         path = fakePath.get();
@@ -56,6 +57,7 @@ public:
     void turn(double extra = 0) {
         ASSERT_TRUE(scheduler && scheduler->pending) << "no turn scheduled";
         now += *scheduler->delay + extra;
+        sinceBoot += *scheduler->delay + extra;
         auto fire = std::move(scheduler->pending);
         scheduler->pending = nullptr;
         fire();
@@ -70,6 +72,8 @@ public:
     }
 
     Instant now = 1'700'000'000;
+    // The boot clock: moves with every turn, and never when a test steps `now` alone.
+    double sinceBoot = 1'000;
     bool failing = false;
     RoutingInfo routing{"192.168.1.1", "eth0", {"192.168.1.1"}};
     std::map<std::string, std::string> wifiNames; // interface → network name

@@ -67,7 +67,7 @@ int writePDF(CommandOutput& output, AppSettings& settings, const AppEnvironment&
     } catch (const std::exception& error) {
         printer->cancel();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return output.fail(std::string("could not read the log: ") + error.what(), 1);
+        return output.fail("could not read the log: " + LogStoreError::inWords(error), 1);
     }
     ReportExporter::printPDF(*printer, ReportExporter::printDocument(*model));
     loop.exec();
@@ -125,7 +125,7 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
     try {
         model = readModel(settings, environment, period, now);
     } catch (const std::exception& failure) {
-        return output.fail(std::string("could not read the log: ") + failure.what(), 1);
+        return output.fail("could not read the log: " + LogStoreError::inWords(failure), 1);
     }
     // Not csvURLs: the incidents go to the very file named.
     const fs::path hourly = location.parent_path() / (location.stem().string() + " hourly.csv");

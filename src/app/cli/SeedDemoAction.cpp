@@ -67,7 +67,7 @@ int seedDemo(CommandOutput& output, const std::string& path, Instant now, const 
         LogStore store(location);
         DemoData::write(store, now, *calendar);
     } catch (const std::exception& failure) {
-        return output.fail(std::string("could not write demo data: ") + failure.what(), 1);
+        return output.fail("could not write demo data: " + LogStoreError::inWords(failure), 1);
     }
     output.printLine("demo data written to " + location.string());
     return 0;

@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +19,10 @@ namespace {
 CycleSample suppressedSample(Instant time, Suppression reason) {
     return CycleSample{time, true, std::nullopt, {}, std::nullopt, std::nullopt, reason};
 }
+
+// A wall clock that falls behind the boot clock by more than this stepped back; less is the
+// jitter of reading two clocks, or a small correction.
+constexpr double backwardStepAllowance = 2;
 
 std::string orDash(const std::optional<std::string>& text) {
     return text.value_or("-");
@@ -184,6 +189,15 @@ void MonitorEngine::turn() {
 
 void MonitorEngine::cycle() {
     const Instant now = m_services.clock();
+    const std::optional<double> stepBack = backwardStep(now, m_services.sinceBoot());
+    if (stepBack) {
+        // Settle times and the lookup schedule keep their length on the new time.
+        for (std::optional<Instant>* at : {&m_wokeAt, &m_networkChangedAt, &m_lastLookupAt}) {
+            if (*at) {
+                **at -= *stepBack;
+            }
+        }
+    }
     RoutingInfo newRouting = m_services.routingNow();
     const bool routeChanged = newRouting.gateway != m_routing.gateway ||
                               newRouting.primaryInterface != m_routing.primaryInterface;
@@ -197,7 +211,7 @@ void MonitorEngine::cycle() {
         recordContext();
     }
 
-    const std::optional<Suppression> reason = suppression(now);
+    const std::optional<Suppression> reason = suppression(now, stepBack.has_value());
     if (!reason) {
         // What the routing change wrote need not wait for the measurement.
         commitWrites();
@@ -213,14 +227,34 @@ void MonitorEngine::cycle() {
             });
         return;
     }
-    if (*reason == Suppression::clockGap) {
+    if (*reason == Suppression::clockGap && stepBack) {
+        // Stored times only move forward: what is open ends at the last check, and the
+        // suppressed cycle starts again from the new time.
+        const std::string back = std::to_string(std::lround(*stepBack));
+        Log::debug([&] {
+            return "wall clock stepped back " + back +
+                   " s: the monitored span and any open incident end at the last check";
+        });
+        log(MonitorEvent::Kind::clockGap, "clock stepped back " + back + " s");
+    } else if (*reason == Suppression::clockGap) {
         log(MonitorEvent::Kind::clockGap,
             std::to_string(std::lround(now - *m_lastCycleAt)) + " s since the last check");
     }
     finishCycle(suppressedSample(now, *reason));
 }
 
-std::optional<Suppression> MonitorEngine::suppression(Instant now) const {
+std::optional<double> MonitorEngine::backwardStep(Instant now, double sinceBoot) const {
+    if (!m_lastCycleAt || !m_lastCycleSinceBoot) {
+        return std::nullopt;
+    }
+    const double back = (sinceBoot - *m_lastCycleSinceBoot) - (now - *m_lastCycleAt);
+    if (back > backwardStepAllowance || now < *m_lastCycleAt) {
+        return std::max(back, *m_lastCycleAt - now);
+    }
+    return std::nullopt;
+}
+
+std::optional<Suppression> MonitorEngine::suppression(Instant now, bool steppedBack) const {
     if (m_isPaused) {
         return Suppression::paused;
     }
@@ -237,7 +271,8 @@ std::optional<Suppression> MonitorEngine::suppression(Instant now) const {
     if (m_speedTestRunning) {
         return Suppression::speedTest;
     }
-    if (m_lastCycleAt && now - *m_lastCycleAt > m_nextIntervalBefore + m_timing.gapAllowance) {
+    if (m_lastCycleAt &&
+        (steppedBack || now - *m_lastCycleAt > m_nextIntervalBefore + m_timing.gapAllowance)) {
         return Suppression::clockGap;
     }
     return std::nullopt;
@@ -247,6 +282,7 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     m_lossWindow.observe(sample);
     const CycleState state = CycleClassifier::classify(sample, m_thresholds, m_lossWindow.share());
     m_lastCycleAt = m_services.clock();
+    m_lastCycleSinceBoot = m_services.sinceBoot();
 
     m_lastSample = sample;
     Q_EMIT lastSampleChanged();

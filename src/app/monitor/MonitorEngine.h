@@ -66,6 +66,8 @@ public:
     // What the engine reads from and waits on. `live()` gives the real ones; tests pass fakes.
     struct Services {
         Clock clock;
+        // Seconds that only move forward, through suspend too: shows the wall clock stepped back.
+        std::function<double()> sinceBoot;
         RoutingNow routingNow;
         std::unique_ptr<PathWatching> path;
         std::unique_ptr<Scheduler> scheduler;
@@ -135,7 +137,11 @@ private:
     void turn();
     void cycle();
     void finishCycle(CycleSample sample);
-    std::optional<Suppression> suppression(Instant now) const;
+    // `steppedBack`: the wall clock went back since the last cycle.
+    std::optional<Suppression> suppression(Instant now, bool steppedBack) const;
+    // How far the wall clock went back since the last cycle, judged by the boot clock; absent
+    // when it did not.
+    std::optional<double> backwardStep(Instant now, double sinceBoot) const;
     void apply(const std::vector<TrackerEvent>& events);
     // Closes the open incident and the monitored span: from now on nothing is watched.
     void stopTracking();
@@ -182,6 +188,8 @@ private:
     bool m_logWritesFailing = false;
     std::optional<std::int64_t> m_spanKey;
     std::optional<Instant> m_lastCycleAt;
+    // The boot clock when m_lastCycleAt was read.
+    std::optional<double> m_lastCycleSinceBoot;
     bool m_asleep = false;
     std::optional<Instant> m_wokeAt;
     std::optional<Instant> m_networkChangedAt;

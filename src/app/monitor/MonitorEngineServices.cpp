@@ -10,6 +10,7 @@ namespace skelvane {
 MonitorEngine::Services MonitorEngine::Services::live() {
     Services services;
     services.clock = systemNow;
+    services.sinceBoot = bootClockNow;
     services.routingNow = [] { return RoutingInfo::current(); };
     services.path = std::make_unique<PathWatcher>();
     services.scheduler = std::make_unique<BootClockScheduler>();

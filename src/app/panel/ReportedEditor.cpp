@@ -54,7 +54,7 @@ bool ReportedEditor::save() {
             return false;
         }
     } catch (const std::exception& error) {
-        setMessage(couldNotSave + QString::fromStdString(error.what()));
+        setMessage(couldNotSave + QString::fromStdString(LogStoreError::inWords(error)));
         return false;
     }
     m_savedReported = at;

@@ -134,7 +134,7 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
                 }
                 return ReportExporter::printDocument(model);
             } catch (const std::exception& error) {
-                return std::string(error.what());
+                return LogStoreError::inWords(error);
             }
         },
         [this, csvFiles](Prepared prepared) {

@@ -9,13 +9,15 @@
 
 namespace skelvane {
 
-void keepDamagedFile(const std::string& file) {
+std::string keepDamagedFile(const std::string& file) {
     const std::string first = file + ".damaged-" + std::to_string(std::time(nullptr));
     for (int copy = 1;; ++copy) {
         const std::string kept = copy == 1 ? first : first + "-" + std::to_string(copy);
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0 ||
-            errno == ENOENT) {
-            return;
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+            return kept;
+        }
+        if (errno == ENOENT) {
+            return {};
         }
         if (errno != EEXIST) {
             throw std::runtime_error("cannot move aside the damaged " + file + ": " +

@@ -246,8 +246,19 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
     try {
         const AppEnvironment& environment = m_services.environment;
         const auto& scratch = environment.debug.database;
-        return std::make_unique<LogStore>(scratch ? checkedScratchLog(*scratch)
-                                                  : LogStore::defaultURL(environment.paths));
+        LogStore::Opened opened = LogStore::openKeepingDamaged(
+            scratch ? checkedScratchLog(*scratch) : LogStore::defaultURL(environment.paths));
+        if (!opened.keptAs.empty()) {
+            // No anchor: see below.
+            tellDamagedLogKept(opened.keptAs, QRect());
+        }
+        opened.store->onDamagedLogKept([this](const std::string& keptAs) {
+            // From the thread that writes the log.
+            QMetaObject::invokeMethod(
+                this, [this, keptAs] { tellDamagedLogKept(keptAs, m_statusItem->anchor()); },
+                Qt::QueuedConnection);
+        });
+        return std::move(opened.store);
     } catch (const std::exception& error) {
         if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);
             storeError && storeError->kind() == LogStoreError::Kind::locked) {
@@ -269,6 +280,14 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
         m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
         return LogStore::inMemory();
     }
+}
+
+void AppDelegate::tellDamagedLogKept(const std::string& keptAs, const QRect& anchor) {
+    const QString text = QString::fromUtf8(ShellTexts::logDamagedPrefix) +
+                         QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +
+                         QString::fromUtf8(ShellTexts::logDamagedSuffix);
+    m_toast->show(text, ShellTexts::logNotOpenedSymbol, anchor);
+    m_statusItem->setLogNotKept(text);
 }
 
 void AppDelegate::closeIncidentsLeftOpen(LogStore& store) {

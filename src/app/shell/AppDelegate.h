@@ -87,6 +87,9 @@ public:
 
 private:
     std::unique_ptr<LogStore> openStore();
+    // Says once (toast) and for the rest of the run (tool tip) that the damaged log was kept
+    // aside under this name and a new one started.
+    void tellDamagedLogKept(const std::string& keptAs, const QRect& anchor);
     void closeIncidentsLeftOpen(LogStore& store);
     void startMonitor(LogStore& store);
     void followSettings();

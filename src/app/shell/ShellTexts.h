@@ -5,6 +5,9 @@ namespace skelvane::ShellTexts {
 
 inline constexpr const char* logNotOpened = "Skelvane could not open its log";
 inline constexpr const char* logNotOpenedSymbol = "exclamationmark.triangle.fill";
+// "Skelvane's log was damaged: it is kept as <file name> and a new log was started".
+inline constexpr const char* logDamagedPrefix = "Skelvane's log was damaged: it is kept as ";
+inline constexpr const char* logDamagedSuffix = " and a new log was started";
 // "Skelvane <version> is available", the version as the update feed gives it.
 inline constexpr const char* updateAvailablePrefix = "Skelvane ";
 inline constexpr const char* updateAvailableSuffix = " is available";

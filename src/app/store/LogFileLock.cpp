@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -40,6 +41,13 @@ LogFileLock::~LogFileLock() {
     if (m_fd >= 0) {
         ::close(m_fd); // closing the only descriptor releases the lock
     }
+}
+
+bool LogFileLock::isAt(const std::filesystem::path& path) const {
+    struct stat held {};
+    struct stat there {};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &there) == 0 &&
+           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
 LogFileLock::LogFileLock(LogFileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}

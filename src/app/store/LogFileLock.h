@@ -17,6 +17,8 @@ public:
     LogFileLock(LogFileLock&& other) noexcept;
     LogFileLock& operator=(LogFileLock&& other) noexcept;
     LogFileLock(const LogFileLock&) = delete;
+    // True when the file this lock holds is the one at the path still (not removed or replaced).
+    bool isAt(const std::filesystem::path& path) const;
     LogFileLock& operator=(const LogFileLock&) = delete;
 
 private:

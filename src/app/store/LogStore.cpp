@@ -6,6 +6,8 @@
 #include "store/LogStoreError.h"
 #include "store/StateCountsText.h"
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -26,8 +28,9 @@ constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
 // period measured the same on 1, 2 and 4 KiB pages.
 constexpr int newLogPageSize = 1024;
 
-// Creates each missing folder of the path, readable by the owner only.
-void makeFolders(const std::filesystem::path& folder) {
+} // namespace
+
+void LogStore::makeFolders(const std::filesystem::path& folder) {
     std::filesystem::path current;
     for (const auto& part : folder) {
         current /= part;
@@ -44,6 +47,8 @@ void makeFolders(const std::filesystem::path& folder) {
                                 (error ? error.message() : "it is not a folder"));
     }
 }
+
+namespace {
 
 std::optional<std::int64_t> routerCount(const CycleSample& sample, std::int64_t PingStats::*count) {
     if (!sample.gateway) {
@@ -76,8 +81,15 @@ LogStore::LogStore(const std::filesystem::path& path)
     // before anything is written.
     m_lock = LogFileLock(path.string() + ".lock");
     try {
-        configure(true);
+        if (const std::string check = m_db.quickCheck(); check != "ok") {
+            throw LogStoreError(LogStoreError::Kind::open, "it fails its check: " + check,
+                                SQLITE_CORRUPT);
+        }
+        configure(m_db, true);
     } catch (const LogStoreError& error) {
+        // Left as it was: a damaged log's write-ahead log is kept with it, not checkpointed
+        // into it.
+        m_db.leaveFilesOnClose();
         // A file that cannot be brought up to date or set up for logging is no usable log.
         throw LogStoreError(LogStoreError::Kind::open,
                             "could not open the log database " + path.string() + ": " +
@@ -88,7 +100,7 @@ LogStore::LogStore(const std::filesystem::path& path)
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
-    configure(false);
+    configure(m_db, false);
 }
 
 std::unique_ptr<LogStore> LogStore::openForReading(const std::filesystem::path& path) {
@@ -119,29 +131,29 @@ std::unique_ptr<LogStore> LogStore::inMemory() {
     return std::unique_ptr<LogStore>(new LogStore(SqliteDatabase::openInMemory()));
 }
 
-void LogStore::configure(bool onFile) {
-    m_db.setBusyTimeout(busyTimeoutMs);
-    m_db.execute("PRAGMA foreign_keys = ON");
+void LogStore::configure(SqliteDatabase& db, bool onFile) {
+    db.setBusyTimeout(busyTimeoutMs);
+    db.execute("PRAGMA foreign_keys = ON");
     // Every commit reaches the disk before the call returns: a logged cycle is evidence.
-    m_db.execute("PRAGMA synchronous = FULL");
+    db.execute("PRAGMA synchronous = FULL");
     // Only a file with no pages yet takes it; an older log keeps the page size it has.
-    m_db.execute("PRAGMA page_size = " + std::to_string(newLogPageSize));
+    db.execute("PRAGMA page_size = " + std::to_string(newLogPageSize));
     // Migrate before switching the journal mode, so that a file that fails to migrate keeps the
     // header it had.
-    LogSchema::migrator().migrate(m_db);
+    LogSchema::migrator().migrate(db);
     if (onFile) {
         // Write-ahead logging: a commit appends to the log instead of rewriting pages in place,
         // readers in other processes never block the writer, and a crash at any point leaves
         // the last committed state.
-        const std::string mode = m_db.queryText("PRAGMA journal_mode = WAL");
+        const std::string mode = db.queryText("PRAGMA journal_mode = WAL");
         if (mode != "wal") {
             Log::debug([&] { return "log store: write-ahead log unavailable, journal " + mode; });
         }
-        m_db.execute("PRAGMA journal_size_limit = " + std::to_string(journalSizeLimitBytes));
+        db.execute("PRAGMA journal_size_limit = " + std::to_string(journalSizeLimitBytes));
     }
     // From here on the store waits for other processes' locks itself, without holding its own
     // lock meanwhile, and the engine's writes do not wait at all (see access and submit).
-    m_db.setBusyTimeout(0);
+    db.setBusyTimeout(0);
 }
 
 void LogStore::insertSample(SqliteDatabase& db, const CycleSample& sample, CycleState state) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,19 @@ public:
     static std::unique_ptr<LogStore> openForReading(const std::filesystem::path& path);
     // An empty store with the same schema that vanishes with the object.
     static std::unique_ptr<LogStore> inMemory();
+    // Opens the log as the constructor does, except that a damaged log (not a database, or
+    // failing SQLite's quick check) is kept aside under a damaged name, with its write-ahead
+    // log, and a new log is started at the path. `keptAs`: that name, or empty.
+    struct Opened {
+        std::unique_ptr<LogStore> store;
+        std::string keptAs;
+    };
+    static Opened openKeepingDamaged(const std::filesystem::path& path);
+    // Called, on the thread that writes, each time a damaged log was kept aside while running
+    // and a new one started, with the name it is kept under.
+    void onDamagedLogKept(std::function<void(const std::string& keptAs)> handler) {
+        m_damagedLogKept = std::move(handler);
+    }
 
     LogStore(const LogStore&) = delete;
     LogStore& operator=(const LogStore&) = delete;
@@ -78,7 +92,8 @@ public:
     // (the units wait in memory instead) unless `waitForLock`; a unit that fails for any reason
     // waits too, and beyond `maxWaiting` units the oldest is given up. Before writing, a log file
     // kept on disk is checked to be the one at its path still: one deleted, moved away or
-    // replaced there is mended first (see mendLog). Never throws.
+    // replaced there, or found damaged by a read or a write, is mended first (see mendLog).
+    // Never throws.
     Backlog submit(LogWrites unit, bool waitForLock = false);
     // Units that may wait in memory: two hours of cycles at the shortest interval.
     static constexpr std::size_t maxWaiting = 3600;
@@ -138,7 +153,9 @@ private:
     explicit LogStore(SqliteDatabase db);
     struct Reading {};
     LogStore(SqliteDatabase db, Reading) : m_db(std::move(db)) {}
-    void configure(bool onFile);
+    static void configure(SqliteDatabase& db, bool onFile);
+    // Creates each missing folder of the path, readable by the owner only.
+    static void makeFolders(const std::filesystem::path& folder);
 
     // Runs the body in one transaction under the store's lock, committing when it returns. A
     // write lock another process holds is waited for, up to a limit, with the store's lock let
@@ -169,13 +186,28 @@ private:
         }
     }
     template <typename Body> auto write(Body&& body) {
-        return access(SqliteTransaction::Mode::write, std::forward<Body>(body));
+        return noticingDamage(
+            [&] { return access(SqliteTransaction::Mode::write, std::forward<Body>(body)); });
     }
     template <typename Body> auto read(Body&& body) const {
-        return access(SqliteTransaction::Mode::read, std::forward<Body>(body));
+        return noticingDamage(
+            [&] { return access(SqliteTransaction::Mode::read, std::forward<Body>(body)); });
+    }
+    // Runs the call; a failure that shows the log damaged has the next submit mend it.
+    template <typename Call> auto noticingDamage(Call&& call) const {
+        try {
+            return call();
+        } catch (const LogStoreError& error) {
+            if (isDamage(error)) {
+                m_damaged = true;
+            }
+            throw;
+        }
     }
 
     static bool isBusy(const LogStoreError& error);
+    // SQLite found the file corrupt, or no database.
+    static bool isDamage(const LogStoreError& error);
     static void pauseForLock();
     // Tries of a waiting write, a pause apart: about five seconds in all.
     static constexpr int busyAttempts = 100;
@@ -184,10 +216,22 @@ private:
     // the first failure, and then every unit still waits.
     void writeWaiting();
     void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, std::int64_t>& written);
-    // The file at the path is no longer the open log (deleted, moved away, replaced): copies the
-    // open connection into a new file there, keeps what stood there aside as damaged, and goes on
-    // with a connection on the new file. Throws when that fails; the old connection then stays.
-    void mendLog();
+    // Puts a new log at the path and goes on there: after the file at the path stopped being the
+    // open log (deleted, moved away, replaced) or the open log was found `damaged`. The new log
+    // holds every row the open connection can still read; whatever stood at the path that may
+    // hold other rows is kept aside under a damaged name. The new connection is opened and set
+    // up before the old one is closed: when anything fails this throws and the store goes on
+    // with the old connection, to try again at the next submit.
+    void mendLog(bool damaged);
+    // Copies every table the open connection can read into a new log file (a damaged log, whose
+    // pages cannot be copied as they are).
+    void salvageInto(const std::string& file);
+    // Keeps the log at the path aside with its write-ahead and rollback journals, which hold
+    // rows too, and removes its shared-memory file, which holds none. Returns the kept name.
+    static std::string keepDamagedLog(const std::string& path);
+    // The open log was moved away: brings the moved file up to date, unless another program
+    // has it open (its view of the file would break).
+    void checkpointMovedLog();
     std::optional<FileIdentity> identityAtPath() const;
 
     // The statements of the writes, shared by single writes and units.
@@ -217,6 +261,12 @@ private:
     // one opened for reading.
     std::string m_path;
     std::optional<FileIdentity> m_identity;
+    // A mended log put at the path whose connection could not be set up: the next mend replaces
+    // it without keeping it aside (it holds nothing the open connection lacks).
+    std::optional<FileIdentity> m_unfinishedMend;
+    // A read or a write found the log damaged; the next submit mends it.
+    mutable std::atomic<bool> m_damaged = false;
+    std::function<void(const std::string&)> m_damagedLogKept;
     std::deque<LogWrites> m_waiting;
     std::uint64_t m_dropped = 0;
     // The row ids of the keys whose rows are written.

@@ -1,15 +1,12 @@
 #include "store/LogStore.h"
 
 #include "debug/Log.h"
-#include "settings/DamagedFile.h"
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -18,6 +15,11 @@ namespace skelvane {
 bool LogStore::isBusy(const LogStoreError& error) {
     const int primary = error.sqliteCode() & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool LogStore::isDamage(const LogStoreError& error) {
+    const int primary = error.sqliteCode() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 void LogStore::pauseForLock() {
@@ -48,12 +50,18 @@ LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
         });
     }
     std::string error;
+    bool damageMet = false;
     for (int attempt = 0;; ++attempt) {
         try {
             writeWaiting();
             break;
         } catch (const LogStoreError& failure) {
             error = failure.what();
+            // The rows go to a mended log at once; once only, in case the new log fails too.
+            if (isDamage(failure) && !std::exchange(damageMet, true)) {
+                m_damaged = true;
+                continue;
+            }
             if (!waitForLock || !isBusy(failure) || attempt >= busyAttempts) {
                 break;
             }
@@ -72,8 +80,9 @@ void LogStore::writeWaiting() {
     if (m_waiting.empty()) {
         return;
     }
-    if (m_identity && identityAtPath() != m_identity) {
-        mendLog();
+    // Only a log kept on disk can be put anew at its path.
+    if (m_identity && (m_damaged || identityAtPath() != m_identity)) {
+        mendLog(m_damaged);
     }
     // Everything waiting goes in one transaction: after a long wait, one commit (and one sync)
     // instead of one per cycle. Keys take their row ids only once that is committed.
@@ -130,38 +139,6 @@ void LogStore::writeUnit(const LogWrites& unit,
     for (const Blip& blip : unit.blips) {
         insertBlip(m_db, blip);
     }
-}
-
-void LogStore::mendLog() {
-    Log::debug([&] {
-        return "log store: " + m_path +
-               " is no longer the open log (deleted, moved or replaced); writing it anew from "
-               "the open connection";
-    });
-    // The copy is made beside the log, so that it can be renamed into place.
-    const std::string copy = m_path + ".mending";
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-        std::remove((copy + suffix).c_str());
-    }
-    {
-        SqliteDatabase destination = SqliteDatabase::openFile(copy);
-        m_db.backupTo(destination);
-    }
-    keepDamagedFile(m_path);
-    if (std::rename(copy.c_str(), m_path.c_str()) != 0) {
-        throw LogStoreError(LogStoreError::Kind::open, "could not put the mended log in place at " +
-                                                           m_path + ": " + std::strerror(errno));
-    }
-    // Closing the last connection to the old file checkpoints into it and deletes its
-    // write-ahead log and shared-memory files at the path; those must never meet the new file.
-    m_db.close();
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        keepDamagedFile(m_path + suffix);
-    }
-    m_db = SqliteDatabase::openFile(m_path);
-    configure(true);
-    m_identity = identityAtPath();
-    Log::debug([&] { return "log store: the log at " + m_path + " is mended"; });
 }
 
 } // namespace skelvane

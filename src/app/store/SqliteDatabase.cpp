@@ -51,6 +51,8 @@ SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
     try {
         database.queryText("SELECT count(*) FROM sqlite_master");
     } catch (const LogStoreError& error) {
+        // Closing would otherwise delete a write-ahead log beside it that it cannot use.
+        database.leaveFilesOnClose();
         throw LogStoreError(LogStoreError::Kind::open,
                             "could not open the log database " + shownName + ": " + error.what(),
                             error.sqliteCode());
@@ -98,8 +100,9 @@ SqliteDatabase SqliteDatabase::openInMemory() {
                 "in memory");
 }
 
+// A connection that cannot close at once (a statement still open) closes with that statement.
 SqliteDatabase::~SqliteDatabase() {
-    sqlite3_close(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
@@ -107,7 +110,7 @@ SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
-        sqlite3_close(m_db);
+        sqlite3_close_v2(m_db);
         m_db = std::exchange(other.m_db, nullptr);
     }
     return *this;
@@ -120,7 +123,40 @@ void SqliteDatabase::checkOpen() const {
 }
 
 void SqliteDatabase::close() {
-    sqlite3_close(std::exchange(m_db, nullptr));
+    sqlite3* db = std::exchange(m_db, nullptr);
+    if (const int code = sqlite3_close(db); code != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(db);
+        // A statement still open keeps the connection; it goes with that statement.
+        sqlite3_close_v2(db);
+        throw LogStoreError(LogStoreError::Kind::database,
+                            "could not close the log database: " + reason, code);
+    }
+}
+
+bool SqliteDatabase::checkpoint() {
+    checkOpen();
+    int walFrames = 0;
+    int moved = 0;
+    const int code =
+        sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, &walFrames, &moved);
+    if (code == SQLITE_BUSY) {
+        return false;
+    }
+    if (code != SQLITE_OK) {
+        throw LogStoreError(LogStoreError::Kind::database,
+                            std::string("could not checkpoint the log: ") + sqlite3_errmsg(m_db),
+                            sqlite3_extended_errcode(m_db));
+    }
+    return walFrames == moved;
+}
+
+std::string SqliteDatabase::quickCheck() {
+    return queryText("PRAGMA quick_check(1)");
+}
+
+void SqliteDatabase::leaveFilesOnClose() {
+    checkOpen();
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 void SqliteDatabase::backupTo(SqliteDatabase& destination) {

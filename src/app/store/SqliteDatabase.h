@@ -44,7 +44,16 @@ public:
 
     // Copies the whole database, as this connection sees it, over the other connection's.
     void backupTo(SqliteDatabase& destination);
-    // Closes the connection now; every later use fails with LogStoreError (database).
+    // Moves every committed page of the write-ahead log into the database file and empties the
+    // write-ahead log. Returns false when a reader kept part of it from being moved.
+    bool checkpoint();
+    // "ok", or what SQLite's quick integrity check found wrong first.
+    std::string quickCheck();
+    // From now on closing the connection neither checkpoints nor deletes the write-ahead log
+    // and shared-memory files by their names: files that now belong to another database.
+    void leaveFilesOnClose();
+    // Closes the connection now; every later use fails with LogStoreError (database). Throws
+    // LogStoreError when SQLite could not close it at once (it then closes once it can).
     void close();
 
     std::int64_t lastInsertRowId() const;

@@ -6,6 +6,7 @@
 #include "model/IncidentKind.h"
 #include "model/Instant.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,8 +25,9 @@ struct Incident {
     StateCounts stateCounts; // failing cycles per state
 
     bool isOpen() const { return !end.has_value(); }
-    // end - start once closed, else lastFailing - start (grows with failures, not the clock).
-    double duration() const { return (end ? *end : lastFailing) - start; }
+    // end - start once closed, else lastFailing - start (grows with failures, not the clock);
+    // never below 0 (older logs hold ends before starts from a wall clock set back).
+    double duration() const { return std::max(0.0, (end ? *end : lastFailing) - start); }
     // Computed from the dominant failing state on every read; never stored.
     Fault fault() const;
 

@@ -24,7 +24,8 @@ ReportModel::makeIncidentRows(const ReportInput& input, const WorkingDays* worki
     std::vector<IncidentRow> rows;
     for (const StoredIncident& stored : input.incidents) {
         const Incident& incident = stored.incident;
-        const Instant end = incident.end.value_or(incident.lastFailing);
+        // An older program could store an end before the start (a wall clock set back).
+        const Instant end = std::max(incident.start, incident.end.value_or(incident.lastFailing));
         if (!(incident.start < period.end && end >= period.start)) {
             continue;
         }

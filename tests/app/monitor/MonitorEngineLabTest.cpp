@@ -25,6 +25,7 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
     lab->inClient([&] {
         MonitorEngine::Services services;
         services.clock = systemNow;
+        services.sinceBoot = bootClockNow;
         services.routingNow = [] { return RoutingInfo{"198.51.100.2", "c0", {"203.0.113.1"}}; };
         services.path = std::make_unique<PathWatcher>();
         services.scheduler = std::make_unique<BootClockScheduler>();

@@ -238,6 +238,44 @@ TEST_F(MonitorEngineTest, ClockGapIsNotMeasured) {
     EXPECT_EQ(engine->lastSample()->suppression, std::nullopt) << "exactly at the allowance";
 }
 
+// The wall clock set back an hour during an outage: the outage and the span end at the last
+// check, and monitoring starts again at the new time; no row ends before it starts.
+TEST_F(MonitorEngineTest, AWallClockSteppedBackEndsWhatIsOpenAtTheLastCheck) {
+    engine->start();
+    turn();
+    now -= 1; // a small correction is no step
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, std::nullopt);
+    failing = true;
+    turns(3);
+    ASSERT_TRUE(engine->openIncident());
+    const Instant lastCheck = now;
+
+    now -= 3600;
+    turn();
+    EXPECT_EQ(engine->lastSample()->suppression, Suppression::clockGap);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].endReason, IncidentEnd::monitoringStopped);
+    EXPECT_EQ(closed[0].end, lastCheck);
+    const auto gaps = eventsOf(Kind::clockGap);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].detail, "clock stepped back 3600 s");
+    const Instant restart = now;
+
+    turns(4);
+    ASSERT_TRUE(engine->openIncident());
+    EXPECT_GT(engine->openIncident()->start, restart);
+    for (const StoredIncident& stored : store->incidents(all)) {
+        EXPECT_LE(stored.incident.start, stored.incident.end.value_or(stored.incident.lastFailing));
+    }
+    // In time order: the new span comes first.
+    const std::vector<TimeSpan> spans = store->spans(all);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_GT(spans[0].start, restart);
+    EXPECT_EQ(spans[0].end, now);
+    EXPECT_EQ(spans[1].end, lastCheck);
+}
+
 // After a failing verdict the next sleep is short and the one after the recovery long again; the
 // gap test of the cycle after that long sleep must allow for it.
 TEST_F(MonitorEngineTest, LongIntervalAfterAFailingVerdictIsNoClockGap) {

@@ -105,7 +105,7 @@ TEST(ReportedEditorTest, Save) {
         {"the log cannot be written", start + 500, "ref 7",
          [](ReportedEditor& e) { e.setNote("ref 8"); },
          [](Log& log) { log.sql("DROP TABLE incidents"); }, false, start + 500, std::nullopt,
-         "ref 8", "Could not save: no such table: incidents"},
+         "ref 8", "Could not save: the log could not be read or written"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "report/ReportExportController.h"
 
+#include "DamagedLog.h"
 #include "FakeSaveChooser.h"
 #include "ScopedEnvironment.h"
 #include "settings/AppSettings.h"
@@ -324,6 +325,23 @@ TEST_F(ReportExportControllerTest, AFailureBeforeThePrintStopsThePrinterStartedA
     EXPECT_TRUE(files().empty());
     QTest::qWait(200);
     EXPECT_EQ(finished.size(), 1);
+}
+
+TEST_F(ReportExportControllerTest, ADamagedLogIsSaidInWordsWithoutSQL) {
+    const fs::path damaged = (dir.filePath("damaged.sqlite")).toStdString();
+    {
+        LogStore writer(damaged);
+        writer.record(CycleSample{now - 60, true, std::nullopt, {}, true, std::nullopt, {}},
+                      CycleState::ok);
+    }
+    test::damageTable(damaged, "samples");
+    log = LogStore::openForReading(damaged);
+    QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    exportTo("r.pdf");
+    ASSERT_TRUE(finished.wait(60'000));
+    ASSERT_TRUE(controller().alert());
+    EXPECT_EQ(controller().alert()->informativeText().toStdString(), "the log is damaged");
+    controller().alert()->close();
 }
 
 // The log is read and laid out off the main thread: its event loop (cycles, clicks) keeps

@@ -379,6 +379,23 @@ TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
 }
 
+TEST_F(AppDelegateTest, ADamagedLogIsKeptAsideAndANewOneStartedInItsPlace) {
+    const std::filesystem::path log = environment.paths.logFile();
+    std::filesystem::create_directories(log.parent_path());
+    std::ofstream(log) << "not a database";
+
+    launch();
+    ASSERT_NE(delegate->toast()->view(), nullptr);
+    const std::string said = delegate->toast()->view()->text().toStdString();
+    EXPECT_TRUE(said.starts_with("Skelvane's log was damaged: it is kept as log.sqlite.damaged-"))
+        << said;
+    EXPECT_TRUE(said.ends_with(" and a new log was started")) << said;
+    EXPECT_EQ(delegate->statusItem()->logNotKept().toStdString(), said);
+    advance(20);
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(LogStore::openForReading(log)->samples(all).empty()) << "kept in the new file";
+}
+
 TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "making a device needs root";

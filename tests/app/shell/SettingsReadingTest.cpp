@@ -46,6 +46,7 @@ protected:
         settings.registerDefaults();
         MonitorEngine::Services services;
         services.clock = [] { return 1'717'412'400.0; };
+        services.sinceBoot = [] { return 0.0; };
         services.routingNow = [] { return RoutingInfo{}; };
         services.path = std::make_unique<FakePath>();
         services.scheduler = std::make_unique<FakeScheduler>();

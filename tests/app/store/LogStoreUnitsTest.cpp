@@ -1,3 +1,4 @@
+#include "SampleUnits.h"
 #include "TempFolder.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
@@ -16,22 +17,6 @@ namespace skelvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-LogWrites sampleAt(Instant t) {
-    LogWrites unit;
-    unit.sample = LogWrites::Sample{
-        CycleSample{t, true, std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt},
-        CycleState::ok};
-    return unit;
-}
-
-std::vector<Instant> sampleTimes(const LogStore& store) {
-    std::vector<Instant> times;
-    for (const StoredSample& sample : store.samples(TimeSpan(0, 1e6))) {
-        times.push_back(sample.time);
-    }
-    return times;
-}
 
 std::vector<Instant> timesFrom(Instant first, Instant last) {
     std::vector<Instant> times;

@@ -79,6 +79,8 @@ TEST(IncidentTest, DurationFollowsLastFailingUntilClosed) {
     incident.endReason = IncidentEnd::recovered;
     EXPECT_FALSE(incident.isOpen());
     EXPECT_EQ(incident.duration(), 40);
+    incident.end = 40; // stored by an older program after the wall clock was set back
+    EXPECT_EQ(incident.duration(), 0);
 }
 
 TEST(IncidentTest, LabelsAndRules) {

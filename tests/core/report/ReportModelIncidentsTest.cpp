@@ -154,6 +154,19 @@ TEST(ReportModelIncidentsTest, OpenIncidentRunsToItsLastFailingCheck) {
     EXPECT_EQ(row.note, "Ticket 42");
 }
 
+// An older program wrote an end before the start when the wall clock stepped back.
+TEST(ReportModelIncidentsTest, AnEndBeforeTheStartCountsAsNoTime) {
+    ReportInput in = input(at("2026-01-05 00:00 +00"), at("2026-01-06 00:00 +00"));
+    in.incidents = {outage(8, at("2026-01-05 13:13 +00"), at("2026-01-05 12:14 +00"))};
+    const ReportModel model(in, settings());
+    ASSERT_EQ(model.incidents.size(), 1u);
+    const auto& row = model.incidents[0];
+    EXPECT_EQ(row.end, row.start);
+    EXPECT_DOUBLE_EQ(row.duration, 0);
+    EXPECT_DOUBLE_EQ(row.secondsInPeriod, 0);
+    EXPECT_DOUBLE_EQ(model.summary.downtimeSeconds, 0);
+}
+
 TEST(ReportModelIncidentsTest, DayRowsFollowLocalDays) {
     struct Case {
         const char* name;

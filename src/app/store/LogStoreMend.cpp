@@ -1,0 +1,248 @@
+#include "store/LogStore.h"
+
+#include "debug/Log.h"
+#include "settings/DamagedFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace skelvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes the renames in the folder last through a power cut.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        Log::debug([&] {
+            return "log store: could not sync the folder " + folder.string() + ": " +
+                   std::strerror(error);
+        });
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+// Where a file this process holds open is now, from the links in /proc/self/fd (which follow
+// renames); empty when it has no name left (deleted).
+std::string currentName(dev_t device, ino_t inode) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) == 0 && info.st_dev == device &&
+            info.st_ino == inode && info.st_nlink > 0) {
+            std::error_code linkError;
+            const fs::path target = fs::read_symlink(entry.path(), linkError);
+            if (!linkError) {
+                return target.string();
+            }
+        }
+    }
+    return {};
+}
+
+void removeFile(const std::string& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        throw LogStoreError(LogStoreError::Kind::open,
+                            "could not remove " + file + ": " + std::strerror(errno));
+    }
+}
+
+} // namespace
+
+std::string LogStore::keepDamagedLog(const std::string& path) {
+    const std::string kept = keepDamagedFile(path);
+    if (kept.empty()) {
+        return kept;
+    }
+    // Under the kept file's name, so that SQLite reads them with it.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::string from = path + suffix;
+        const std::string to = kept + suffix;
+        if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+            throw LogStoreError(LogStoreError::Kind::open,
+                                "could not keep " + from + " aside: " + std::strerror(errno));
+        }
+    }
+    removeFile(path + "-shm");
+    return kept;
+}
+
+LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path) {
+    try {
+        return Opened{std::make_unique<LogStore>(path), {}};
+    } catch (const LogStoreError& error) {
+        if (!isDamage(error)) {
+            throw;
+        }
+        Log::debug([&] {
+            return std::string("log store: ") + error.what() +
+                   "; keeping it aside and starting a new log";
+        });
+        std::string kept;
+        {
+            // Only the copy that may keep the log moves it.
+            const LogFileLock lock(path.string() + ".lock");
+            kept = keepDamagedLog(path.string());
+        }
+        return Opened{std::make_unique<LogStore>(path), kept};
+    }
+}
+
+void LogStore::salvageInto(const std::string& file) {
+    {
+        SqliteDatabase copy = SqliteDatabase::openFile(file);
+        configure(copy, false);
+        copy.close();
+    }
+    SqliteStatement attach = m_db.prepare("ATTACH DATABASE ? AS mending");
+    attach.bindAll(file);
+    attach.run();
+    std::vector<std::string> tables;
+    {
+        // The new log lists its migrations already.
+        SqliteStatement names =
+            m_db.prepare("SELECT name FROM mending.sqlite_master WHERE type = 'table' AND "
+                         "name NOT LIKE 'sqlite%' AND name <> 'schema_migrations'");
+        while (names.step()) {
+            tables.push_back(names.optionalText(0).value_or(std::string()));
+        }
+    }
+    for (const std::string& table : tables) {
+        // Row ids come along: the keys of rows still being written name them.
+        try {
+            m_db.execute("INSERT INTO mending.\"" + table + "\" SELECT * FROM main.\"" + table +
+                         "\"");
+        } catch (const LogStoreError& error) {
+            Log::debug([&] {
+                return "log store: the damaged log's " + table +
+                       " could not be carried over: " + error.what();
+            });
+        }
+    }
+    m_db.execute("DETACH DATABASE mending");
+}
+
+void LogStore::mendLog(bool damaged) {
+    Log::debug([&] {
+        return "log store: " + m_path +
+               (damaged ? " is damaged"
+                        : " is no longer the open log (deleted, moved or replaced)") +
+               "; writing it anew from the open connection";
+    });
+    const fs::path path(m_path);
+    // Removed with the log, as at launch.
+    makeFolders(path.parent_path());
+    // A lock file removed with the log would let another copy open the new one.
+    if (const std::string lockFile = m_path + ".lock"; !m_lock.isAt(lockFile)) {
+        m_lock = LogFileLock(lockFile);
+    }
+
+    // The copy is made beside the log, so that it can be renamed into place.
+    const std::string copy = m_path + ".mending";
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        removeFile(copy + suffix);
+    }
+    if (damaged) {
+        salvageInto(copy);
+    } else {
+        SqliteDatabase destination = SqliteDatabase::openFile(copy);
+        m_db.backupTo(destination);
+        destination.close();
+    }
+
+    std::string keptAs;
+    const std::optional<FileIdentity> atPath = identityAtPath();
+    if (atPath && atPath == m_identity) {
+        // The open log itself, damaged: what cannot be read now may still be recovered from it.
+        keptAs = keepDamagedLog(m_path);
+    } else {
+        if (!damaged) {
+            checkpointMovedLog();
+        }
+        // Another file put at the path may hold rows of its own; a mend of ours that could not
+        // be finished holds none the open connection lacks.
+        if (atPath && atPath != m_unfinishedMend) {
+            keptAs = keepDamagedFile(m_path);
+        }
+        // The open connection's write-ahead log and shared-memory files: every row in them is
+        // in the copy, and the new log must never meet them.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            removeFile(m_path + suffix);
+        }
+    }
+    if (std::rename(copy.c_str(), m_path.c_str()) != 0) {
+        throw LogStoreError(LogStoreError::Kind::open, "could not put the mended log in place at " +
+                                                           m_path + ": " + std::strerror(errno));
+    }
+    syncFolder(path.parent_path());
+    const std::optional<FileIdentity> mended = identityAtPath();
+
+    // The old connection stays until the new one works.
+    SqliteDatabase fresh = [&] {
+        try {
+            SqliteDatabase opened = SqliteDatabase::openFile(m_path);
+            configure(opened, true);
+            return opened;
+        } catch (const LogStoreError&) {
+            m_unfinishedMend = mended;
+            throw;
+        }
+    }();
+    // The old connection's files at the path are gone or belong to the new log now.
+    m_db.leaveFilesOnClose();
+    SqliteDatabase old = std::exchange(m_db, std::move(fresh));
+    try {
+        old.close();
+    } catch (const LogStoreError& error) {
+        Log::debug([&] { return std::string("log store: ") + error.what(); });
+    }
+    m_identity = mended;
+    m_unfinishedMend.reset();
+    m_damaged = false;
+    Log::debug([&] {
+        return "log store: the log at " + m_path + " is mended" +
+               (keptAs.empty() ? std::string() : "; what stood there is kept as " + keptAs);
+    });
+    if (damaged && !keptAs.empty() && m_damagedLogKept) {
+        m_damagedLogKept(keptAs);
+    }
+}
+
+void LogStore::checkpointMovedLog() {
+    const std::string moved = currentName(m_identity->device, m_identity->inode);
+    if (moved.empty()) {
+        return; // deleted: nobody reads it any more
+    }
+    // Another program that opened it by its new name keeps a write-ahead log of its own there;
+    // pages written under it would undo its view of the file.
+    std::error_code error;
+    if (fs::exists(moved + "-wal", error) || fs::exists(moved + "-journal", error)) {
+        Log::debug([&] {
+            return "log store: the moved log " + moved +
+                   " is open elsewhere; its last rows stay only in the new log";
+        });
+        return;
+    }
+    try {
+        const bool whole = m_db.checkpoint();
+        Log::debug([&] {
+            return "log store: the moved log " + moved +
+                   (whole ? " holds every row" : " holds the rows up to a reader's");
+        });
+    } catch (const LogStoreError& failure) {
+        Log::debug([&] { return std::string("log store: ") + failure.what(); });
+    }
+}
+
+} // namespace skelvane

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace skelvane::test {
+
+// Writes 0xFF over the first page of a table of the closed or open log, in place: the file keeps
+// its inode, as after `dd conv=notrunc` or a copy over it. SQLite then finds it corrupt.
+void damageTable(const std::filesystem::path& log, const std::string& table);
+
+} // namespace skelvane::test
