@@ -14,6 +14,8 @@ ThemedWindow {
     required property var login
     // Solid background instead of the translucent one (reduced transparency).
     required property bool solid
+    // Round corners, clear around them; square where nothing would draw the desk behind them.
+    required property bool rounded
     // "Continue" or Return.
     signal continued
 
@@ -34,9 +36,11 @@ ThemedWindow {
     }
 
     Rectangle {
+        objectName: "welcomeBackground"
         anchors.fill: parent
-        radius: 20
-        color: window.solid ? Colors.windowBackground : Colors.panelBackground
+        radius: window.rounded ? 20 : 0
+        // Nothing shows through where nothing composites the screen: solid there too.
+        color: window.solid || !window.rounded ? Colors.windowBackground : Colors.panelBackground
         border.color: Style.tint(0.12)
         DragHandler {
             target: null
@@ -196,6 +200,10 @@ ThemedWindow {
             background: Rectangle {
                 radius: 7
                 color: continueButton.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
+                FocusRing {
+                    shown: continueButton.visualFocus
+                    radius: 9
+                }
             }
             contentItem: Text {
                 text: continueButton.text
