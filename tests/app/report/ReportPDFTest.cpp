@@ -166,14 +166,19 @@ TEST(ReportPDFTest, ThePagesOwnScriptsDoNotRun) {
     EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
 }
 
-// A chart alone on its page: its labels are set in the page's sans-serif, not in whatever the
-// desktop's default one is. The footer's Helvetica is the only other font.
+// A chart alone on its page: its labels are set in the page's sans-serif, not in the desktop's
+// default one. The footer's Helvetica is the only other font.
 TEST(ReportPDFTest, ChartLabelsAreSetInThePagesFont) {
     QTemporaryDir dir;
     const fs::path pdf = dir.filePath("r.pdf").toStdString();
     bool done = false;
     std::optional<ReportFailure> outcome;
-    ReportPDFRenderer::start(ReportHTML::dailyChart(demoModel()), "Footer", pdf,
+    // The chart's drawing alone, without the heading and caption the page sets.
+    const std::string chart = ReportHTML::dailyChart(demoModel());
+    const std::size_t start = chart.find("<svg");
+    const std::size_t end = chart.find("</svg>");
+    ASSERT_NE(end, std::string::npos);
+    ReportPDFRenderer::start(chart.substr(start, end + 6 - start), "Footer", pdf,
                              realPrinter(ReportPaper::a4),
                              [&](std::optional<ReportFailure> failure) {
                                  outcome = std::move(failure);

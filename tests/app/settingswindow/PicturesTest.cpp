@@ -108,5 +108,29 @@ TEST_F(PicturesTest, WelcomeWindow) {
     }
 }
 
+// The keyboard's focus on a tab-bar button, on an info button, on a switch that is on and on
+// "Continue": each shows its ring.
+TEST_F(PicturesTest, FocusMarks) {
+    general.setChecksForUpdates(true);
+    for (const bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        window().show(SettingsTab::general);
+        QQuickWindow* shown = window().window();
+        for (const char* name : {"tabButton1", "infoButton", "automaticChecksSwitch"}) {
+            QQuickItem* focused = item(shown, name);
+            focused->forceActiveFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(focused->property("visualFocus").toBool()) << name;
+            EXPECT_TRUE(drawn(shown).save(
+                picturePath(QStringLiteral("settings-focus-%1-%2").arg(name, look))));
+        }
+        welcome().show();
+        QQuickItem* continueButton = item(welcome().window(), "continueButton");
+        continueButton->forceActiveFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(drawn(welcome().window())
+                        .save(picturePath(QStringLiteral("welcome-focus-continue-") + look)));
+    }
+}
+
 } // namespace
 } // namespace skelvane

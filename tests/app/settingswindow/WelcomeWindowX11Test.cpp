@@ -1,5 +1,6 @@
 #include "SettingsWindowFixture.h"
 
+#include <QDir>
 #include <QScreen>
 
 #include <xcb/xcb.h>
@@ -76,6 +77,9 @@ TEST_F(WelcomeWindowX11Test, SquareCornersWhereNothingComposites) {
         QQuickWindow* shown = welcome().window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
         const QImage picture = onScreen(shown);
+        QDir().mkpath(QStringLiteral(SKELVANE_PICTURE_DIR));
+        picture.save(QStringLiteral(SKELVANE_PICTURE_DIR "/welcome-x11-%1.png")
+                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         const int w = picture.width();
         const int h = picture.height();
         const QColor inside = picture.pixelColor(4, h / 2);
