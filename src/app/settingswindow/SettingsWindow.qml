@@ -64,7 +64,7 @@ ThemedWindow {
                         color: Style.tint(tabButton.selected ? 0.09 : tabButton.hovered ? 0.04 : 0)
                         FocusRing {
                             shown: tabButton.visualFocus
-                            radius: 8
+                            radius: 9
                         }
                     }
                     contentItem: Column {

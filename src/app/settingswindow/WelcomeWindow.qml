@@ -202,7 +202,7 @@ ThemedWindow {
                 color: continueButton.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
                 FocusRing {
                     shown: continueButton.visualFocus
-                    radius: 9
+                    radius: 10
                 }
             }
             contentItem: Text {

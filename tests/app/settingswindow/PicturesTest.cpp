@@ -117,16 +117,23 @@ TEST_F(PicturesTest, FocusMarks) {
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         window().show(SettingsTab::general);
         QQuickWindow* shown = window().window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
         for (const char* name : {"tabButton1", "infoButton", "automaticChecksSwitch"}) {
             QQuickItem* focused = item(shown, name);
-            focused->forceActiveFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 30 && !focused->hasActiveFocus(); ++i) {
+                QTest::keyClick(shown, Qt::Key_Tab);
+            }
             ASSERT_TRUE(focused->property("visualFocus").toBool()) << name;
             EXPECT_TRUE(drawn(shown).save(
                 picturePath(QStringLiteral("settings-focus-%1-%2").arg(name, look))));
         }
         welcome().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome().window()));
         QQuickItem* continueButton = item(welcome().window(), "continueButton");
-        continueButton->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 10 && !continueButton->hasActiveFocus(); ++i) {
+            QTest::keyClick(welcome().window(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(continueButton->property("visualFocus").toBool());
         EXPECT_TRUE(drawn(welcome().window())
                         .save(picturePath(QStringLiteral("welcome-focus-continue-") + look)));
     }
