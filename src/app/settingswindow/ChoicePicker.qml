@@ -8,8 +8,15 @@ ComboBox {
     property int selected: -1
     signal picked(int index)
     implicitWidth: 190
-    // A long list opens below the settings window's tab bar (62 px) and scrolls there.
-    popup.topMargin: 70
+    // A list opens below the settings window's tab bar (62 px) where all its rows fit there, else
+    // over the bar where they fit in the whole window; a list longer than that opens below the
+    // bar and scrolls.
+    readonly property int listHeight: popup.contentItem.implicitHeight + popup.topPadding
+                                      + popup.bottomPadding
+    readonly property int belowBar: 70
+    readonly property int edge: popup.bottomMargin
+    popup.topMargin: listHeight + belowBar + edge <= Window.height
+                     || listHeight + 2 * edge > Window.height ? belowBar : edge
     onActivated: index => picked(index)
     Binding on currentIndex {
         value: picker.selected

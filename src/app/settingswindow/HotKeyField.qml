@@ -3,7 +3,7 @@ import Skelvane.Theme
 import Skelvane.Settings
 
 // The hot-key recorder: shows the panel's shortcut; click it and press a new combination to
-// record it, Escape to stop recording.
+// record it, Escape to stop recording; Tab and Shift+Tab (no shortcut) move on.
 Rectangle {
     id: field
     required property GeneralActions general
@@ -29,6 +29,12 @@ Rectangle {
         onClicked: field.forceActiveFocus()
     }
     Keys.onPressed: event => {
+        // Never a shortcut: they move on, so that the keyboard is never caught in the field.
+        if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                && (event.modifiers & ~Qt.ShiftModifier) === 0) {
+            event.accepted = false;
+            return;
+        }
         event.accepted = true;
         if (event.key === Qt.Key_Escape) {
             field.focus = false;

@@ -37,7 +37,12 @@ AbstractButton {
         symbol: "info.circle"
         color: Colors.secondary
     }
-    background: null
+    background: Item {
+        FocusRing {
+            shown: button.visualFocus
+            radius: width / 2
+        }
+    }
 
     Popup {
         id: popover
@@ -48,6 +53,8 @@ AbstractButton {
         // The explanation is laid out 260 points wide and wraps, never cut short.
         width: 260 + leftPadding + rightPadding
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        // Takes the keyboard while open, so that Escape closes it.
+        focus: true
         background: Rectangle {
             radius: 8
             color: Colors.controlBackground

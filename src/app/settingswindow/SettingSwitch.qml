@@ -14,4 +14,9 @@ RoundSwitch {
     Binding on checked {
         value: control.on
     }
+    // Outside the track: the switch's own focus edge is lost on the accent of a switch that is on.
+    FocusRing {
+        shown: control.visualFocus
+        radius: height / 2
+    }
 }

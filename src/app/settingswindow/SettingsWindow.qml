@@ -29,8 +29,12 @@ ThemedWindow {
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     color: Colors.windowBackground
 
-    // After every tab switch typing goes to no field until the user clicks one.
-    onCurrentTabChanged: if (activeFocusItem) activeFocusItem.focus = false
+    // After every tab switch typing goes to no field until the user clicks one; a tab-bar button
+    // the keyboard switched with keeps the focus, so that Tab goes on from there.
+    onCurrentTabChanged: {
+        if (activeFocusItem && activeFocusItem.parent !== tabRow)
+            activeFocusItem.focus = false;
+    }
 
     Rectangle {
         id: bar
@@ -38,6 +42,7 @@ ThemedWindow {
         height: 62
         color: Style.tint(0.03)
         Row {
+            id: tabRow
             anchors.centerIn: parent
             spacing: 4
             Repeater {
@@ -46,15 +51,22 @@ ThemedWindow {
                     id: tabButton
                     required property int index
                     readonly property bool selected: window.currentTab === index
+                    objectName: "tabButton" + index
                     width: 92
                     height: 52
                     hoverEnabled: true
+                    // Reached with Tab, never taken by a click.
+                    focusPolicy: Qt.TabFocus
                     Accessible.role: Accessible.PageTab
                     Accessible.name: window.tabTitles[index]
                     onClicked: window.currentTab = index
                     background: Rectangle {
                         radius: 6
                         color: Style.tint(tabButton.selected ? 0.09 : tabButton.hovered ? 0.04 : 0)
+                        FocusRing {
+                            shown: tabButton.visualFocus
+                            radius: 9
+                        }
                     }
                     contentItem: Column {
                         topPadding: 5

@@ -67,6 +67,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
     connectQmlSignal(m_window, "contentHeightChanged()", this, "fitContent()");
     // A change not stored is said on its own tab only.
     connectQmlSignal(m_window, "currentTabChanged()", m_values.get(), "clearSaveMessage()");
+    connectQmlSignal(m_window, "currentTabChanged()", this, "tabChanged()");
     // The first size, before the window is first shown, is that of the General tab.
     setFixedHeight(m_window->property("contentHeight").toInt());
 }
@@ -106,6 +107,11 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab) {
         const auto shown = selectedTab();
         return "settings shown on " + std::string(shown ? SettingsTabs::title(*shown) : "?");
     });
+}
+
+void SettingsWindowController::tabChanged() {
+    // The autostart entry can be added or removed outside the program while the window shows.
+    m_login.refresh();
 }
 
 void SettingsWindowController::fitContent() {

@@ -62,6 +62,8 @@ public:
 private Q_SLOTS:
     // Follows the selected tab's height (SettingsWindowFit).
     void fitContent();
+    // Reads anew what may have changed outside the program since the last tab showed.
+    void tabChanged();
 
 private:
     std::function<bool()> m_reduceMotion;

@@ -5,6 +5,7 @@
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/ScreenCompositing.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsTexts.h"
 #include "settingswindow/CentredWindow.h"
@@ -47,6 +48,9 @@ void WelcomeController::show() {
     }
     m_notifications.refresh();
 
+    // Round corners need a compositor to show the desk through them; without one they would be
+    // black wedges.
+    const bool rounded = screenIsComposited();
     QQmlComponent component(
         &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
     const QVariantMap properties{
@@ -54,16 +58,19 @@ void WelcomeController::show() {
         {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
         {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
         {QStringLiteral("saveMessage"), saveMessage},
+        {QStringLiteral("rounded"), rounded},
     };
     auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
     if (!window) {
         // The window is built into the program; failing here is a fault of the build.
         qFatal("welcome window: %s", qPrintable(component.errorString()));
     }
-    // Its corners are clear: the window needs an alpha channel before it is first shown.
-    QSurfaceFormat format = window->format();
-    format.setAlphaBufferSize(8);
-    window->setFormat(format);
+    if (rounded) {
+        // Its corners are clear: the window needs an alpha channel before it is first shown.
+        QSurfaceFormat format = window->format();
+        format.setAlphaBufferSize(8);
+        window->setFormat(format);
+    }
     delete m_window;
     m_window = window;
     connectQmlSignal(window, "continued()", this, "dismiss()");

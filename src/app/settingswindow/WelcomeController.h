@@ -35,8 +35,9 @@ public:
     ~WelcomeController() override;
 
     // Records hasSeenWelcome, refreshes the notification state, and shows the window centred on
-    // the screen, replacing one shown before. While it is there, the notification state is
-    // refreshed whenever the program becomes active.
+    // the screen, replacing one shown before; its corners are round only where the screen is
+    // composited (screenIsComposited), else square and solid. While it is there, the
+    // notification state is refreshed whenever the program becomes active.
     void show();
 
     QQuickWindow* window() const { return m_window; }

@@ -16,6 +16,8 @@ ThemedWindow {
     required property bool solid
     // Why showing it could not be recorded; empty when it was.
     property string saveMessage
+    // Round corners, clear around them; square where nothing would draw the desk behind them.
+    required property bool rounded
     // "Continue" or Return.
     signal continued
 
@@ -36,9 +38,11 @@ ThemedWindow {
     }
 
     Rectangle {
+        objectName: "welcomeBackground"
         anchors.fill: parent
-        radius: 20
-        color: window.solid ? Colors.windowBackground : Colors.panelBackground
+        radius: window.rounded ? 20 : 0
+        // Nothing shows through where nothing composites the screen: solid there too.
+        color: window.solid || !window.rounded ? Colors.windowBackground : Colors.panelBackground
         border.color: Style.tint(0.12)
         DragHandler {
             target: null
@@ -209,6 +213,10 @@ ThemedWindow {
             background: Rectangle {
                 radius: 7
                 color: continueButton.down ? Qt.darker(Colors.accent, 1.15) : Colors.accent
+                FocusRing {
+                    shown: continueButton.visualFocus
+                    radius: 10
+                }
             }
             contentItem: Text {
                 text: continueButton.text

@@ -62,7 +62,14 @@ QImage SettingsFeature::settingsPicture(SettingsTab tab, int width) {
     }
     QQuickWindow& window = *m_snapshotWindow->window();
     window.setProperty("currentTab", static_cast<int>(tab));
-    return windowPicture(window, width, window.property("contentHeight").toInt());
+    // A tab that comes on screen takes a few layout passes (wrapped texts first laid out too
+    // narrow): its height is read once it holds from one pass to the next.
+    int height = -1;
+    for (int pass = 0; pass < 5 && height != window.property("contentHeight").toInt(); ++pass) {
+        height = window.property("contentHeight").toInt();
+        settle(window);
+    }
+    return windowPicture(window, width, height);
 }
 
 QImage SettingsFeature::welcomePicture(int width) {
@@ -75,6 +82,8 @@ QImage SettingsFeature::welcomePicture(int width) {
             {QStringLiteral("permissions"), QVariant::fromValue(&permissions)},
             {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(m_login.get()))},
             {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
+            // A picture keeps the clear corners whatever draws the screen.
+            {QStringLiteral("rounded"), true},
         })));
     if (!window) {
         return {};

@@ -13,11 +13,13 @@ namespace {
 // Print rules: page margins leave room for the footer stamped on later; headings stay with what
 // follows; rows, keep blocks and figures never split; the pieces of a cut table meet without
 // margins.
-constexpr std::string_view styleSheet =
+// The body's font list (fontFamilies) goes between the two parts.
+constexpr std::string_view styleSheetHead =
     "@page{margin:56pt 56pt 68pt 56pt}\n"
     "html{-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
-    "body{font:9.5pt/1.5 -apple-system,\"Helvetica Neue\",\"Liberation "
-    "Sans\",sans-serif;color:#1d1d1f;margin:0;"
+    "body{font:9.5pt/1.5 ";
+constexpr std::string_view styleSheet =
+    ";color:#1d1d1f;margin:0;"
     "font-variant-numeric:tabular-nums;-webkit-font-smoothing:antialiased}\n"
     "header{margin:0 0 20pt}\n"
     ".brand{font-size:9pt;font-weight:600;color:#6e6e73;margin:0 0 14pt}\n"
@@ -69,6 +71,8 @@ std::string render(const ReportModel& model) {
     const std::string& zone = model.settings.timeZone;
     std::string html = "<!doctype html>\n<html lang=\"en-GB\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<title>Internet connection report</title>\n<style>";
+    html += styleSheetHead;
+    html += fontFamilies;
     html += styleSheet;
     html += "</style>\n</head>\n<body>\n<header>\n<p class=\"brand\">Skelvane</p>\n"
             "<h1>Internet connection report</h1>\n<p class=\"lead\">";

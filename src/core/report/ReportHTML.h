@@ -18,6 +18,12 @@ namespace skelvane::ReportHTML {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The fonts of the page and of its charts, first choice first. Liberation Sans is the one the
+// tables' widths are estimated for and the one a Linux printer has; the names are quoted with
+// single quotes so that the list fits in a style sheet and in an SVG attribute alike.
+inline constexpr std::string_view fontFamilies =
+    "-apple-system,'Helvetica Neue','Liberation Sans',sans-serif";
+
 // The whole document.
 std::string render(const ReportModel& model);
 

@@ -10,9 +10,11 @@ namespace skelvane::ReportHTML {
 
 namespace {
 
-constexpr std::string_view svgFont =
-    "xmlns=\"http://www.w3.org/2000/svg\" font-family=\"-apple-system, Helvetica Neue, "
-    "sans-serif\">\n";
+// The page's fonts: a chart's labels are set like its text.
+std::string svgFont() {
+    return "xmlns=\"http://www.w3.org/2000/svg\" font-family=\"" + std::string(fontFamilies) +
+           "\">\n";
+}
 constexpr std::string_view topLine =
     "<line x1=\"0\" y1=\"14\" x2=\"480\" y2=\"14\" stroke=\"#e5e5ea\" stroke-width=\"0.5\"/>\n";
 constexpr std::string_view topValue =
@@ -80,7 +82,7 @@ std::string dailyChart(const ReportModel& model) {
 
     html += "<figure>\n<svg viewBox=\"0 0 480 132\" width=\"100%\" role=\"img\" "
             "aria-label=\"Downtime and slow time by day\" " +
-            std::string(svgFont) + std::string(topLine) + std::string(topValue) +
+            svgFont() + std::string(topLine) + std::string(topValue) +
             e(ReportFormat::duration(top)) + "</text>\n";
     for (std::size_t i = 0; i < days.size(); ++i) {
         const double x = static_cast<double>(i) * slot + 14 + offset;
@@ -137,7 +139,7 @@ std::string speedChart(const ReportModel& model) {
 
     std::string html = "<figure>\n<svg viewBox=\"0 0 480 120\" width=\"100%\" role=\"img\" "
                        "aria-label=\"Download speed of each test\" " +
-                       std::string(svgFont) + std::string(topLine) + std::string(topValue) +
+                       svgFont() + std::string(topLine) + std::string(topValue) +
                        e(ReportFormat::mbps(top)) + "</text>\n";
     if (minimum) {
         const std::string y = f(height(*minimum));

@@ -27,6 +27,7 @@
 #include <memory>
 #include <random>
 #include <signal.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace skelvane {
@@ -173,6 +174,43 @@ TEST(ReportPDFTest, ThePagesOwnScriptsDoNotRun) {
         PDFCheck::tool("pdftotext", {QString::fromStdString(pdf.string()), "-"});
     EXPECT_NE(text.find("As written."), std::string::npos) << text;
     EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+}
+
+// A chart alone on its page: its labels are set in the page's sans-serif, not in the desktop's
+// default one. The footer's Helvetica is the only other font.
+TEST(ReportPDFTest, ChartLabelsAreSetInThePagesFont) {
+    QTemporaryDir dir;
+    const fs::path pdf = dir.filePath("r.pdf").toStdString();
+    bool done = false;
+    std::optional<ReportFailure> outcome;
+    // The chart's drawing alone, without the heading and caption the page sets.
+    const std::string chart = ReportHTML::dailyChart(demoModel());
+    const std::size_t start = chart.find("<svg");
+    const std::size_t end = chart.find("</svg>");
+    ASSERT_NE(end, std::string::npos);
+    ReportPDFRenderer::start(chart.substr(start, end + 6 - start), "Footer", pdf,
+                             realPrinter(ReportPaper::a4),
+                             [&](std::optional<ReportFailure> failure) {
+                                 outcome = std::move(failure);
+                                 done = true;
+                             });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
+    ASSERT_FALSE(outcome) << outcome->what();
+    const std::string fonts = PDFCheck::tool("pdffonts", {QString::fromStdString(pdf.string())});
+    // After the two heading lines, one line per font, its name first.
+    std::istringstream lines(fonts);
+    std::string line;
+    std::vector<std::string> names;
+    for (int i = 0; std::getline(lines, line); ++i) {
+        if (i >= 2 && !line.empty()) {
+            const std::string name = line.substr(0, line.find(' '));
+            names.push_back(name.substr(name.find('+') + 1)); // without a subset's tag
+        }
+    }
+    ASSERT_FALSE(names.empty()) << fonts;
+    for (const std::string& name : names) {
+        EXPECT_TRUE(name.starts_with("LiberationSans") || name == "Helvetica") << fonts;
+    }
 }
 
 // A stand-in for the printing program: a shell script run with the printer's arguments

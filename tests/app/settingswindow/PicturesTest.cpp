@@ -125,5 +125,36 @@ TEST_F(PicturesTest, ChangeNotSaved) {
     }
 }
 
+// The keyboard's focus on a tab-bar button, on an info button, on a switch that is on and on
+// "Continue": each shows its ring.
+TEST_F(PicturesTest, FocusMarks) {
+    general.setChecksForUpdates(true);
+    for (const bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        window().show(SettingsTab::general);
+        QQuickWindow* shown = window().window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        for (const char* name : {"tabButton1", "infoButton", "automaticChecksSwitch"}) {
+            QQuickItem* focused = item(shown, name);
+            for (int i = 0; i < 30 && !focused->hasActiveFocus(); ++i) {
+                QTest::keyClick(shown, Qt::Key_Tab);
+            }
+            ASSERT_TRUE(focused->property("visualFocus").toBool()) << name;
+            EXPECT_TRUE(drawn(shown).save(
+                picturePath(QStringLiteral("settings-focus-%1-%2").arg(name, look))));
+        }
+        welcome().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome().window()));
+        QQuickItem* continueButton = item(welcome().window(), "continueButton");
+        for (int i = 0; i < 10 && !continueButton->hasActiveFocus(); ++i) {
+            QTest::keyClick(welcome().window(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(continueButton->property("visualFocus").toBool());
+        EXPECT_TRUE(drawn(welcome().window())
+                        .save(picturePath(QStringLiteral("welcome-focus-continue-") + look)));
+    }
+}
+
 } // namespace
 } // namespace skelvane

@@ -79,11 +79,25 @@ protected:
     // The item of the window with that object name; fails the test when there is none.
     static QQuickItem* item(QQuickWindow* window, const char* name) {
         auto* found = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+        // A repeater's items are children of the item they show in, not of the window.
+        found = found ? found : inTree(window->contentItem(), QString::fromLatin1(name));
         if (!found) {
             ADD_FAILURE() << "no item " << name;
             throw std::runtime_error("no such item");
         }
         return found;
+    }
+
+    static QQuickItem* inTree(QQuickItem* root, const QString& name) {
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name) {
+                return child;
+            }
+            if (QQuickItem* found = inTree(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
     }
 
     static void click(QQuickWindow* window, QQuickItem* item) {

@@ -1,6 +1,7 @@
 #include "SettingsWindowFixture.h"
 
 #include "DebugLines.h"
+#include "PrivateBus.h"
 
 #include "settings/SettingsTab.h"
 #include "settingswindow/SettingsValues.h"
@@ -107,6 +108,47 @@ TEST_F(SettingsWindowTest, LongListOpensBelowTheTabBar) {
     EXPECT_GE(list->mapToScene(QPointF(0, 0)).y(), 62);
     EXPECT_LE(list->mapToScene(QPointF(0, list->height())).y(), shown->height());
     QTest::keyClick(shown, Qt::Key_Escape);
+}
+
+using SettingsWindowLabTest = test::SettingsWindowFixture;
+
+// On the shortest Notifications tab (notifications allowed, no quiet hours) the Announce list
+// opens with all its rows inside the window: its last row is picked with one click.
+TEST_F(SettingsWindowLabTest, ShortTabsListOpensWhereAllItsRowsFit) {
+    test::PrivateBus privateBus;
+    if (!privateBus.ok()) {
+        GTEST_SKIP() << "dbus-daemon is not available";
+    }
+    bus = privateBus.connect(QStringLiteral("settings"));
+    ASSERT_TRUE(privateBus.startTemplate(QStringLiteral("notification_daemon"),
+                                         QStringLiteral("org.freedesktop.Notifications")))
+        << "python3-dbusmock is not available";
+    window().show(SettingsTab::notifications);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return notifications().access() == NotificationController::Access::allowed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown->height() == shown->property("contentHeight").toInt(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+
+    QQuickItem* picker = item(shown, "announcePicker");
+    click(shown, picker);
+    auto* popup = picker->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 2000));
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    EXPECT_LE(list->property("contentHeight").toDouble(), list->height());
+    const QRectF area = list->mapRectToScene(list->boundingRect());
+    EXPECT_GE(area.top(), 0);
+    EXPECT_LE(area.bottom(), shown->height());
+    QQuickItem* last = nullptr;
+    for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (row->property("text").toString() == QStringLiteral("Outages over 30 min")) {
+            last = row;
+        }
+    }
+    ASSERT_TRUE(last);
+    click(shown, last);
+    EXPECT_EQ(store.value("notifyMinimumMinutes"), nlohmann::json(30));
 }
 
 // A change on every tab lands in the store as its typed value.
@@ -250,6 +292,30 @@ TEST_F(SettingsWindowTest, LoginSwitchFollowsAnEntryRemovedOutside) {
     EXPECT_FALSE(toggle->property("checked").toBool());
     click(shown, toggle);
     EXPECT_TRUE(login.enabled());
+    EXPECT_TRUE(toggle->property("checked").toBool());
+}
+
+// It is read anew on every change of tab too: an entry removed while the window shows another
+// tab shows off on coming back, and one added shows on.
+TEST_F(SettingsWindowTest, LoginSwitchFollowsTheEntryOnEveryTabChange) {
+    const QString entry = folder.filePath(QStringLiteral("autostart/skelvane.desktop"));
+    login.setEnabled(true);
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* toggle = item(shown, "loginSwitch");
+    ASSERT_TRUE(toggle->property("checked").toBool());
+    click(shown, item(shown, "tabButton1"));
+    ASSERT_TRUE(QFile::remove(entry));
+    click(shown, item(shown, "tabButton0"));
+    EXPECT_FALSE(toggle->property("checked").toBool());
+
+    click(shown, item(shown, "tabButton3"));
+    QFile written(entry);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(LaunchAtLogin::entryText(QStringLiteral("/usr/bin/skelvane")));
+    written.close();
+    click(shown, item(shown, "tabButton0"));
     EXPECT_TRUE(toggle->property("checked").toBool());
 }
 

@@ -609,6 +609,23 @@ TEST_F(AppDelegateTest, DebugRunWritesTheSnapshots) {
     }
     EXPECT_EQ(QImage(QString::fromStdString(folder + "/statusitem-light.png")).size(),
               QSize(300, 24));
+    // Each settings tab is as tall as its rows, in both appearances: its last box ends 20 pixels
+    // above the bottom edge, with nothing below it.
+    for (const char* tab : {"general", "monitoring", "speedtest", "notifications"}) {
+        const auto picture = [&](const char* appearance) {
+            return QImage(
+                QString::fromStdString(folder + "/settings-" + tab + "-" + appearance + ".png"));
+        };
+        SCOPED_TRACE(tab);
+        EXPECT_EQ(picture("light").size(), picture("dark").size());
+        for (const char* appearance : {"light", "dark"}) {
+            SCOPED_TRACE(appearance);
+            const QImage shown = picture(appearance);
+            const QColor background = shown.pixelColor(250, shown.height() - 2);
+            EXPECT_NE(shown.pixelColor(250, shown.height() - 22), background);
+            EXPECT_EQ(shown.pixelColor(250, shown.height() - 19), background);
+        }
+    }
     EXPECT_FALSE(delegate->accessibility().reduceTransparency()) << "solid only while drawing";
     delegate->applicationWillTerminate();
 }

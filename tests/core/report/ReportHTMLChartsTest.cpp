@@ -64,8 +64,8 @@ TEST(ReportHTMLChartsTest, DailyChartWithTwoDays) {
     EXPECT_EQ(ReportHTML::dailyChart(m),
               "<div class=\"keep\">\n<h2>Downtime by day</h2>\n<figure>\n<svg viewBox=\"0 0 480 "
               "132\" width=\"100%\" role=\"img\" aria-label=\"Downtime and slow time by day\" "
-              "xmlns=\"http://www.w3.org/2000/svg\" font-family=\"-apple-system, Helvetica Neue, "
-              "sans-serif\">\n"
+              "xmlns=\"http://www.w3.org/2000/svg\" font-family=\"-apple-system,'Helvetica Neue',"
+              "'Liberation Sans',sans-serif\">\n"
               "<line x1=\"0\" y1=\"14\" x2=\"480\" y2=\"14\" stroke=\"#e5e5ea\" "
               "stroke-width=\"0.5\"/>\n"
               "<text x=\"480\" y=\"10\" text-anchor=\"end\" font-size=\"7.5\" fill=\"#6e6e73\">"
@@ -181,7 +181,7 @@ TEST(ReportHTMLChartsTest, SpeedChart) {
     EXPECT_EQ(ReportHTML::speedChart(m),
               "<figure>\n<svg viewBox=\"0 0 480 120\" width=\"100%\" role=\"img\" "
               "aria-label=\"Download speed of each test\" xmlns=\"http://www.w3.org/2000/svg\" "
-              "font-family=\"-apple-system, Helvetica Neue, sans-serif\">\n"
+              "font-family=\"-apple-system,'Helvetica Neue','Liberation Sans',sans-serif\">\n"
               "<line x1=\"0\" y1=\"14\" x2=\"480\" y2=\"14\" stroke=\"#e5e5ea\" "
               "stroke-width=\"0.5\"/>\n"
               "<text x=\"480\" y=\"10\" text-anchor=\"end\" font-size=\"7.5\" fill=\"#6e6e73\">"
