@@ -4,10 +4,11 @@
 # Checks that it logs, that the tray menu pauses and resumes, that a first run shows the welcome
 # window and the menu opens the settings, that a second copy leaves the log
 # alone (also one with another runtime folder), and that SIGTERM writes "quit" and leaves no
-# incident open. Also that a left click on the icon opens the panel under it and another closes it,
-# and that the global hot key does the same. Also that Export Report… in the tray menu shows the
-# save dialog without a file chooser portal on the bus, and that accepting it writes the report's
-# PDF and CSV files and shows the "Report saved" toast.
+# incident open. Also that a left click on the icon opens the panel under it, that its rows answer
+# the keyboard, and that another click closes it; and that the global hot key does the same. Also
+# that Export Report… in the tray menu shows the save dialog without a file chooser portal on the
+# bus, and that accepting it writes the report's PDF and CSV files and shows the "Report saved"
+# toast.
 # Exit 77 means skipped.
 set -euo pipefail
 source "$(dirname "$0")/../../support/e2e_harness.sh"
@@ -118,6 +119,14 @@ panel_y=$(sed -E 's/.*\(-?[0-9]+, (-?[0-9]+),.*/\1/' <<<"$shown")
 # Drawn: the panel holds the pointer and the keyboard from now on.
 e2e_wait_line "$err" "panel drawn " || e2e_fail "the panel was never drawn"
 picture tray-panel-open
+# The keyboard alone, through the panel's grab: Up twice from no mark reaches "Pause monitoring"
+# (the last row but one), and Return presses it twice: paused, then resumed.
+pauses=$(events pause)
+resumes=$(events resume)
+xdotool key Up Up Return
+e2e_wait "$e2e_limit" more_events pause "$pauses" || e2e_fail "the keyboard did not pause from the panel"
+xdotool key Return
+e2e_wait "$e2e_limit" more_events resume "$resumes" || e2e_fail "the keyboard did not resume from the panel"
 xdotool mousemove $((x + 8)) $((y + 8)) click 1
 e2e_wait_line "$err" "panel hidden" || e2e_fail "a second click did not close the panel"
 
