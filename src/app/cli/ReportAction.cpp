@@ -3,7 +3,7 @@
 #include "cli/ReportDate.h"
 #include "platform/UserTimeZone.h"
 #include "report/ReportExporter.h"
-#include "report/ReportFile.h"
+#include "report/ReportFiles.h"
 #include "report/ReportLeftovers.h"
 #include "store/LogStore.h"
 #include "texts/TextCase.h"
@@ -111,7 +111,7 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
     if (extension == ".pdf") {
         // Refused before the log is read and the printer started: that work would be lost.
         try {
-            ReportFile::checkFolder(location);
+            ReportFiles::checkFolder(location);
         } catch (const ReportFailure& failure) {
             return output.fail(std::string("could not write the PDF: ") + failure.what(), 1);
         }
@@ -130,7 +130,10 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
     // Not csvURLs: the incidents go to the very file named.
     const fs::path hourly = location.parent_path() / (location.stem().string() + " hourly.csv");
     try {
-        ReportExporter::writeCSVs(*model, location, hourly);
+        // Both in place, or neither.
+        ReportFiles files;
+        ReportExporter::writeCSVs(*model, location, hourly, files);
+        files.commit();
     } catch (const std::exception& failure) {
         return output.fail(std::string("could not write the CSV files: ") + failure.what(), 1);
     }

@@ -2,6 +2,7 @@
 
 #include "debug/Log.h"
 #include "platform/SaveChooser.h"
+#include "report/ReportFiles.h"
 #include "report/ReportLeftovers.h"
 #include "report/ReportTexts.h"
 #include "store/LogStore.h"
@@ -109,28 +110,31 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
             Q_EMIT self->exportFinished(true);
         });
     ReportSettings settings = ReportExporter::currentSettings(m_settings, zone);
+    // Written on the worker, put in place with the PDF by the printer: a report's files replace
+    // the earlier ones all together or not at all.
+    auto csvFiles = csv ? std::make_shared<ReportFiles>() : nullptr;
     // What fails on the worker comes back as its text.
     using Prepared = std::variant<ReportExporter::PrintDocument, std::string>;
     // A long log takes seconds to read and lay out: on the worker, while monitoring goes on.
     // The store serialises its calls with the engine's.
     m_worker.run(
         [&store = m_store, period, now, zone, settings = std::move(settings), pdf,
-         csv]() -> Prepared {
+         csvFiles]() -> Prepared {
             try {
                 // The prepared printer's folder is held already, so this leaves it alone.
                 ReportLeftovers::remove(pdf.parent_path());
                 const TimeSpan chosen = span(period, now, firstSample(store), zone);
                 const ReportModel model = ReportExporter::model(store, chosen, settings, now);
-                if (csv) {
+                if (csvFiles) {
                     const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
-                    ReportExporter::writeCSVs(model, incidents, hourly);
+                    ReportExporter::writeCSVs(model, incidents, hourly, *csvFiles);
                 }
                 return ReportExporter::printDocument(model);
             } catch (const std::exception& error) {
                 return std::string(error.what());
             }
         },
-        [this](Prepared prepared) {
+        [this, csvFiles](Prepared prepared) {
             ReportPDFRenderer* printer = std::exchange(m_printer, nullptr);
             if (!printer) {
                 return; // gone with the application
@@ -141,8 +145,8 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
                 fail(*error);
                 return;
             }
-            ReportExporter::printPDF(*printer,
-                                     std::get<ReportExporter::PrintDocument>(std::move(prepared)));
+            ReportExporter::printPDF(
+                *printer, std::get<ReportExporter::PrintDocument>(std::move(prepared)), csvFiles);
         });
 }
 

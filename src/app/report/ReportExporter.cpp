@@ -1,7 +1,7 @@
 #include "report/ReportExporter.h"
 
 #include "report/CSVWriter.h"
-#include "report/ReportFile.h"
+#include "report/ReportFiles.h"
 #include "report/ReportFormat.h"
 #include "report/ReportHTML.h"
 #include "settings/AppSettings.h"
@@ -42,19 +42,8 @@ ReportSettings currentSettings(AppSettings& settings, std::string timeZone) {
 }
 
 ReportInput input(const LogStore& store, const TimeSpan& period, Instant now) {
-    ReportInput in;
-    in.period = period;
+    ReportInput in = store.reportInput(period, period.start - eventLookBack);
     in.generatedAt = now;
-    in.contexts = store.contexts(period);
-    if (auto before = store.latestContext(period.start)) {
-        in.contexts.insert(in.contexts.begin(), std::move(*before));
-    }
-    in.incidents = store.incidents(period);
-    in.samples = store.samples(period);
-    in.spans = store.spans(period);
-    in.blips = store.blips(period);
-    in.speedTests = store.speedTests(period);
-    in.events = store.events(TimeSpan(period.start - eventLookBack, period.end));
     return in;
 }
 
@@ -76,9 +65,9 @@ std::pair<std::filesystem::path, std::filesystem::path> csvURLs(const std::files
 }
 
 void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
-               const std::filesystem::path& hourly) {
-    ReportFile::replace(incidents, CSVWriter::incidents(model));
-    ReportFile::replace(hourly, CSVWriter::hourly(model));
+               const std::filesystem::path& hourly, ReportFiles& files) {
+    files.add(incidents, CSVWriter::incidents(model));
+    files.add(hourly, CSVWriter::hourly(model));
 }
 
 PrintDocument printDocument(const ReportModel& model) {
@@ -86,10 +75,11 @@ PrintDocument printDocument(const ReportModel& model) {
 }
 
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
-              const PDFPrinting& printing, ReportPDFRenderer::Completion completion) {
+              const PDFPrinting& printing, ReportPDFRenderer::Completion completion,
+              std::shared_ptr<ReportFiles> companions) {
     PrintDocument document = printDocument(model);
     ReportPDFRenderer::start(document.html, std::move(document.footer), pdf, printing,
-                             std::move(completion));
+                             std::move(completion), std::move(companions));
 }
 
 ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,
@@ -97,8 +87,9 @@ ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrintin
     return ReportPDFRenderer::prepare(pdf, printing, std::move(completion));
 }
 
-void printPDF(ReportPDFRenderer& renderer, PrintDocument document) {
-    renderer.print(document.html, std::move(document.footer));
+void printPDF(ReportPDFRenderer& renderer, PrintDocument document,
+              std::shared_ptr<ReportFiles> companions) {
+    renderer.print(document.html, std::move(document.footer), std::move(companions));
 }
 
 } // namespace skelvane::ReportExporter

@@ -9,6 +9,7 @@
 #include "report/ReportSettings.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@ namespace skelvane {
 
 class AppSettings;
 class LogStore;
+class ReportFiles;
 
 // The report pipeline, shared by every way of asking for a report: a snapshot of the settings
 // and everything the log holds for a period, turned into the report's model, and the report's
@@ -27,12 +29,12 @@ namespace ReportExporter {
 // The settings as they stand now, for a report reckoned in `timeZone` (an IANA ID).
 ReportSettings currentSettings(AppSettings& settings, std::string timeZone);
 
-// The log's records of the period: the context in force at its start ahead of the period's own,
-// and the events from a minute before it, so that a gap at its very start finds its cause.
-// Throws LogStoreError from the first read that fails.
+// The log's records of the period, all as they stood at one moment: the context in force at its
+// start ahead of the period's own, and the events from a minute before it, so that a gap at its
+// very start finds its cause. Throws LogStoreError when the read fails.
 ReportInput input(const LogStore& store, const TimeSpan& period, Instant now);
 
-// The model of the period (see `input`). Throws LogStoreError from the first read that fails.
+// The model of the period (see `input`). Throws LogStoreError when the read fails.
 ReportModel model(const LogStore& store, const TimeSpan& period, const ReportSettings& settings,
                   Instant now);
 
@@ -44,11 +46,12 @@ std::string title(const TimeSpan& period, const std::string& zone);
 // the stem being its name without the last extension.
 std::pair<std::filesystem::path, std::filesystem::path> csvURLs(const std::filesystem::path& pdf);
 
-// Writes the incidents CSV, then the hourly one, each as UTF-8 and atomically (a file already
-// there is kept or replaced whole). Throws ReportFailure with the system's words at the first
-// file that cannot be written; the second is not tried after the first failed.
+// Writes the incidents CSV, then the hourly one, as UTF-8 into `files`: whole and checked, but
+// not in place before `files` is committed (see ReportFiles). Throws ReportFailure with the
+// system's words at the first file that cannot be written; the second is not tried after the
+// first failed.
 void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
-               const std::filesystem::path& hourly);
+               const std::filesystem::path& hourly, ReportFiles& files);
 
 // What the printer needs of a model: its HTML document, and its footer (the title of its
 // period). Made on any thread: a long report takes a while to lay out.
@@ -59,16 +62,19 @@ struct PrintDocument {
 PrintDocument printDocument(const ReportModel& model);
 
 // Starts printing the model's document to the PDF at `pdf` and returns; the completion runs
-// once, later, from this thread's event loop.
+// once, later, from this thread's event loop. The companions (the CSV files written for the same
+// report) take their places with the PDF, and only with it.
 void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
-              const PDFPrinting& printing, ReportPDFRenderer::Completion completion);
+              const PDFPrinting& printing, ReportPDFRenderer::Completion completion,
+              std::shared_ptr<ReportFiles> companions = nullptr);
 
 // Starts the printer for the PDF at `pdf` ahead of its document, so that the printer's start
 // overlaps the reading and laying out of the log; hand it the document with printPDF, or cancel
 // it. The completion is as for writePDF.
 ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,
                               ReportPDFRenderer::Completion completion);
-void printPDF(ReportPDFRenderer& renderer, PrintDocument document);
+void printPDF(ReportPDFRenderer& renderer, PrintDocument document,
+              std::shared_ptr<ReportFiles> companions = nullptr);
 
 } // namespace ReportExporter
 

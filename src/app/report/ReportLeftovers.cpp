@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <regex>
 #include <string>
@@ -38,14 +39,15 @@ bool unused(const Opened& opened, bool folder) {
            ::flock(opened.fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// The file starts as the program's files of that kind do (or is still empty).
+// The file starts as the program's files of that kind do. An empty one may be another export's,
+// made a moment ago and not locked yet.
 bool startsAsOurs(int fd, const std::string& extension) {
     char head[16] = {};
     const ssize_t n = ::pread(fd, head, sizeof head, 0);
-    if (n == 0) {
-        return true;
+    if (n <= 0) {
+        return false;
     }
-    const std::string start(head, std::size_t(std::max<ssize_t>(n, 0)));
+    const std::string start(head, std::size_t(n));
     if (extension == "pdf") {
         return start.rfind("%PDF-", 0) == 0;
     }
@@ -91,7 +93,8 @@ void removePageFolders(const fs::path& temporary) {
                    inside.is_regular_file(error) && !inside.is_symlink(error);
             files.push_back(inside.path());
         }
-        if (!ours || error) {
+        // An empty folder may be another export's, made a moment ago and not locked yet.
+        if (!ours || error || files.empty()) {
             continue;
         }
         for (const fs::path& file : files) {
@@ -103,8 +106,13 @@ void removePageFolders(const fs::path& temporary) {
 
 } // namespace
 
-void hold(int fd) {
-    ::flock(fd, LOCK_EX);
+int hold(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
 }
 
 void remove(const fs::path& folder) {

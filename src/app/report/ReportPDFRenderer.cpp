@@ -2,14 +2,18 @@
 
 #include "debug/Log.h"
 #include "report/PDFFooter.h"
-#include "report/ReportFile.h"
+#include "report/ReportFiles.h"
 #include "report/ReportLeftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -33,9 +37,9 @@ std::string seconds(std::chrono::milliseconds limit) {
 
 void ReportPDFRenderer::start(const std::string& html, std::string footer,
                               std::filesystem::path target, PDFPrinting printing,
-                              Completion completion) {
+                              Completion completion, std::shared_ptr<ReportFiles> companions) {
     prepare(std::move(target), std::move(printing), std::move(completion))
-        ->print(html, std::move(footer));
+        ->print(html, std::move(footer), std::move(companions));
 }
 
 ReportPDFRenderer* ReportPDFRenderer::prepare(std::filesystem::path target, PDFPrinting printing,
@@ -76,7 +80,10 @@ void ReportPDFRenderer::launch() {
     // take the folder for a leftover.
     m_pageLock = ::open(QFile::encodeName(m_pageFolder.path()).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ReportLeftovers::hold(m_pageLock);
+    if (const int error = m_pageLock < 0 ? errno : ReportLeftovers::hold(m_pageLock); error != 0) {
+        m_pageError = std::strerror(error);
+        return; // print() says so: nothing goes into a folder that a clean-up may take
+    }
 
     // Every line the printer writes is a sign of progress; lines while it waits for its page
     // count for nothing, as the limits start with the page.
@@ -97,6 +104,15 @@ void ReportPDFRenderer::launch() {
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         afterHandOver([this, code, status] { didPrint(code, status); });
     });
+    // The printer ends with this program, even one killed, rather than print on for nobody.
+    // The signal comes when the thread that starts it ends: the one whose event loop runs this
+    // renderer, and so outlives the print. A parent gone before the call sends no signal.
+    m_process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+    });
     // The printer reads the page once its standard input ends (see print()).
     m_process.start(QString::fromStdString(m_printing.printer),
                     {pagePath(), QString::fromStdString(m_printed.string()),
@@ -111,8 +127,10 @@ void ReportPDFRenderer::afterHandOver(std::function<void()> step) {
     }
 }
 
-void ReportPDFRenderer::print(const std::string& html, std::string footer) {
+void ReportPDFRenderer::print(const std::string& html, std::string footer,
+                              std::shared_ptr<ReportFiles> companions) {
     m_footer = std::move(footer);
+    m_files = companions ? std::move(companions) : std::make_shared<ReportFiles>();
     m_handedOver = true;
     // A longer document takes longer to print; the idle limit catches a printer that has hung.
     // Both count from here: a printer waiting for its page is not at fault.
@@ -133,11 +151,11 @@ void ReportPDFRenderer::print(const std::string& html, std::string footer) {
     m_idle.start(m_printing.idleLimit);
 
     QFile page(pagePath());
-    if (!m_pageFolder.isValid() || !page.open(QIODevice::WriteOnly) ||
+    if (!m_pageFolder.isValid() || !m_pageError.empty() || !page.open(QIODevice::WriteOnly) ||
         page.write(html.data(), qint64(html.size())) != qint64(html.size()) || !page.flush()) {
         const std::string cause =
-            "The page could not be written for the printer: " + page.errorString().toStdString() +
-            ".";
+            "The page could not be written for the printer: " +
+            (m_pageError.empty() ? page.errorString().toStdString() : m_pageError) + ".";
         // Told from the event loop, as every outcome is.
         QTimer::singleShot(
             0, this, [this, cause] { finish(ReportFailure(ReportError::printFailed, cause)); });
@@ -180,7 +198,7 @@ void ReportPDFRenderer::checkAndStamp() {
     // with copies of what it needs.
     m_worker.run(
         [printed = m_printed, target = m_target, footer = m_footer, paper = m_printing.paper,
-         largest = m_printing.largestFile]() -> std::optional<ReportFailure> {
+         largest = m_printing.largestFile, files = m_files]() -> std::optional<ReportFailure> {
             std::error_code error;
             const auto size = std::filesystem::file_size(printed, error);
             if (error) {
@@ -192,16 +210,14 @@ void ReportPDFRenderer::checkAndStamp() {
             try {
                 const PDFFooter::Stamped stamped =
                     PDFFooter::stamp(printed, footer, documentTitle, paper);
-                // Read back before it takes the target's place: all of it, and every page.
-                ReportFile::replace(target, stamped.bytes,
-                                    [&](const std::filesystem::path& written) {
-                                        std::error_code unreadable;
-                                        if (std::filesystem::file_size(written, unreadable) !=
-                                                stamped.bytes.size() ||
-                                            PDFFooter::pageCount(written) != stamped.pages) {
-                                            throw ReportFailure(ReportError::notWritten);
-                                        }
-                                    });
+                // Read back before it takes the target's place: every page. Its companions
+                // take their places with it, and only with it.
+                files->add(target, stamped.bytes, [&](const std::filesystem::path& written) {
+                    if (PDFFooter::pageCount(written) != stamped.pages) {
+                        throw ReportFailure(ReportError::notWritten);
+                    }
+                });
+                files->commit();
             } catch (const ReportFailure& failure) {
                 return failure;
             } catch (const std::exception& failure) {
@@ -226,6 +242,7 @@ void ReportPDFRenderer::finish(std::optional<ReportFailure> failure) {
     }
     std::error_code ignored;
     std::filesystem::remove(m_printed, ignored);
+    m_files.reset(); // the files not put in place go (once the worker lets go of them too)
     Completion completion = std::move(m_completion);
     deleteLater();
     if (completion) { // none after cancel()

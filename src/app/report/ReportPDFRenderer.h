@@ -11,16 +11,20 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace skelvane {
 
+class ReportFiles;
+
 // Prints one report document to a PDF at a path and stamps its footer. The web engine runs in
 // a child process (the printing program) that ends with the print, so the caller never carries
 // its cost. The print goes to a private folder; the stamped document takes the target's place
-// only when written whole and read back: a failed or late print never harms the file that was
-// there, nor another export's file.
+// only when written whole and read back, together with its companions (the report's other
+// files, already written): a failed or late print never harms the files that were there, nor
+// another export's file.
 class ReportPDFRenderer final : public QObject {
     Q_OBJECT
 
@@ -31,7 +35,8 @@ public:
     // Starts printing and returns; the completion runs exactly once, later, from the event loop
     // of this thread, which must keep running until then.
     static void start(const std::string& html, std::string footer, std::filesystem::path target,
-                      PDFPrinting printing, Completion completion);
+                      PDFPrinting printing, Completion completion,
+                      std::shared_ptr<ReportFiles> companions = nullptr);
 
     // Starts the printing program ahead of its document, so that the web engine's start overlaps
     // the making of the document. Exactly one of print() and cancel() must follow, from this
@@ -39,8 +44,9 @@ public:
     // printer does (even failing) is told only after print().
     static ReportPDFRenderer* prepare(std::filesystem::path target, PDFPrinting printing,
                                       Completion completion);
-    // Hands the document and its footer to the printer; from here on as start().
-    void print(const std::string& html, std::string footer);
+    // Hands the document, its footer and its companions to the printer; from here on as start().
+    void print(const std::string& html, std::string footer,
+               std::shared_ptr<ReportFiles> companions = nullptr);
     // Stops the printer and removes what it left; the completion never runs.
     void cancel();
 
@@ -62,9 +68,11 @@ private:
     std::filesystem::path m_target;
     PDFPrinting m_printing;
     Completion m_completion;
-    QTemporaryDir m_pageFolder;      // the document for the printer, private to the user
-    int m_pageLock = -1;             // holds the page folder against another export's clean-up
-    std::filesystem::path m_printed; // in the page's folder: never beside the user's files
+    QTemporaryDir m_pageFolder;           // the document for the printer, private to the user
+    int m_pageLock = -1;                  // holds the page folder against another export's clean-up
+    std::string m_pageError;              // why it could not be held
+    std::filesystem::path m_printed;      // in the page's folder: never beside the user's files
+    std::shared_ptr<ReportFiles> m_files; // the companions, then the stamped PDF
     QProcess m_process;
     QTimer m_timeout;                // the whole print, following the document's size
     QTimer m_idle;                   // the printer's silence

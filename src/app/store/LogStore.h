@@ -13,6 +13,7 @@
 #include "records/StoredIncident.h"
 #include "records/StoredSample.h"
 #include "records/StoredSpeedTest.h"
+#include "report/ReportInput.h"
 #include "store/FairMutex.h"
 #include "store/LogFileLock.h"
 #include "store/LogStoreError.h"
@@ -118,6 +119,10 @@ public:
     // The newest context strictly before the instant.
     std::optional<NetworkContext> latestContext(Instant before) const;
     std::optional<Instant> firstSampleTime() const;
+    // What a report of the period reads, all as the log stood at one moment (one read
+    // transaction): the period's rows of each read above, the events from `eventsFrom` on, and
+    // the newest context before the period ahead of the period's own. `generatedAt` is left 0.
+    ReportInput reportInput(const TimeSpan& period, Instant eventsFrom) const;
 
     // Folds every minute before the cutoff (floored to the minute) into one samples row, one day
     // per transaction, resuming where the last pass stopped. Returns the number of rows removed.

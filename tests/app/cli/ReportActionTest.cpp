@@ -199,6 +199,31 @@ TEST_F(ReportActionTest, RefusesAPDFWhoseFolderCannotTakeItBeforeReadingTheLog) 
     EXPECT_FALSE(fs::exists(at("missing.sqlite")));
 }
 
+// The pair replaces the earlier pair whole, or not at all: here the incidents file fits on the
+// disk and the hourly one does not.
+TEST_F(ReportActionTest, AFullDiskKeepsTheEarlierCSVPair) {
+    TinyDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(report("2026-11-01", "now", at("sizes.csv")), 0) << err.str();
+    const auto incidentsSize = fs::file_size(at("sizes.csv"));
+    ASSERT_GT(fs::file_size(at("sizes hourly.csv")), incidentsSize + 3 * 4096);
+    const fs::path incidents = disk.folder() / "r.csv";
+    const fs::path hourly = disk.folder() / "r hourly.csv";
+    std::ofstream(incidents) << "the earlier incidents";
+    std::ofstream(hourly) << "the earlier hours";
+    disk.fill(incidentsSize + 2 * 4096);
+    EXPECT_EQ(report("2026-11-01", "now", incidents.string()), 1);
+    EXPECT_EQ(err.str(), "could not write the CSV files: could not write " + hourly.string() +
+                             ": No space left on device\n");
+    for (const auto& [file, text] :
+         {std::pair{incidents, "the earlier incidents"}, std::pair{hourly, "the earlier hours"}}) {
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+}
+
 TEST_F(ReportActionTest, ReadsALogOnAReadOnlyFileSystem) {
     TinyDisk disk;
     if (const std::string why = disk.mount(); !why.empty()) {

@@ -1,6 +1,7 @@
 #include "report/ReportExportController.h"
 
 #include "FakeSaveChooser.h"
+#include "ScopedEnvironment.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
@@ -12,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,29 +182,43 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(replaced("r.pdf"));
 
-    // The CSV files without a PDF: the web engine does not print for a root of another real user.
-    readOnly("r incidents.csv");
-    readOnly("r hourly.csv");
-    printing.printer = "/bin/false";
-    ReportExportController csvOnly(
+    // With the CSV files, for an ordinary real user all through. The web engine does not print
+    // for a root of another real user: a stand-in printer gives the report just printed (a
+    // shell would drop root's rights for that user).
+    const QString page = dir.filePath("page.pdf");
+    ASSERT_TRUE(QFile::copy(out.filePath("r.pdf"), page));
+    QFile script(dir.filePath("printer.py"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/usr/bin/python3\nimport shutil, sys\nsys.stdin.read()\n"
+                  "shutil.copyfile('" +
+                  page.toStdString() + "', sys.argv[2])\n")
+                     .c_str());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    printing.printer = script.fileName().toStdString();
+    ReportExportController withCSV(
         *log, settings, chooser,
         {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
-    QSignalSpy csvFinished(&csvOnly, &ReportExportController::exportFinished);
+    for (const char* name : {"r.pdf", "r incidents.csv", "r hourly.csv"}) {
+        readOnly(name);
+    }
+    QSignalSpy csvFinished(&withCSV, &ReportExportController::exportFinished);
     {
-        const RealUserNobody user; // while the worker writes the CSV files
-        csvOnly.exportReport();
+        const RealUserNobody user;
+        withCSV.exportReport();
         chooser.confirm(out.filePath("r.pdf"), 1, true);
         ASSERT_TRUE(csvFinished.wait(60'000));
     }
-    ASSERT_TRUE(csvOnly.alert());
-    EXPECT_EQ(csvOnly.alert()->informativeText(),
-              "The report could not be printed to PDF. The printer ended with exit status 1.");
-    EXPECT_TRUE(replaced("r incidents.csv"));
-    EXPECT_TRUE(replaced("r hourly.csv"));
-    csvOnly.alert()->close();
+    EXPECT_TRUE(csvFinished.at(0).at(0).toBool())
+        << (withCSV.alert() ? withCSV.alert()->informativeText().toStdString() : "");
+    for (const char* name : {"r.pdf", "r incidents.csv", "r hourly.csv"}) {
+        EXPECT_TRUE(replaced(name)) << name;
+    }
 }
 
-TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
+// A report's files replace the earlier ones all together: a PDF that fails keeps the earlier
+// CSV files too.
+TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheEarlierFilesAndShowsTheAlert) {
     const struct {
         const char* name;
         const char* printer;
@@ -212,6 +230,10 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         {"too large", SKELVANE_PDF_PRINTER, 100,
          "The PDF came out far larger than expected, so it was removed."},
     };
+    const std::vector<std::string> earlier = {"r hourly.csv", "r incidents.csv", "r.pdf"};
+    for (const std::string& name : earlier) {
+        std::ofstream(out.filePath(QString::fromStdString(name)).toStdString()) << "earlier";
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         printing.printer = c.printer;
@@ -227,7 +249,11 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
         ASSERT_TRUE(failing.alert());
         EXPECT_EQ(failing.alert()->text(), "The report could not be saved");
         EXPECT_EQ(failing.alert()->informativeText(), c.text);
-        EXPECT_EQ(files(), (std::vector<std::string>{"r hourly.csv", "r incidents.csv"}));
+        EXPECT_EQ(files(), earlier);
+        for (const std::string& name : earlier) {
+            std::ifstream in(out.filePath(QString::fromStdString(name)).toStdString());
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier") << name;
+        }
         if (std::string(c.name) == "print fails") {
             fs::create_directories(SKELVANE_PICTURE_DIR);
             failing.alert()->grab().save(SKELVANE_PICTURE_DIR "/export-failed-alert.png");
@@ -236,21 +262,39 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheCSVFilesAndShowsTheAlert) {
     }
 }
 
+// This process's children.
+std::set<pid_t> children() {
+    std::set<pid_t> found;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid = 0; list >> pid;) {
+            found.insert(pid);
+        }
+    }
+    return found;
+}
+
 // The printer starts before the log is read, and waits for its page; when making the report
 // fails first, that printer is stopped and its page folder goes with it.
 TEST_F(ReportExportControllerTest, AFailureBeforeThePrintStopsThePrinterStartedAhead) {
-    const QString started = dir.filePath("started");
     QFile script(dir.filePath("printer.sh"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\necho \"$$ $(dirname \"$1\")\" > '" + started.toStdString() +
-                  "'\nexec cat > /dev/null\n")
-                     .c_str());
+    script.write("#!/bin/sh\nexec cat > /dev/null\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     printing.printer = script.fileName().toStdString();
+    const fs::path pages = dir.filePath("tmp").toStdString();
+    fs::create_directory(pages);
+    test::ScopedEnvironment environment;
+    environment.set("TMPDIR", pages.string());
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
+    const std::set<pid_t> before = children();
     const std::string pdf = out.filePath("missing/r.pdf").toStdString();
     controller().exportForDebug(pdf); // its CSV files cannot be written
+    std::vector<pid_t> printers;
+    std::ranges::set_difference(children(), before, std::back_inserter(printers));
+    ASSERT_EQ(printers.size(), 1u) << "the printer was not started ahead";
+    EXPECT_FALSE(fs::is_empty(pages));
     ASSERT_TRUE(finished.wait(60'000));
     EXPECT_EQ(finished.at(0).at(0).toBool(), false);
     ASSERT_TRUE(controller().alert());
@@ -259,12 +303,8 @@ TEST_F(ReportExportControllerTest, AFailureBeforeThePrintStopsThePrinterStartedA
                   ": No such file or directory");
     controller().alert()->close();
 
-    std::ifstream said(started.toStdString());
-    pid_t pid = 0;
-    std::string pageFolder;
-    ASSERT_TRUE(said >> pid >> pageFolder) << "the printer never started";
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return ::kill(pid, 0) != 0 && !fs::exists(pageFolder); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(printers[0], 0) != 0 && fs::is_empty(pages); },
+                                10'000));
     EXPECT_TRUE(files().empty());
     QTest::qWait(200);
     EXPECT_EQ(finished.size(), 1);
@@ -299,7 +339,7 @@ TEST_F(ReportExportControllerTest, TheMainLoopKeepsTurningWhileABigLogIsExported
     std::cout << "the export took " << clock.elapsed() << " ms\n";
     // Far below the time the export takes, far above a turn of an idle loop on a busy machine.
     EXPECT_LT(longest, 1000);
-    EXPECT_EQ(files(), (std::vector<std::string>{"big hourly.csv", "big incidents.csv"}));
+    EXPECT_TRUE(files().empty());
     controller().alert()->close();
 }
 

@@ -1,6 +1,7 @@
 #include "report/ReportExporter.h"
 
 #include "report/CSVWriter.h"
+#include "report/ReportFiles.h"
 
 #include "TinyDisk.h"
 #include "settings/AppSettings.h"
@@ -8,9 +9,12 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -123,6 +127,41 @@ TEST(ReportExporterTest, ReadsThePeriodWithTheContextAndEventsBeforeIt) {
     EXPECT_EQ(model.networks.size(), 2u);
 }
 
+// A report is read at one moment: while the engine writes cycles (each a sample with the
+// incident it opens, in one unit), every read finds each incident with its sample.
+TEST(ReportExporterTest, ReadsTheLogAtOneMoment) {
+    auto store = LogStore::inMemory();
+    constexpr int cycles = 400;
+    std::atomic<bool> written = false;
+    std::thread engine([&] {
+        for (int i = 0; i < cycles; ++i) {
+            const Instant time = start + i * 10;
+            LogWrites unit;
+            unit.sample = LogWrites::Sample{
+                CycleSample{time, false, std::nullopt, {}, true, std::nullopt, {}},
+                CycleState::ispDown};
+            unit.incidents.push_back({store->newKey(), Incident{IncidentKind::outage,
+                                                                time,
+                                                                time,
+                                                                std::nullopt,
+                                                                std::nullopt,
+                                                                {{CycleState::ispDown, 1}}}});
+            store->submit(std::move(unit));
+        }
+        written = true;
+    });
+    int mixed = 0, reads = 0;
+    while (!written) {
+        const ReportInput in = ReportExporter::input(*store, period, start + 90000);
+        mixed += in.incidents.size() != in.samples.size();
+        ++reads;
+    }
+    engine.join();
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    EXPECT_EQ(ReportExporter::input(*store, period, start + 90000).samples.size(),
+              std::size_t(cycles));
+}
+
 TEST(ReportExporterTest, AddsNoContextWhenNoneWasRecordedBefore) {
     auto store = LogStore::inMemory();
     store->insert(context(start, "Home"));
@@ -168,45 +207,109 @@ TEST(ReportExporterTest, NamesTheCSVFilesAfterThePDF) {
     }
 }
 
-// The model of a day with nothing logged, for the tests of the files written from it.
-ReportModel emptyLogModel() {
+// The model of 30 days with a sample an hour and no incident, for the tests of the files written
+// from it: its hourly file is some kilobytes, its incidents file a line.
+ReportModel monthModel() {
     const auto store = LogStore::inMemory();
+    for (int hour = 0; hour < 30 * 24; ++hour) {
+        store->record(
+            CycleSample{start + hour * 3600.0, false, std::nullopt, {}, true, std::nullopt, {}},
+            CycleState::ok);
+    }
     const ReportSettings settings(std::nullopt, std::nullopt, std::nullopt, Thresholds::standard(),
                                   IncidentRules::standard(), 30, 2, 60, 15, {}, "UTC");
-    return ReportExporter::model(*store, period, settings, start + 90000);
+    return ReportExporter::model(*store, TimeSpan(start, start + 30 * 86400), settings,
+                                 start + 90000);
 }
 
-TEST(ReportExporterTest, WritesTheHourlyFileOnlyAfterTheIncidentsFile) {
-    const ReportModel model = emptyLogModel();
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> names(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Written files take their places only when committed, all together; the hourly file is not
+// tried once the incidents file failed, and nothing of a failed attempt is left.
+TEST(ReportExporterTest, TheCSVFilesTakeTheirPlacesTogetherOnCommit) {
+    const ReportModel model = monthModel();
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "i.csv") << "the earlier incidents";
+    {
+        ReportFiles files;
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv", files);
+        EXPECT_EQ(contents(folder / "i.csv"), "the earlier incidents");
+        EXPECT_FALSE(std::filesystem::exists(folder / "h.csv"));
+        files.commit();
+    }
+    EXPECT_EQ(contents(folder / "i.csv"), CSVWriter::incidents(model));
+    EXPECT_EQ(contents(folder / "h.csv"), CSVWriter::hourly(model));
 
-    ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv");
-    std::ifstream in(folder / "i.csv");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), CSVWriter::incidents(model));
+    // Not committed: the earlier files stay, and the written ones go.
+    std::ofstream(folder / "i.csv") << "the earlier incidents";
+    {
+        ReportFiles files;
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv", files);
+    }
+    EXPECT_EQ(contents(folder / "i.csv"), "the earlier incidents");
+    EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
 
+    ReportFiles files;
     try {
-        ReportExporter::writeCSVs(model, folder / "missing" / "i.csv", folder / "h2.csv");
+        ReportExporter::writeCSVs(model, folder / "missing" / "i.csv", folder / "h2.csv", files);
         ADD_FAILURE() << "no failure";
     } catch (const ReportFailure& failure) {
         EXPECT_EQ(failure.error(), std::nullopt);
-        EXPECT_EQ(std::string(failure.what())
-                      .rfind("could not write " + (folder / "missing" / "i.csv").string(), 0),
-                  0u);
+        EXPECT_EQ(std::string(failure.what()), "could not write " +
+                                                   (folder / "missing" / "i.csv").string() +
+                                                   ": No such file or directory");
     }
-    EXPECT_FALSE(std::filesystem::exists(folder / "h2.csv"));
+    files.commit();
+    EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
+}
+
+// A folder where a file should go cannot take it; seen before any file is renamed.
+TEST(ReportExporterTest, AFolderInTheWayFailsTheCommitBeforeAnyRename) {
+    const ReportModel model = monthModel();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "i.csv") << "the earlier incidents";
+    std::filesystem::create_directory(folder / "h.csv");
+    {
+        ReportFiles files;
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv", files);
+        try {
+            files.commit();
+            ADD_FAILURE() << "no failure";
+        } catch (const ReportFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "could not write " + (folder / "h.csv").string() + ": Is a directory");
+        }
+    }
+    EXPECT_EQ(contents(folder / "i.csv"), "the earlier incidents");
+    EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
 }
 
 // The files are as open to others as files written in place: the user's umask decides.
 TEST(ReportExporterTest, TheFilesFollowTheUmask) {
-    const ReportModel model = emptyLogModel();
+    const ReportModel model = monthModel();
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
     for (const mode_t mask : {mode_t(022), mode_t(027)}) {
         SCOPED_TRACE(mask);
         const mode_t earlier = ::umask(mask);
-        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv");
+        ReportFiles files;
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv", files);
         ::umask(earlier);
+        files.commit();
         for (const char* name : {"i.csv", "h.csv"}) {
             struct stat status {};
             ASSERT_EQ(::stat((folder / name).c_str(), &status), 0);
@@ -215,30 +318,38 @@ TEST(ReportExporterTest, TheFilesFollowTheUmask) {
     }
 }
 
+// No room at all, or room for the incidents file but not the hourly one: either way both
+// earlier files stay as they were, and nothing of the attempt is left beside them.
 TEST(ReportExporterTest, AFullDiskKeepsTheEarlierFilesWhole) {
     TinyDisk disk;
     if (const std::string why = disk.mount(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const ReportModel model = emptyLogModel();
+    const ReportModel model = monthModel();
+    ASSERT_GT(CSVWriter::hourly(model).size(), 4 * 4096u);
     const std::filesystem::path incidents = disk.folder() / "i.csv";
     const std::filesystem::path hourly = disk.folder() / "h.csv";
     std::ofstream(incidents) << "the earlier incidents";
     std::ofstream(hourly) << "the earlier hours";
 
-    disk.fill();
-    try {
-        ReportExporter::writeCSVs(model, incidents, hourly);
-        ADD_FAILURE() << "no failure";
-    } catch (const ReportFailure& failure) {
-        EXPECT_EQ(std::string(failure.what()),
-                  "could not write " + incidents.string() + ": No space left on device");
+    for (const std::size_t free : {std::size_t{0}, std::size_t{2 * 4096}}) {
+        SCOPED_TRACE(free);
+        disk.fill(free);
+        try {
+            ReportFiles files;
+            ReportExporter::writeCSVs(model, incidents, hourly, files);
+            files.commit();
+            ADD_FAILURE() << "no failure";
+        } catch (const ReportFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "could not write " +
+                                                       (free == 0 ? incidents : hourly).string() +
+                                                       ": No space left on device");
+        }
+        EXPECT_EQ(contents(incidents), "the earlier incidents");
+        EXPECT_EQ(contents(hourly), "the earlier hours");
+        disk.empty();
+        EXPECT_EQ(names(disk.folder()), (std::vector<std::string>{"h.csv", "i.csv"}));
     }
-    std::ifstream in(incidents);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier incidents");
-    disk.empty();
-    // Nothing of the attempt is left beside them.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), {}), 2);
 }
 
 } // namespace

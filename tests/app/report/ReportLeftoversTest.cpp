@@ -1,6 +1,7 @@
 #include "report/ReportLeftovers.h"
 
 #include "ScopedEnvironment.h"
+#include "report/ReportFiles.h"
 
 #include <QTemporaryDir>
 
@@ -32,7 +33,8 @@ void write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// What killed exports leave goes; what only looks like it, or is in use, stays.
+// What killed exports leave goes; what only looks like it, is in use, or may be in the making
+// (empty, not locked yet), stays.
 TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
     QTemporaryDir reports, temporary;
     test::ScopedEnvironment environment;
@@ -42,10 +44,9 @@ TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
     const std::string uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
     const std::string other = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
 
-    // Ours: a stamped PDF, a CSV, one not yet written, and a page folder or two.
+    // Ours: a stamped PDF, a CSV, and a page folder or two.
     write(folder / ("." + uuid + ".pdf"), "%PDF-1.7\n...");
     write(folder / ("." + other + ".csv"), "start,end,duration_seconds\r\n");
-    write(folder / ("." + other + ".PDF"), "");
     write(tmp / "Skelvane-abc123" / "report.html", "<html>");
     write(tmp / "Skelvane-Q1w2E3" / "report.html", "<html>");
     write(tmp / "Skelvane-Q1w2E3" / "printed.pdf", "%PDF-1.4");
@@ -55,6 +56,9 @@ TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
         ".notes.pdf",        "." + uuid + ".pdf.bak",  ".0F8FAD5B-D9CB-469F-A165-70867728950E.pdf",
         "." + uuid + ".txt", "." + other + ".csv.old", "report.pdf",
     };
+    const std::string making = "." + other + ".PDF";
+    write(folder / making, "");
+    fs::create_directories(tmp / "Skelvane-new123");
     for (const std::string& name : userFiles) {
         write(folder / name, "%PDF-1.4");
     }
@@ -68,8 +72,8 @@ TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
     write(tmp / "skelvane-abc123" / "report.html", "<html>");
     const int file = ::open((folder / inUse).c_str(), O_RDONLY | O_CLOEXEC);
     const int page = ::open((tmp / "Skelvane-lock01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ReportLeftovers::hold(file);
-    ReportLeftovers::hold(page);
+    ASSERT_EQ(ReportLeftovers::hold(file), 0);
+    ASSERT_EQ(ReportLeftovers::hold(page), 0);
 
     ReportLeftovers::remove(folder);
     ::close(file);
@@ -78,10 +82,30 @@ TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
     std::vector<std::string> kept = userFiles;
     kept.push_back(notOurs);
     kept.push_back(inUse);
+    kept.push_back(making);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(names(folder), kept);
-    EXPECT_EQ(names(tmp), (std::vector<std::string>{"Skelvane-abc1234", "Skelvane-holid1",
-                                                    "Skelvane-lock01", "skelvane-abc123"}));
+    EXPECT_EQ(names(tmp),
+              (std::vector<std::string>{"Skelvane-abc1234", "Skelvane-holid1", "Skelvane-lock01",
+                                        "Skelvane-new123", "skelvane-abc123"}));
+}
+
+// A report's file written and not yet in place is locked, so never taken for a leftover.
+TEST(ReportLeftoversTest, AFileBeingWrittenIsNeverTakenForALeftover) {
+    QTemporaryDir reports, temporary;
+    test::ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path().toStdString());
+    const fs::path folder = reports.path().toStdString();
+    {
+        ReportFiles files;
+        files.add(folder / "r.csv", "start,end,duration_seconds\r\n",
+                  [&](const fs::path&) { ReportLeftovers::remove(folder); });
+        ASSERT_EQ(names(folder).size(), 1u);
+        ReportLeftovers::remove(folder);
+        ASSERT_EQ(names(folder).size(), 1u);
+        files.commit();
+    }
+    EXPECT_EQ(names(folder), std::vector<std::string>{"r.csv"});
 }
 
 } // namespace

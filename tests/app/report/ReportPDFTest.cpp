@@ -1,13 +1,18 @@
 #include "PDFCheck.h"
 
 #include "TinyDisk.h"
+#include "report/CSVWriter.h"
 #include "report/PDFFooter.h"
 #include "report/ReportExporter.h"
+#include "report/ReportFiles.h"
 #include "report/ReportHTML.h"
 #include "store/DemoData.h"
 #include "store/LogStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <signal.h>
 #include <unistd.h>
 
 namespace skelvane {
@@ -51,15 +57,19 @@ std::string contents(const fs::path& path) {
 
 // Prints and waits for the outcome (60 s at most).
 std::optional<ReportFailure> print(const ReportModel& model, const fs::path& pdf,
-                                   const PDFPrinting& printing) {
+                                   const PDFPrinting& printing,
+                                   std::shared_ptr<ReportFiles> companions = nullptr) {
     bool done = false;
     int calls = 0;
     std::optional<ReportFailure> outcome;
-    ReportExporter::writePDF(model, pdf, printing, [&](std::optional<ReportFailure> failure) {
-        done = true;
-        ++calls;
-        outcome = std::move(failure);
-    });
+    ReportExporter::writePDF(
+        model, pdf, printing,
+        [&](std::optional<ReportFailure> failure) {
+            done = true;
+            ++calls;
+            outcome = std::move(failure);
+        },
+        std::move(companions));
     EXPECT_FALSE(done) << "the outcome comes from the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
     QTest::qWait(50); // a second call would come now
@@ -191,9 +201,19 @@ protected:
         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 700] >> endobj\n"
         "trailer << /Root 1 0 R >>\n%%EOF\n";
 
+    // The report's CSV files, written and waiting to take their places with the PDF.
+    std::shared_ptr<ReportFiles> csvFiles(const fs::path& pdf) const {
+        auto files = std::make_shared<ReportFiles>();
+        const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
+        ReportExporter::writeCSVs(model, incidents, hourly, *files);
+        return files;
+    }
+
     QTemporaryDir dir;
     QTemporaryDir out;
     const fs::path pdf = out.filePath("report.pdf").toStdString();
+    const fs::path incidents = ReportExporter::csvURLs(pdf).first;
+    const fs::path hourly = ReportExporter::csvURLs(pdf).second;
     const ReportModel model = demoModel();
 };
 
@@ -218,12 +238,14 @@ TEST_F(FakePrinterTest, FailuresKeepTheFileThatWasThereAndLeaveNothingBehind) {
         {"not a PDF", "echo garbage > \"$2\"", ReportError::notWritten, ""},
         {"too large", "head -c 2000 /dev/zero > \"$2\"", ReportError::tooLarge, ""},
     };
+    std::ofstream(incidents) << "the user's incidents";
+    std::ofstream(hourly) << "the user's hours";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(pdf) << "the user's file";
         PDFPrinting printing = printer(c.script);
         printing.largestFile = 1999;
-        const auto failure = print(model, pdf, printing);
+        const auto failure = print(model, pdf, printing, csvFiles(pdf));
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->error(), c.expected);
         EXPECT_EQ(std::string(failure->what()),
@@ -232,7 +254,9 @@ TEST_F(FakePrinterTest, FailuresKeepTheFileThatWasThereAndLeaveNothingBehind) {
     // The late print would have written by now.
     QTest::qWait(2000);
     EXPECT_EQ(contents(pdf), "the user's file");
-    EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 1);
+    EXPECT_EQ(contents(incidents), "the user's incidents");
+    EXPECT_EQ(contents(hourly), "the user's hours");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 3);
 }
 
 TEST_F(FakePrinterTest, APrinterThatCannotStartFailsThePrint) {
@@ -323,23 +347,40 @@ TEST_F(FakePrinterTest, AFullDiskKeepsTheEarlierReportAndSaysWhy) {
     std::ofstream(page, std::ios::binary) << bulkyPage();
     const PDFPrinting printing = printer("cp '" + page.string() + "' \"$2\"");
     const fs::path target = disk.folder() / "r.pdf";
+    const auto [incidents, hourly] = ReportExporter::csvURLs(target);
     std::ofstream(target) << "the earlier report";
-    // No room at all, and room for part of the stamped file.
-    for (const std::size_t free : {std::size_t{0}, std::size_t{40'000}}) {
-        SCOPED_TRACE(free);
-        disk.fill(free);
-        const auto failure = print(model, target, printing);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(std::string(failure->what()),
-                  "could not write " + target.string() + ": No space left on device");
+    std::ofstream(incidents) << "the earlier incidents";
+    std::ofstream(hourly) << "the earlier hours";
+    const auto earlier = [&] {
         EXPECT_EQ(contents(target), "the earlier report");
-        disk.empty();
-        EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), {}), 1);
-    }
-    // With room again, the same print takes the earlier file's place.
-    const auto failure = print(model, target, printing);
-    ASSERT_FALSE(failure) << failure->what();
+        EXPECT_EQ(contents(incidents), "the earlier incidents");
+        EXPECT_EQ(contents(hourly), "the earlier hours");
+    };
+    // Room for the CSV files but for part of the stamped PDF only: the CSV files wait for it,
+    // and go with it.
+    const std::size_t csvBytes =
+        CSVWriter::incidents(model).size() + CSVWriter::hourly(model).size();
+    disk.fill(csvBytes + 2 * 4096 + 40'000);
+    const auto failure = print(model, target, printing, csvFiles(target));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(std::string(failure->what()),
+              "could not write " + target.string() + ": No space left on device");
+    earlier();
+    disk.empty();
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), {}), 3);
+    // No room for the PDF at all.
+    disk.fill();
+    ASSERT_TRUE(print(model, target, printing));
+    earlier();
+    disk.empty();
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), {}), 3);
+
+    // With room again, the same print takes the earlier files' places.
+    const auto printed = print(model, target, printing, csvFiles(target));
+    ASSERT_FALSE(printed) << printed->what();
     EXPECT_EQ(PDFFooter::pageCount(target), 1);
+    EXPECT_EQ(contents(incidents), CSVWriter::incidents(model));
+    EXPECT_EQ(contents(hourly), CSVWriter::hourly(model));
 }
 
 // The printer starts ahead of the document and reads the page only once its input ends; its
@@ -386,6 +427,69 @@ TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNot
     QTest::qWait(300);
     EXPECT_FALSE(done);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
+}
+
+// Run only by ThePrinterEndsWithItsParent, as the parent that it kills: starts the printer in
+// the folder it is given and waits.
+TEST(ReportPDFRendererTest, DISABLED_ParentOfAPrinter) {
+    const char* folder = std::getenv("SKELVANE_TEST_PRINTER_FOLDER");
+    ASSERT_TRUE(folder);
+    PDFPrinting printing;
+    printing.printer = std::string(folder) + "/printer.sh";
+    ReportExporter::preparePDF(std::string(folder) + "/r.pdf", printing,
+                               [](std::optional<ReportFailure>) {});
+    QTest::qWait(60'000);
+}
+
+// Gone, or only waiting to be reaped.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const auto state = line.rfind(") ");
+    return state != std::string::npos && line.substr(state + 2, 1) == "Z";
+}
+
+// A printer busy with its print ends when the program that started it is killed, rather than
+// print on for nobody.
+TEST(ReportPDFRendererTest, ThePrinterEndsWithItsParent) {
+    QTemporaryDir dir;
+    const std::string said = dir.filePath("printer.pid").toStdString();
+    QFile script(dir.filePath("printer.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho $$ > '" + said + ".new'; mv '" + said + ".new' '" + said +
+                  "'\nexec sleep 60\n")
+                     .c_str());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess parent;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SKELVANE_TEST_PRINTER_FOLDER", dir.path());
+    parent.setProcessEnvironment(environment);
+    parent.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests",
+                  "--gtest_filter=ReportPDFRendererTest.DISABLED_ParentOfAPrinter"});
+    pid_t printer = 0;
+    const auto stop = qScopeGuard([&] {
+        if (printer > 0 && !ended(printer)) {
+            ::kill(printer, SIGKILL);
+        }
+        parent.kill();
+        parent.waitForFinished(5000);
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::ifstream in(said);
+            return bool(in >> printer);
+        },
+        30'000))
+        << parent.readAllStandardError().toStdString();
+    ASSERT_FALSE(ended(printer));
+    ::kill(pid_t(parent.processId()), SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(printer); }, 10'000));
 }
 
 } // namespace
