@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 #include "report/PDFFooter.h"
 #include "report/ReportExporter.h"
+#include "report/ReportFiles.h"
 #include "report/ReportHTML.h"
 #include "store/LogStore.h"
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 using namespace skelvane;
@@ -111,11 +113,13 @@ Phases exportOnce(const LogStore& store, const TimeSpan& period, const PDFPrinti
     const ReportModel model(input, settings);
     phases.model = lap();
     const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
-    ReportExporter::writeCSVs(model, incidents, hourly);
+    auto csvFiles = std::make_shared<ReportFiles>();
+    ReportExporter::writeCSVs(model, incidents, hourly, *csvFiles);
     phases.csv = lap();
     const std::string html = ReportHTML::render(model);
     phases.html = lap();
-    renderer->print(html, ReportExporter::title(period, settings.timeZone));
+    // The CSV files take their places with the PDF, as from the export dialog.
+    renderer->print(html, ReportExporter::title(period, settings.timeZone), std::move(csvFiles));
     waitFor(done);
     phases.print = lap();
     phases.total = msSince(start);

@@ -33,9 +33,14 @@ TEST_F(ReportsFeatureTest, ADebugRunWritesTheReportNamedInTheEnvironment) {
     QSignalSpy finished(&reports.controller(), &ReportExportController::exportFinished);
     EXPECT_FALSE(finished.wait(2500)); // not before 3 seconds
     ASSERT_TRUE(finished.wait(60'000));
-    // The CSV files come first, whatever becomes of the PDF (the printer is not beside tests).
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath("debug incidents.csv").toStdString()));
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath("debug hourly.csv").toStdString()));
+    // The printer is not beside tests: the PDF fails, and its CSV files go with it.
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_TRUE(reports.controller().alert());
+    EXPECT_EQ(reports.controller().alert()->informativeText().toStdString().rfind(
+                  "The report could not be printed to PDF. The printer could not be started: ", 0),
+              0u);
+    reports.controller().alert()->close();
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath("debug incidents.csv").toStdString()));
     EXPECT_FALSE(reports.chooser().isOpen());
 }
 
