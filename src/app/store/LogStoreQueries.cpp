@@ -49,8 +49,8 @@ auto rowsIn(SqliteDatabase& db, std::string_view sql, Instant first, Instant sec
 } // namespace
 
 std::vector<StoredIncident> LogStore::incidents(const TimeSpan& period) const {
-    return read([&] {
-        return rowsIn(m_db,
+    return read([&](SqliteDatabase& db) {
+        return rowsIn(db,
                       "SELECT id, kind, start, last_failing, end, end_reason, state_counts, "
                       "reported_at, note FROM incidents "
                       "WHERE start < ? AND COALESCE(end, last_failing) >= ? ORDER BY start, id",
@@ -75,9 +75,9 @@ std::vector<StoredIncident> LogStore::incidents(const TimeSpan& period) const {
 }
 
 std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
-    return read([&] {
+    return read([&](SqliteDatabase& db) {
         std::vector<Instant> testStarts = rowsIn(
-            m_db, "SELECT time FROM speed_tests WHERE time >= ? AND time < ?", period.start - 120,
+            db, "SELECT time FROM speed_tests WHERE time >= ? AND time < ?", period.start - 120,
             period.end, [](const SqliteStatement& row) { return row.real(0); });
         std::sort(testStarts.begin(), testStarts.end());
         // Samples come in time order, so the latest test at or before each one (the only one
@@ -101,7 +101,7 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
             return lastState;
         };
         return rowsIn(
-            m_db,
+            db,
             "SELECT time, state, router_rtt, internet_rtt, internet_sent, "
             "internet_received, dns_system, dns_direct, cycles FROM samples "
             "WHERE time >= ? AND time < ? ORDER BY time, id",
@@ -123,8 +123,8 @@ std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
 }
 
 std::vector<TimeSpan> LogStore::spans(const TimeSpan& period) const {
-    return read([&] {
-        return rowsIn(m_db,
+    return read([&](SqliteDatabase& db) {
+        return rowsIn(db,
                       "SELECT start, end FROM monitored_spans WHERE start < ? AND end > ? "
                       "ORDER BY start, id",
                       period.end, period.start, [](const SqliteStatement& row) {
@@ -134,8 +134,8 @@ std::vector<TimeSpan> LogStore::spans(const TimeSpan& period) const {
 }
 
 std::vector<Blip> LogStore::blips(const TimeSpan& period) const {
-    return read([&] {
-        return rowsIn(m_db,
+    return read([&](SqliteDatabase& db) {
+        return rowsIn(db,
                       "SELECT start, end, cycles, category FROM blips "
                       "WHERE start >= ? AND start < ? ORDER BY start, id",
                       period.start, period.end, [](const SqliteStatement& row) {
@@ -146,8 +146,8 @@ std::vector<Blip> LogStore::blips(const TimeSpan& period) const {
 }
 
 std::vector<StoredSpeedTest> LogStore::speedTests(const TimeSpan& period) const {
-    return read([&] {
-        return rowsIn(m_db,
+    return read([&](SqliteDatabase& db) {
+        return rowsIn(db,
                       "SELECT time, download_bps, upload_bps, base_rtt, rpm, interface "
                       "FROM speed_tests WHERE time >= ? AND time < ? ORDER BY time, id",
                       period.start, period.end, [](const SqliteStatement& row) {
@@ -160,17 +160,17 @@ std::vector<StoredSpeedTest> LogStore::speedTests(const TimeSpan& period) const 
 }
 
 std::vector<NetworkContext> LogStore::contexts(const TimeSpan& period) const {
-    return read([&] {
+    return read([&](SqliteDatabase& db) {
         return rowsIn(
-            m_db, std::string(contextColumns) + "WHERE time >= ? AND time < ? ORDER BY time, id",
+            db, std::string(contextColumns) + "WHERE time >= ? AND time < ? ORDER BY time, id",
             period.start, period.end, contextRow);
     });
 }
 
 std::vector<MonitorEvent> LogStore::events(const TimeSpan& period) const {
-    return read([&] {
-        SqliteStatement statement = m_db.prepare("SELECT kind, time, detail FROM events "
-                                                 "WHERE time >= ? AND time < ? ORDER BY time, id");
+    return read([&](SqliteDatabase& db) {
+        SqliteStatement statement = db.prepare("SELECT kind, time, detail FROM events "
+                                               "WHERE time >= ? AND time < ? ORDER BY time, id");
         statement.bindAll(period.start, period.end);
         std::vector<MonitorEvent> events;
         while (statement.step()) {
@@ -185,9 +185,9 @@ std::vector<MonitorEvent> LogStore::events(const TimeSpan& period) const {
 }
 
 std::optional<NetworkContext> LogStore::latestContext(Instant before) const {
-    return read([&]() -> std::optional<NetworkContext> {
+    return read([&](SqliteDatabase& db) -> std::optional<NetworkContext> {
         // Among equal times the highest id: the index yields equal keys in row order.
-        SqliteStatement statement = m_db.prepare(
+        SqliteStatement statement = db.prepare(
             std::string(contextColumns) + "WHERE time < ? ORDER BY time DESC, id DESC LIMIT 1");
         statement.bindAll(before);
         if (!statement.step()) {
@@ -198,8 +198,8 @@ std::optional<NetworkContext> LogStore::latestContext(Instant before) const {
 }
 
 std::optional<Instant> LogStore::firstSampleTime() const {
-    return read([&] {
-        SqliteStatement statement = m_db.prepare("SELECT MIN(time) FROM samples");
+    return read([&](SqliteDatabase& db) {
+        SqliteStatement statement = db.prepare("SELECT MIN(time) FROM samples");
         statement.step();
         return statement.optionalReal(0);
     });

@@ -34,11 +34,25 @@ std::optional<LogStore::FileIdentity> LogStore::identityAtPath() const {
 
 LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     std::unique_lock lock(m_mutex);
+    std::vector<std::int64_t> givenUp;
+    std::vector<std::int64_t> unmarked;
     if (!unit.empty()) {
         m_waiting.push_back(std::move(unit));
     }
     if (m_waiting.size() > maxWaiting) {
         const std::size_t excess = m_waiting.size() - maxWaiting;
+        for (std::size_t i = 0; i < excess; ++i) {
+            const LogWrites& unit = m_waiting[i];
+            for (const auto& row : unit.contexts) {
+                givenUp.push_back(row.key);
+            }
+            for (const auto& row : unit.spans) {
+                givenUp.push_back(row.key);
+            }
+            for (const auto& row : unit.incidents) {
+                givenUp.push_back(row.key);
+            }
+        }
         m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(excess));
         m_dropped += excess;
         Log::debug([&] {
@@ -50,7 +64,7 @@ LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     std::string error;
     for (int attempt = 0;; ++attempt) {
         try {
-            writeWaiting();
+            writeWaiting(unmarked);
             break;
         } catch (const LogStoreError& failure) {
             error = failure.what();
@@ -65,30 +79,38 @@ LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
         pauseForLock();
         lock.lock();
     }
-    return Backlog{m_waiting.size(), m_dropped, m_waiting.empty() ? std::string() : error};
+    return Backlog{m_waiting.size(), m_dropped, m_waiting.empty() ? std::string() : error,
+                   std::move(givenUp), std::move(unmarked)};
 }
 
-void LogStore::writeWaiting() {
+void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
     if (m_waiting.empty()) {
         return;
     }
     if (m_identity && identityAtPath() != m_identity) {
+        // The reader must not keep the old file's write-ahead log open past the mend, and
+        // reads the new file only once it stands at the path.
+        closeReader();
         mendLog();
+        openReader();
     }
     // Everything waiting goes in one transaction: after a long wait, one commit (and one sync)
     // instead of one per cycle. Keys take their row ids only once that is committed.
     std::unordered_map<std::int64_t, std::int64_t> written;
+    std::vector<std::int64_t> missing;
     SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
     for (const LogWrites& unit : m_waiting) {
-        writeUnit(unit, written);
+        writeUnit(unit, written, missing);
     }
     transaction.commit();
     m_rowIDs.merge(written);
+    unmarked = std::move(missing);
     m_waiting.clear();
 }
 
 void LogStore::writeUnit(const LogWrites& unit,
-                         std::unordered_map<std::int64_t, std::int64_t>& written) {
+                         std::unordered_map<std::int64_t, std::int64_t>& written,
+                         std::vector<std::int64_t>& unmarked) {
     const auto rowID = [&](std::int64_t key) -> std::optional<std::int64_t> {
         if (const auto found = written.find(key); found != written.end()) {
             return found->second;
@@ -129,6 +151,14 @@ void LogStore::writeUnit(const LogWrites& unit,
     }
     for (const Blip& blip : unit.blips) {
         insertBlip(m_db, blip);
+    }
+    for (const StoredSpeedTest& test : unit.speedTests) {
+        insertSpeedTest(m_db, test);
+    }
+    for (const auto& mark : unit.reportMarks) {
+        if (!markIncident(m_db, mark.incidentID, mark.at, mark.note)) {
+            unmarked.push_back(mark.incidentID);
+        }
     }
 }
 
