@@ -147,7 +147,7 @@ void panelModel(LogStore& store) {
     // One cycle, so that the live status has figures; it schedules the next one in its place.
     rig.turn(-*rig.scheduler->delay); // at noon itself
     PanelModel model(
-        store, engine.get(), ZonedCalendar("UTC"), [noon] { return noon; },
+        rig.writerFor(store), engine.get(), ZonedCalendar("UTC"), [noon] { return noon; },
         [] { return std::vector<AppCopy>{}; });
 
     std::vector<double> full, live;

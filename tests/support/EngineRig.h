@@ -4,6 +4,9 @@
 #include "model/IncidentRules.h"
 #include "model/Thresholds.h"
 #include "monitor/MonitorEngine.h"
+#include "store/LogWriter.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -47,20 +50,43 @@ public:
         return services;
     }
 
+    // The log's write queue over `store` (made at the first call), for engines and the rest.
+    LogWriter& writerFor(LogStore& store) {
+        if (!writer) {
+            writer = std::make_unique<LogWriter>(store);
+        }
+        return *writer;
+    }
+
     // An engine over `store` with the standard thresholds and rules, not yet started.
     std::unique_ptr<MonitorEngine> makeEngine(LogStore& store, MonitorEngine::Timing timing = {}) {
-        return std::make_unique<MonitorEngine>(store, prober, Thresholds::standard(),
+        return std::make_unique<MonitorEngine>(writerFor(store), prober, Thresholds::standard(),
                                                IncidentRules::standard(), timing, engineServices());
     }
 
-    // Sleeps the interval the engine asked for (plus `extra` seconds) and runs its next turn.
+    // Sleeps the interval the engine asked for (plus `extra` seconds), runs its next turn and
+    // settles.
     void turn(double extra = 0) {
+        step(extra);
+        settle();
+    }
+
+    // Runs the next turn without waiting for the log.
+    void step(double extra = 0) {
         ASSERT_TRUE(scheduler && scheduler->pending) << "no turn scheduled";
         now += *scheduler->delay + extra;
         sinceBoot += *scheduler->delay + extra;
         auto fire = std::move(scheduler->pending);
         scheduler->pending = nullptr;
         fire();
+    }
+
+    // Waits until the log took (or kept waiting) what was posted, and delivers the outcomes.
+    void settle() {
+        if (writer) {
+            ASSERT_TRUE(writer->finish(std::chrono::seconds(30))) << "the log's writes hang";
+            QCoreApplication::sendPostedEvents();
+        }
     }
 
     // Runs turns until at least `seconds` have passed.
@@ -81,6 +107,7 @@ public:
     FakePath* path = nullptr;
     FakeScheduler* scheduler = nullptr;
     FakeSleepWake* sleepWake = nullptr;
+    std::unique_ptr<LogWriter> writer;
 };
 
 } // namespace skelvane

@@ -4,7 +4,7 @@
 #include "model/CycleClassifier.h"
 #include "model/NetworkLookupSchedule.h"
 #include "model/TunnelDetector.h"
-#include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <QMetaObject>
 
@@ -44,10 +44,10 @@ std::string cycleLine(CycleState state, const CycleSample& sample) {
 
 } // namespace
 
-MonitorEngine::MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runner,
+MonitorEngine::MonitorEngine(LogWriter& writer, std::shared_ptr<CycleProbing> runner,
                              Thresholds thresholds, IncidentRules rules, Timing timing,
                              Services services, QObject* parent)
-    : QObject(parent), m_store(store), m_runner(std::move(runner)), m_thresholds(thresholds),
+    : QObject(parent), m_writer(writer), m_runner(std::move(runner)), m_thresholds(thresholds),
       m_timing(timing), m_services(std::move(services)), m_tracker(rules),
       m_lossWindow(thresholds.lossWindowPings) {
     // For queued connections and property reads.
@@ -57,21 +57,42 @@ MonitorEngine::MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runn
     qRegisterMetaType<std::optional<CycleState>>();
     qRegisterMetaType<std::optional<CycleSample>>();
     qRegisterMetaType<RoutingInfo>();
+    connect(&m_writer, &LogWriter::submitted, this,
+            [this](std::uint64_t, const LogStore::Backlog& backlog) { followBacklog(backlog); });
 }
 
 MonitorEngine::~MonitorEngine() = default;
 
 void MonitorEngine::commitWrites(bool waitForLock) {
-    const LogStore::Backlog backlog = m_store.submit(std::exchange(m_writes, {}), waitForLock);
+    // Posted even when empty: the store then tries again what waits.
+    m_writer.post(std::exchange(m_writes, {}), waitForLock);
+    // At once, not once the log took the rows: a stalled disk holds up no notification.
+    for (const Announcement& announcement : std::exchange(m_announcements, {})) {
+        if (announcement.closed) {
+            Q_EMIT incidentClosed(announcement.incident, announcement.stored);
+        } else {
+            Q_EMIT incidentOpened(announcement.incident);
+        }
+    }
+}
+
+void MonitorEngine::followBacklog(const LogStore::Backlog& backlog) {
     if (!backlog.error.empty()) {
         Log::debug([&] { return "log store write failed: " + backlog.error; });
     }
     setLogWritesFailing(backlog.waiting > 0);
-    for (const Incident& incident : std::exchange(m_opened, {})) {
-        Q_EMIT incidentOpened(incident);
-    }
-    for (const Incident& incident : std::exchange(m_closed, {})) {
-        Q_EMIT incidentClosed(incident, backlog.waiting == 0);
+    for (const std::int64_t key : backlog.givenUp) {
+        if (key == m_openIncidentKey) {
+            m_openIncidentGivenUp = true;
+        }
+        if (key == m_lastContextKey && m_lastContext) {
+            // Its row is not in the log, so its answer is not either: the next answer, even
+            // an equal one, goes into a new row, and is asked for at the next good cycle.
+            m_lastContextKey.reset();
+            m_lastContext->publicIP.reset();
+            m_lastContext->provider.reset();
+            m_lastLookupAt.reset();
+        }
     }
 }
 
@@ -323,13 +344,14 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
         switch (event.kind) {
         case TrackerEvent::Kind::opened: {
             const Incident& incident = *event.incident();
-            m_openIncidentKey = m_store.newKey();
+            m_openIncidentKey = m_writer.newKey();
+            m_openIncidentGivenUp = false;
             m_writes.incidents.push_back({*m_openIncidentKey, incident});
             Log::debug([&] {
                 return "incident opened: " + std::string(toText(incident.kind)) + " " +
                        std::string(toText(incident.fault()));
             });
-            m_opened.push_back(incident);
+            m_announcements.push_back({incident, false, true});
             break;
         }
         case TrackerEvent::Kind::closed: {
@@ -338,6 +360,7 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                 m_writes.incidents.push_back({*m_openIncidentKey, incident});
             }
             m_openIncidentKey.reset();
+            m_announcements.push_back({incident, true, !m_openIncidentGivenUp});
             Log::debug([&] {
                 const std::string reason =
                     incident.endReason ? std::string(toText(*incident.endReason)) : "-";
@@ -345,7 +368,6 @@ void MonitorEngine::apply(const std::vector<TrackerEvent>& events) {
                        std::to_string(static_cast<long long>(incident.duration())) + " s (" +
                        reason + ")";
             });
-            m_closed.push_back(incident);
             break;
         }
         case TrackerEvent::Kind::blip: {
@@ -365,7 +387,7 @@ void MonitorEngine::stopTracking() {
 
 void MonitorEngine::extendSpan(Instant time) {
     if (!m_spanKey) {
-        m_spanKey = m_store.newKey();
+        m_spanKey = m_writer.newKey();
     }
     m_writes.spans.push_back({*m_spanKey, time});
 }
@@ -383,7 +405,7 @@ void MonitorEngine::recordContext() {
     context.gateway = routing.gateway;
     context.tunnel = TunnelDetector::tunnelActive(routing.dnsServers, routing.primaryInterface);
 
-    m_lastContextKey = m_store.newKey();
+    m_lastContextKey = m_writer.newKey();
     m_writes.contexts.push_back({*m_lastContextKey, context});
     m_lastContext = context;
     // The next good cycle looks the new context up at once.
@@ -424,7 +446,7 @@ void MonitorEngine::refreshNetworkLookup() {
             m_writes.publicNetworks.push_back({*m_lastContextKey, answer->ip, answer->isp});
         } else {
             current.time = m_services.clock();
-            m_lastContextKey = m_store.newKey();
+            m_lastContextKey = m_writer.newKey();
             m_writes.contexts.push_back({*m_lastContextKey, current});
         }
         commitWrites();

@@ -16,6 +16,7 @@
 #include "probes/PathWatching.h"
 #include "probes/RoutingInfo.h"
 #include "records/NetworkLookupResult.h"
+#include "store/LogStore.h"
 #include "store/LogWrites.h"
 
 #include <QObject>
@@ -27,7 +28,7 @@
 
 namespace skelvane {
 
-class LogStore;
+class LogWriter;
 
 // Keeps the connection under watch: runs one cycle, sleeps for the next interval on a clock that
 // counts through suspend, and publishes the live state. Lives on the main thread; every call
@@ -77,7 +78,7 @@ public:
         static Services live();
     };
 
-    MonitorEngine(LogStore& store, std::shared_ptr<CycleProbing> runner, Thresholds thresholds,
+    MonitorEngine(LogWriter& writer, std::shared_ptr<CycleProbing> runner, Thresholds thresholds,
                   IncidentRules rules, Timing timing, Services services, QObject* parent = nullptr);
     ~MonitorEngine() override;
 
@@ -115,8 +116,9 @@ public:
 Q_SIGNALS:
     // When an incident opens.
     void incidentOpened(const skelvane::Incident& incident);
-    // When an incident closes: it recovered, escalated, or monitoring stopped. `stored`: the log
-    // holds it as it ended (no row of it still waits in memory).
+    // When an incident closes: it recovered, escalated, or monitoring stopped. `stored`: no row
+    // of it was given up (rows still waiting for the log count: they reach it once it takes
+    // them). Opened and closed come in the order the tracker reported them.
     void incidentClosed(const skelvane::Incident& incident, bool stored);
     // After every cycle, with the open incident or none.
     void cycleFinished(const std::optional<skelvane::Incident>& open);
@@ -151,14 +153,16 @@ private:
     void willSleep();
     void didWake();
     void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
-    // Hands the rows gathered since the last call to the store as one unit, then announces the
-    // incidents that opened and closed meanwhile.
+    // Hands the rows gathered since the last call to the store thread as one unit, then
+    // announces the incidents that opened and closed meanwhile.
     void commitWrites(bool waitForLock = false);
+    // What the log did with a unit (this engine's or another poster's).
+    void followBacklog(const LogStore::Backlog& backlog);
     void setLogWritesFailing(bool failing);
 
     void publishGlyph(StatusGlyph glyph);
 
-    LogStore& m_store;
+    LogWriter& m_writer;
     std::shared_ptr<CycleProbing> m_runner;
     // The prober of the last measured cycle, kept until the next one starts so that apply()
     // never drops an answer still due; never kept past the engine (its answer is then dropped).
@@ -181,10 +185,17 @@ private:
     std::uint64_t m_cycleToken = 0;
     // The rows of the cycle or event being handled, not yet handed to the store.
     LogWrites m_writes;
-    std::vector<Incident> m_opened;
-    std::vector<Incident> m_closed;
+    // The incidents that opened and closed since the last commit, in the tracker's order.
+    struct Announcement {
+        Incident incident;
+        bool closed;
+        bool stored;
+    };
+    std::vector<Announcement> m_announcements;
     // Store keys (LogStore::newKey) of the open incident's row and of the span being extended.
     std::optional<std::int64_t> m_openIncidentKey;
+    // A unit with the open incident's row was given up.
+    bool m_openIncidentGivenUp = false;
     bool m_logWritesFailing = false;
     std::optional<std::int64_t> m_spanKey;
     std::optional<Instant> m_lastCycleAt;

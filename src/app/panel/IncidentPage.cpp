@@ -29,8 +29,8 @@ void IncidentPage::followSelection() {
         return selected && selected->id == m_editor->incidentID();
     };
     if (m_editor && !stays()) {
-        // The last edits of the page that goes. A successful save reloads the model, which
-        // runs this again inside it: that run replaces the editor, and this one finds it done.
+        // The last edits of the page that goes: the log's writes take them even though the
+        // editor goes, and the list shows them from its next reload.
         save();
     }
     if (m_editor && !stays()) {
@@ -44,21 +44,22 @@ void IncidentPage::followSelection() {
     }
     if (const auto& selected = m_model.selected(); selected && !m_editor) {
         const Instant now = m_model.now();
-        m_editor = new ReportedEditor(*selected, m_model.store(), now, this);
+        m_editor = new ReportedEditor(*selected, m_model.writer(), now, this);
         m_picker = new ReportedDatePicker(*m_editor,
                                           IncidentDetail::reportedRange(selected->incident, now),
                                           m_model.calendar(), this);
         connect(m_editor, &ReportedEditor::reportedChanged, this, &IncidentPage::save);
         connect(m_editor, &ReportedEditor::reportedAtChanged, this, &IncidentPage::save);
         connect(m_editor, &ReportedEditor::messageChanged, this, &IncidentPage::changed);
+        connect(m_editor, &ReportedEditor::saved, &m_model, &PanelModel::refresh);
         Q_EMIT editorChanged();
     }
     Q_EMIT changed();
 }
 
 void IncidentPage::save() {
-    if (m_editor && m_editor->hasChanges() && m_editor->save()) {
-        m_model.refresh();
+    if (m_editor && m_editor->hasChanges()) {
+        m_editor->save();
     }
 }
 

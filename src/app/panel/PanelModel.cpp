@@ -7,6 +7,9 @@
 #include "panel/MonthSummary.h"
 #include "panel/StatusTimeline.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -26,10 +29,11 @@ template <typename Read> auto orNothing(Read&& read) -> decltype(read()) {
 
 } // namespace
 
-PanelModel::PanelModel(LogStore& store, MonitorEngine* monitor, ZonedCalendar calendar, Clock clock,
-                       OtherCopiesFinder findOtherCopies, QObject* parent)
-    : QObject(parent), m_store(store), m_monitor(monitor), m_calendar(std::move(calendar)),
-      m_clock(std::move(clock)), m_findOtherCopies(std::move(findOtherCopies)) {
+PanelModel::PanelModel(LogWriter& writer, MonitorEngine* monitor, ZonedCalendar calendar,
+                       Clock clock, OtherCopiesFinder findOtherCopies, QObject* parent)
+    : QObject(parent), m_writer(writer), m_store(writer.store()), m_monitor(monitor),
+      m_calendar(std::move(calendar)), m_clock(std::move(clock)),
+      m_findOtherCopies(std::move(findOtherCopies)) {
     if (!monitor) {
         return;
     }
@@ -50,11 +54,18 @@ PanelModel::PanelModel(LogStore& store, MonitorEngine* monitor, ZonedCalendar ca
 
 void PanelModel::followEngine() {
     m_followPending = false;
-    if (m_isVisible) {
-        refresh();
-    } else {
+    if (!m_isVisible) {
         refreshLive();
+        return;
     }
+    // The engine's rows go to the log on the store thread: read once they are there. A stalled
+    // log keeps the live status current meanwhile.
+    refreshLive();
+    m_writer.afterQueued([this, guard = QPointer<PanelModel>(this)] {
+        if (guard) {
+            refreshLogged();
+        }
+    });
 }
 
 void PanelModel::refreshLive() {
@@ -77,6 +88,10 @@ void PanelModel::refreshLive() {
 
 void PanelModel::refresh() {
     refreshLive();
+    refreshLogged();
+}
+
+void PanelModel::refreshLogged() {
     const Instant now = m_clock();
     const auto today = m_calendar.startOfDay(now);
     const auto tomorrow = m_calendar.startOfDay(now, 1);

@@ -22,6 +22,7 @@
 namespace skelvane {
 
 class LogStore;
+class LogWriter;
 
 // The one model behind the drop-down panel: the engine's live state and the last 30 days of the
 // log turned into what the panel shows, and the panel's page (overview, all incidents, one
@@ -46,7 +47,7 @@ public:
 
     // `monitor` may be null (no live status then) and is held weakly. `calendar` is the user's,
     // for day boundaries; `clock` gives the current instant for every computation.
-    PanelModel(LogStore& store, MonitorEngine* monitor, ZonedCalendar calendar, Clock clock,
+    PanelModel(LogWriter& writer, MonitorEngine* monitor, ZonedCalendar calendar, Clock clock,
                OtherCopiesFinder findOtherCopies, QObject* parent = nullptr);
 
     // Reloads the last 30 days from the log (after the live status); a failed read gives empty
@@ -78,6 +79,8 @@ public:
     const std::vector<AppCopy>& otherCopies() const { return m_otherCopies; }
 
     LogStore& store() const { return m_store; }
+    // Where the panel's edits (report marks) are written.
+    LogWriter& writer() const { return m_writer; }
     const ZonedCalendar& calendar() const { return m_calendar; }
     MonitorEngine* monitor() const { return m_monitor; }
     // The current instant of the model's clock.
@@ -103,11 +106,14 @@ Q_SIGNALS:
     void otherCopiesChanged();
 
 private:
+    // What refresh() reads from the log (the 30 days, the selection), after the live status.
+    void refreshLogged();
     // Runs one update after the engine's signals of one turn (a cycle can also open or close an
     // incident): the full refresh while visible, else the live status.
     void followEngine();
     void assignSelected(std::optional<StoredIncident> selected);
 
+    LogWriter& m_writer;
     LogStore& m_store;
     QPointer<MonitorEngine> m_monitor;
     ZonedCalendar m_calendar;

@@ -1,19 +1,20 @@
 #include "panel/ReportedEditor.h"
 
-#include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace skelvane {
 
-ReportedEditor::ReportedEditor(const StoredIncident& incident, LogStore& store, Instant now,
+ReportedEditor::ReportedEditor(const StoredIncident& incident, LogWriter& writer, Instant now,
                                QObject* parent)
-    : QObject(parent), m_incidentID(incident.id), m_store(store),
+    : QObject(parent), m_incidentID(incident.id), m_writer(writer),
       m_reported(incident.reportedAt.has_value()),
       m_reportedAt(incident.reportedAt.value_or(std::max(incident.incident.start, now))),
       m_note(QString::fromStdString(incident.note.value_or(""))),
-      m_savedReported(incident.reportedAt), m_savedNote(m_note) {}
+      m_savedReported(incident.reportedAt), m_savedNote(m_note) {
+    connect(&m_writer, &LogWriter::submitted, this, &ReportedEditor::follow);
+}
 
 void ReportedEditor::setReported(bool reported) {
     m_reported = reported;
@@ -43,25 +44,52 @@ bool ReportedEditor::hasChanges() const {
     return mark != m_savedReported || m_note != m_savedNote;
 }
 
-bool ReportedEditor::save() {
+void ReportedEditor::save() {
     const QString note = m_note.trimmed();
     const std::optional<Instant> at = m_reported ? std::optional(m_reportedAt) : std::nullopt;
-    try {
-        const bool written = m_store.markReported(
-            m_incidentID, at, note.isEmpty() ? std::nullopt : std::optional(note.toStdString()));
-        if (!written) {
-            setMessage(couldNotSave + incidentGone);
-            return false;
-        }
-    } catch (const std::exception& error) {
-        setMessage(couldNotSave + QString::fromStdString(LogStoreError::inWords(error)));
-        return false;
+    LogWrites unit;
+    unit.reportMarks.push_back(
+        {m_incidentID, at, note.isEmpty() ? std::nullopt : std::optional(note.toStdString())});
+    m_pending = Pending{m_writer.post(std::move(unit)), at, note};
+}
+
+void ReportedEditor::follow(std::uint64_t ticket, const LogStore::Backlog& backlog) {
+    if (!m_pending || ticket < m_pending->ticket) {
+        return;
     }
-    m_savedReported = at;
-    m_savedNote = note;
-    setNote(note);
+    Pending& pending = *m_pending;
+    const bool justPosted = ticket == pending.ticket;
+    if (justPosted && backlog.waiting > 0) {
+        pending.waiting = true;
+        pending.place = backlog.waiting;
+        pending.droppedBefore = backlog.dropped;
+        setMessage(couldNotSave + QString::fromStdString(backlog.errorInWords));
+        return;
+    }
+    if (pending.waiting && backlog.dropped - pending.droppedBefore >= pending.place) {
+        m_pending.reset();
+        setMessage(couldNotSave + QString::fromStdString(backlog.errorInWords));
+        return;
+    }
+    if (backlog.waiting > 0) {
+        return;
+    }
+    const Pending written = *std::exchange(m_pending, std::nullopt);
+    if (std::find(backlog.unmarked.begin(), backlog.unmarked.end(), m_incidentID) !=
+        backlog.unmarked.end()) {
+        setMessage(couldNotSave + incidentGone);
+        return;
+    }
+    m_savedReported = written.at;
+    m_savedNote = written.note;
+    // The note shows as written, unless it was edited further meanwhile.
+    if (m_note.trimmed() == written.note) {
+        setNote(written.note);
+    } else {
+        Q_EMIT hasChangesChanged();
+    }
     setMessage(savedText);
-    return true;
+    Q_EMIT saved();
 }
 
 } // namespace skelvane

@@ -2,6 +2,7 @@
 
 #include "model/Instant.h"
 #include "records/StoredIncident.h"
+#include "store/LogStore.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace skelvane {
 
-class LogStore;
+class LogWriter;
 
 // The "Reported to my provider" editor of one incident: the mark, its time and a note being
 // edited, what the log holds, and the outcome of the last save. Lives on the main thread, as long
@@ -36,7 +37,7 @@ public:
 
     // Starts from what the log holds; an unreported incident offers the later of its start and
     // `now` as the time of the report.
-    ReportedEditor(const StoredIncident& incident, LogStore& store, Instant now,
+    ReportedEditor(const StoredIncident& incident, LogWriter& writer, Instant now,
                    QObject* parent = nullptr);
 
     bool reported() const { return m_reported; }
@@ -55,11 +56,13 @@ public:
     // the log holds.
     bool hasChanges() const;
 
-    // Writes the mark (none while not reported) and the note trimmed of white space at both ends
-    // (none when that leaves it empty). On success the note shows as written, the saved values
-    // follow and the message says "Saved."; on failure, also when the incident's row is gone,
-    // only the message changes, to "Could not save: " and why.
-    Q_INVOKABLE bool save();
+    // Hands the mark (none while not reported) and the note trimmed of white space at both ends
+    // (none when that leaves it empty) to the log's writes, and returns at once. Once the log
+    // holds them the note shows as written, the saved values follow, the message says "Saved."
+    // and `saved` fires. While they wait for the log, when they are given up, or when the
+    // incident's row is gone, only the message changes, to "Could not save: " and why; rows
+    // that wait are still written once the log takes them (and "Saved." follows then).
+    Q_INVOKABLE void save();
 
 Q_SIGNALS:
     void reportedChanged();
@@ -68,12 +71,27 @@ Q_SIGNALS:
     void messageChanged();
     // With every assignment that can change it.
     void hasChangesChanged();
+    // The log holds what the last save handed over.
+    void saved();
 
 private:
     void setMessage(const QString& message);
+    void follow(std::uint64_t ticket, const LogStore::Backlog& backlog);
+
+    // A save the log has not taken yet. Units wait in order and the oldest are given up first:
+    // it is given up once more units were given up since it began to wait than stood before it.
+    struct Pending {
+        std::uint64_t ticket;
+        std::optional<Instant> at;
+        QString note;
+        bool waiting = false;
+        std::size_t place = 0; // units waiting up to and including it
+        std::uint64_t droppedBefore = 0;
+    };
 
     std::int64_t m_incidentID;
-    LogStore& m_store;
+    LogWriter& m_writer;
+    std::optional<Pending> m_pending;
     bool m_reported;
     Instant m_reportedAt;
     QString m_note;

@@ -28,6 +28,7 @@
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
+#include "store/LogWriter.h"
 #include "store/RollUpSchedule.h"
 #include "theme/Palette.h"
 #include "theme/SystemAccessibility.h"
@@ -83,13 +84,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::cerr << ICMPPinger::accessRefusedNotice;
     }
     m_store = openStore();
-    closeIncidentsLeftOpen(*m_store);
-    startMonitor(*m_store);
-    m_speed = std::make_unique<SpeedTestRunner>(*m_store, m_monitor.get(), m_settings,
+    m_writer = std::make_unique<LogWriter>(*m_store);
+    closeIncidentsLeftOpen();
+    startMonitor();
+    m_speed = std::make_unique<SpeedTestRunner>(*m_writer, m_monitor.get(), m_settings,
                                                 std::move(m_services.speedTest));
     m_speed->startSchedule();
     m_panel =
-        std::make_unique<PanelFeature>(*m_views, *m_store, *m_monitor, *m_statusItem, m_settings,
+        std::make_unique<PanelFeature>(*m_views, *m_writer, *m_monitor, *m_statusItem, m_settings,
                                        m_services, *m_speed, [this] { togglePause(); });
     m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
@@ -240,6 +242,10 @@ void AppDelegate::applicationWillTerminate() {
     if (m_monitor) {
         m_monitor->stop();
     }
+    // The run's last rows ("quit", the incident it closed) are worth a short wait.
+    if (m_writer && !m_writer->finish(LogWriter::quitLimit)) {
+        Log::debug([] { return "the log took too long at quit: its last rows may be lost"; });
+    }
 }
 
 std::unique_ptr<LogStore> AppDelegate::openStore() {
@@ -290,26 +296,25 @@ void AppDelegate::tellDamagedLogKept(const std::string& keptAs, const QRect& anc
     m_statusItem->setLogNotKept(text);
 }
 
-void AppDelegate::closeIncidentsLeftOpen(LogStore& store) {
+void AppDelegate::closeIncidentsLeftOpen() {
     // A run that never stopped (a crash, a kill, a lost display) leaves its incident open, and
-    // the next outage would make a second open one.
-    try {
+    // the next outage would make a second open one. First in the write queue: before any row
+    // of this run.
+    m_writer->run([](LogStore& store) {
         if (const std::int64_t closed = store.closeOpenIncidents(); closed > 0) {
             Log::debug([&] {
                 return "closed " + std::to_string(closed) +
                        " incidents left open by an earlier run";
             });
         }
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("log store write failed: ") + error.what(); });
-    }
+    });
 }
 
-void AppDelegate::startMonitor(LogStore& store) {
+void AppDelegate::startMonitor() {
     MonitorEngine::Timing timing;
     timing.interval = m_settings.monitorInterval();
     m_monitor = std::make_unique<MonitorEngine>(
-        store, m_services.prober(m_settings.internetTargets()), m_settings.thresholds(),
+        *m_writer, m_services.prober(m_settings.internetTargets()), m_settings.thresholds(),
         IncidentRules::standard(), timing, std::move(m_services.monitor));
     // The status item redraws only when the glyph differs from the one it shows.
     connect(m_monitor.get(), &MonitorEngine::glyphChanged, m_statusItem.get(),
@@ -325,7 +330,7 @@ void AppDelegate::startMonitor(LogStore& store) {
                                                           m_services.networkLookup);
     m_monitorSettings->applyNetworkLookup();
     m_monitor->start();
-    m_rollUp = std::make_unique<RollUpSchedule>(store, m_services.clock);
+    m_rollUp = std::make_unique<RollUpSchedule>(*m_writer, m_services.clock);
 }
 
 void AppDelegate::followSettings() {

@@ -20,6 +20,7 @@ class KeepAwake;
 class UpdateAlert;
 class LocationAccess;
 class LogStore;
+class LogWriter;
 class MonitorEngine;
 class MonitorSettings;
 class NotificationController;
@@ -90,8 +91,8 @@ private:
     // Says once (toast) and for the rest of the run (tool tip) that the damaged log was kept
     // aside under this name and a new one started.
     void tellDamagedLogKept(const std::string& keptAs, const QRect& anchor);
-    void closeIncidentsLeftOpen(LogStore& store);
-    void startMonitor(LogStore& store);
+    void closeIncidentsLeftOpen();
+    void startMonitor();
     void followSettings();
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
@@ -113,9 +114,11 @@ private:
     std::unique_ptr<LocationAccess> m_location;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<LogStore> m_store;
+    // After the store, before everything that posts to it: going, it waits a while for the
+    // last rows (the engine's "quit") to reach the log.
+    std::unique_ptr<LogWriter> m_writer;
     std::unique_ptr<MonitorEngine> m_monitor;
     std::unique_ptr<MonitorSettings> m_monitorSettings;
-    // After the store: each waits for its running pass before the store goes away.
     std::unique_ptr<RollUpSchedule> m_rollUp;
     // After the store and the engine: it writes to the one and suppresses the other's cycles.
     std::unique_ptr<SpeedTestRunner> m_speed;

@@ -19,13 +19,13 @@
 
 namespace skelvane {
 
-PanelFeature::PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& monitor,
+PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& monitor,
                            StatusItemController& statusItem, AppSettings& settings,
                            const AppServices& services, SpeedTestRunner& speed,
                            std::function<void()> togglePause, QObject* parent)
     : QObject(parent), m_statusItem(statusItem),
       m_model(std::make_unique<PanelModel>(
-          store, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
+          writer, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
           services.clock, services.otherCopies)),
       m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)) {
     PanelActions actions;

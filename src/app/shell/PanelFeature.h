@@ -12,7 +12,7 @@ namespace skelvane {
 
 class AppSettings;
 class FileManager;
-class LogStore;
+class LogWriter;
 class MonitorEngine;
 class PanelController;
 class PanelModel;
@@ -31,7 +31,7 @@ class PanelFeature final : public QObject {
 public:
     // `togglePause` is the program's pause toggle, which also refreshes the model; the panel's
     // speed-test row shows and runs `speed`. The window is made on `views`.
-    PanelFeature(ViewEngine& views, LogStore& store, MonitorEngine& monitor,
+    PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& monitor,
                  StatusItemController& statusItem, AppSettings& settings,
                  const AppServices& services, SpeedTestRunner& speed,
                  std::function<void()> togglePause, QObject* parent = nullptr);

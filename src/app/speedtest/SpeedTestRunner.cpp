@@ -8,6 +8,7 @@
 #include "speedtest/SpeedTestSchedule.h"
 #include "speedtest/SpeedText.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <QCoreApplication>
 
@@ -25,13 +26,13 @@ SpeedTestRunner::Services SpeedTestRunner::Services::live() {
     return services;
 }
 
-SpeedTestRunner::SpeedTestRunner(LogStore& store, MonitorEngine* monitor, AppSettings& settings,
+SpeedTestRunner::SpeedTestRunner(LogWriter& writer, MonitorEngine* monitor, AppSettings& settings,
                                  Services services, QObject* parent)
-    : QObject(parent), m_store(store), m_monitor(monitor), m_settings(settings),
+    : QObject(parent), m_writer(writer), m_monitor(monitor), m_settings(settings),
       m_services(std::move(services)) {
     qRegisterMetaType<std::optional<StoredSpeedTest>>();
     qRegisterMetaType<std::optional<std::string>>();
-    m_latest = latestStored(m_store, m_services.clock());
+    m_latest = latestStored(m_writer.store(), m_services.clock());
 }
 
 SpeedTestRunner::~SpeedTestRunner() {
@@ -86,12 +87,10 @@ void SpeedTestRunner::run(bool scheduled) {
     if (m_monitor) {
         m_monitor->setSpeedTestRunning(true);
     }
-    try {
-        m_store.insert(MonitorEvent{started, MonitorEvent::Kind::speedTest,
-                                    scheduled ? "scheduled" : "manual"});
-    } catch (const std::exception&) {
-        // The event only annotates the log; the test runs without it.
-    }
+    LogWrites event;
+    event.events.push_back(
+        MonitorEvent{started, MonitorEvent::Kind::speedTest, scheduled ? "scheduled" : "manual"});
+    m_writer.post(std::move(event));
     Log::debug([] { return "speed test started"; });
 
     m_tool = std::make_unique<SpeedTestTool>(m_services.toolPath, m_services.limits);
@@ -115,11 +114,10 @@ void SpeedTestRunner::finish(Instant started, std::optional<std::string> output)
         return;
     }
     const StoredSpeedTest test{started, *result};
-    try {
-        m_store.insert(test);
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("speed test not stored: ") + error.what(); });
-    }
+    // Like the cycles' rows, it waits in memory while the log does not take it.
+    LogWrites unit;
+    unit.speedTests.push_back(test);
+    m_writer.post(std::move(unit));
     m_latest = test;
     Q_EMIT latestChanged();
     Log::debug([&] {

@@ -18,11 +18,12 @@ namespace skelvane {
 
 class AppSettings;
 class LogStore;
+class LogWriter;
 class MonitorEngine;
 
 // The one object that starts speed tests: on request and, when the `speedTestEveryHours` setting
 // asks for it, on a schedule checked every 300 s. While a test runs the engine's cycles are
-// suppressed; the result is stored in the log with a "speedTest" event. Lives on the main
+// suppressed; the result goes to the log's writes, after a "speedTest" event. Lives on the main
 // thread; only the tool runs on a worker thread of its own.
 class SpeedTestRunner final : public QObject {
     Q_OBJECT
@@ -51,7 +52,7 @@ public:
 
     // Reads the latest stored test at once. The engine is held weakly: once it is gone, tests
     // still run and nothing is suspended.
-    SpeedTestRunner(LogStore& store, MonitorEngine* monitor, AppSettings& settings,
+    SpeedTestRunner(LogWriter& writer, MonitorEngine* monitor, AppSettings& settings,
                     Services services, QObject* parent = nullptr);
     // Ends a tool still running, without waiting for its watchdog.
     ~SpeedTestRunner() override;
@@ -85,7 +86,7 @@ private:
     void setMessage(std::optional<std::string> message);
     void checkSchedule();
 
-    LogStore& m_store;
+    LogWriter& m_writer;
     QPointer<MonitorEngine> m_monitor;
     AppSettings& m_settings;
     Services m_services;

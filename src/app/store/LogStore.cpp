@@ -97,6 +97,7 @@ LogStore::LogStore(const std::filesystem::path& path)
                             error.sqliteCode());
     }
     m_identity = identityAtPath();
+    openReader();
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
@@ -152,8 +153,40 @@ void LogStore::configure(SqliteDatabase& db, bool onFile) {
         db.execute("PRAGMA journal_size_limit = " + std::to_string(journalSizeLimitBytes));
     }
     // From here on the store waits for other processes' locks itself, without holding its own
-    // lock meanwhile, and the engine's writes do not wait at all (see access and submit).
+    // lock meanwhile, and the engine's writes do not wait at all (see write, read and submit).
     db.setBusyTimeout(0);
+}
+
+void LogStore::openReader() {
+    std::lock_guard lock(m_readMutex);
+    try {
+        m_reader = SqliteDatabase::openReadOnly(m_path);
+    } catch (const LogStoreError& error) {
+        m_reader.reset();
+        Log::debug([&] {
+            return std::string("log store: reads share the writing connection: ") + error.what();
+        });
+    }
+}
+
+void LogStore::closeReader() {
+    std::lock_guard lock(m_readMutex);
+    m_reader.reset();
+}
+
+void LogStore::commitWaiting(SqliteTransaction& transaction) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            transaction.commit();
+            return;
+        } catch (const LogStoreError& error) {
+            // A commit that met a lock leaves the transaction open, to be committed again.
+            if (!isBusy(error) || attempt >= busyAttempts) {
+                throw;
+            }
+        }
+        pauseForLock();
+    }
 }
 
 void LogStore::insertSample(SqliteDatabase& db, const CycleSample& sample, CycleState state) {
@@ -274,14 +307,17 @@ std::int64_t LogStore::closeOpenIncidents() {
 
 bool LogStore::markReported(std::int64_t id, std::optional<Instant> at,
                             const std::optional<std::string>& note) {
-    return write([&] {
-        SqliteStatement statement =
-            m_db.prepare("UPDATE incidents SET reported_at = ?, note = ? WHERE id = ?");
-        statement.bindAll(at, note, id);
-        statement.run();
-        // SQLite counts a matched row as changed even when its values stay the same.
-        return m_db.changes() > 0;
-    });
+    return write([&] { return markIncident(m_db, id, at, note); });
+}
+
+bool LogStore::markIncident(SqliteDatabase& db, std::int64_t id, std::optional<Instant> at,
+                            const std::optional<std::string>& note) {
+    SqliteStatement statement =
+        db.prepare("UPDATE incidents SET reported_at = ?, note = ? WHERE id = ?");
+    statement.bindAll(at, note, id);
+    statement.run();
+    // SQLite counts a matched row as changed even when its values stay the same.
+    return db.changes() > 0;
 }
 
 void LogStore::insert(const Blip& blip) {
@@ -293,15 +329,17 @@ void LogStore::insert(const MonitorEvent& event) {
 }
 
 void LogStore::insert(const StoredSpeedTest& test) {
-    write([&] {
-        SqliteStatement statement =
-            m_db.prepare("INSERT INTO speed_tests (time, download_bps, upload_bps, base_rtt, "
-                         "rpm, interface) VALUES (?, ?, ?, ?, ?, ?)");
-        const SpeedTestResult& r = test.result;
-        statement.bindAll(test.time, r.downloadBps, r.uploadBps, r.baseRTTMs, r.responsivenessRPM,
-                          r.interfaceName);
-        statement.run();
-    });
+    write([&] { insertSpeedTest(m_db, test); });
+}
+
+void LogStore::insertSpeedTest(SqliteDatabase& db, const StoredSpeedTest& test) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO speed_tests (time, download_bps, upload_bps, base_rtt, rpm, "
+                   "interface) VALUES (?, ?, ?, ?, ?, ?)");
+    const SpeedTestResult& r = test.result;
+    statement.bindAll(test.time, r.downloadBps, r.uploadBps, r.baseRTTMs, r.responsivenessRPM,
+                      r.interfaceName);
+    statement.run();
 }
 
 std::int64_t LogStore::insert(const NetworkContext& context) {

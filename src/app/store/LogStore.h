@@ -86,6 +86,12 @@ public:
         std::size_t waiting = 0;   // units kept in memory, to be written by a later submit
         std::uint64_t dropped = 0; // units given up since the store opened (the wait grew too long)
         std::string error;         // why the first waiting unit could not be written
+        // The keys of the rows in the units this submit gave up.
+        std::vector<std::int64_t> givenUp;
+        // The incidents whose report marks this submit wrote found no row.
+        std::vector<std::int64_t> unmarked;
+        // The error in words for the user, without SQL (see LogStoreError::inWords).
+        std::string errorInWords;
     };
     // Queues the unit behind those still waiting and writes, oldest first and each in one
     // transaction, every one the log takes now. A lock another process holds is not waited for
@@ -157,41 +163,63 @@ private:
     // Creates each missing folder of the path, readable by the owner only.
     static void makeFolders(const std::filesystem::path& folder);
 
-    // Runs the body in one transaction under the store's lock, committing when it returns. A
-    // write lock another process holds is waited for, up to a limit, with the store's lock let
-    // go meanwhile, so that other threads' calls never queue behind that wait.
-    template <typename Body> auto access(SqliteTransaction::Mode mode, Body&& body) const {
-        for (int attempt = 0;; ++attempt) {
-            std::unique_lock lock(m_mutex);
-            bool began = false;
-            try {
-                SqliteTransaction transaction(m_db, mode);
-                began = true;
-                if constexpr (std::is_void_v<decltype(body())>) {
-                    body();
-                    transaction.commit();
-                    return;
-                } else {
-                    auto result = body();
-                    transaction.commit();
-                    return result;
-                }
-            } catch (const LogStoreError& error) {
-                if (began || !isBusy(error) || attempt >= busyAttempts) {
-                    throw;
-                }
-            }
-            lock.unlock();
-            pauseForLock();
-        }
-    }
+    // Runs the body in one write transaction under the store's lock, committing when it
+    // returns. Another process's lock met at the start is waited for, up to a limit, with the
+    // store's lock let go meanwhile; one met at the commit (outside write-ahead logging) is
+    // waited for with the transaction kept, which holds up no reader (they have their own
+    // connection and lock). A failure that shows the log damaged has the next submit mend it.
     template <typename Body> auto write(Body&& body) {
-        return noticingDamage(
-            [&] { return access(SqliteTransaction::Mode::write, std::forward<Body>(body)); });
+        return noticingDamage([&] {
+            for (int attempt = 0;; ++attempt) {
+                std::unique_lock lock(m_mutex);
+                bool began = false;
+                try {
+                    SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
+                    began = true;
+                    if constexpr (std::is_void_v<decltype(body())>) {
+                        body();
+                        commitWaiting(transaction);
+                        return;
+                    } else {
+                        auto result = body();
+                        commitWaiting(transaction);
+                        return result;
+                    }
+                } catch (const LogStoreError& error) {
+                    if (began || !isBusy(error) || attempt >= busyAttempts) {
+                        throw;
+                    }
+                }
+                lock.unlock();
+                pauseForLock();
+            }
+        });
     }
+    // Runs the body, given the connection to read from, in one read transaction: on the
+    // reading connection when the store has one, so that no write (a stalled disk's sync, a
+    // long roll-up) holds it up, else under the store's lock. Another process's lock is waited
+    // for, up to a limit, with the lock let go meanwhile, and the body run again. A failure
+    // that shows the log damaged, on either connection, has the next submit mend it.
     template <typename Body> auto read(Body&& body) const {
-        return noticingDamage(
-            [&] { return access(SqliteTransaction::Mode::read, std::forward<Body>(body)); });
+        return noticingDamage([&] {
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    {
+                        std::unique_lock readLock(m_readMutex);
+                        if (m_reader) {
+                            return readOnce(*m_reader, body);
+                        }
+                    }
+                    std::unique_lock lock(m_mutex);
+                    return readOnce(m_db, body);
+                } catch (const LogStoreError& error) {
+                    if (!isBusy(error) || attempt >= busyAttempts) {
+                        throw;
+                    }
+                }
+                pauseForLock();
+            }
+        });
     }
     // Runs the call; a failure that shows the log damaged has the next submit mend it.
     template <typename Call> auto noticingDamage(Call&& call) const {
@@ -204,6 +232,18 @@ private:
             throw;
         }
     }
+    template <typename Body> static auto readOnce(SqliteDatabase& db, Body& body) {
+        SqliteTransaction transaction(db, SqliteTransaction::Mode::read);
+        auto result = body(db);
+        transaction.commit();
+        return result;
+    }
+    // Commits, trying again a while as long as another process's lock stands in the way.
+    static void commitWaiting(SqliteTransaction& transaction);
+    // Opens the reading connection on the log file at the path, or goes on without one (reads
+    // then share the writing connection) when that fails.
+    void openReader();
+    void closeReader();
 
     static bool isBusy(const LogStoreError& error);
     // SQLite found the file corrupt, or no database.
@@ -214,14 +254,17 @@ private:
 
     // Writes the waiting units, in order, in one transaction; the store's lock is held. Throws
     // the first failure, and then every unit still waits.
-    void writeWaiting();
-    void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, std::int64_t>& written);
+    void writeWaiting(std::vector<std::int64_t>& unmarked);
+    void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, std::int64_t>& written,
+                   std::vector<std::int64_t>& unmarked);
     // Puts a new log at the path and goes on there: after the file at the path stopped being the
     // open log (deleted, moved away, replaced) or the open log was found `damaged`. The new log
     // holds every row the open connection can still read; whatever stood at the path that may
     // hold other rows is kept aside under a damaged name. The new connection is opened and set
     // up before the old one is closed: when anything fails this throws and the store goes on
-    // with the old connection, to try again at the next submit.
+    // with the old connection, to try again at the next submit. The reading connection is closed
+    // first and opened on the new log once it stands at the path; after a failure reads share
+    // the old connection until a mend succeeds.
     void mendLog(bool damaged);
     // Copies every table the open connection can read into a new log file (a damaged log, whose
     // pages cannot be copied as they are).
@@ -244,6 +287,10 @@ private:
     static void updatePublicNetwork(SqliteDatabase& db, std::int64_t id,
                                     const std::optional<std::string>& ip,
                                     const std::optional<std::string>& provider);
+    static void insertSpeedTest(SqliteDatabase& db, const StoredSpeedTest& test);
+    // False when no row has the id.
+    static bool markIncident(SqliteDatabase& db, std::int64_t id, std::optional<Instant> at,
+                             const std::optional<std::string>& note);
     static std::int64_t insertSpan(SqliteDatabase& db, Instant at);
     static void updateSpan(SqliteDatabase& db, std::int64_t id, Instant to);
 
@@ -257,6 +304,11 @@ private:
     // Declared before the connection, so that it is released only after the connection closed.
     LogFileLock m_lock;
     mutable SqliteDatabase m_db;
+    // A second connection, read-only, for the reads of a log kept on disk: with write-ahead
+    // logging a reader needs no lock a writer holds. Guarded by its own lock; absent in memory,
+    // for a store opened for reading, and while the log is being mended.
+    mutable FairMutex m_readMutex;
+    mutable std::optional<SqliteDatabase> m_reader;
     // The log file the store keeps and what it was when opened; empty for a store in memory or
     // one opened for reading.
     std::string m_path;

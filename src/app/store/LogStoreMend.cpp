@@ -140,6 +140,10 @@ void LogStore::mendLog(bool damaged) {
                         : " is no longer the open log (deleted, moved or replaced)") +
                "; writing it anew from the open connection";
     });
+    // The reader must not keep the old file's write-ahead log open past the mend, and reads the
+    // new file only once it stands at the path. Until then (and after a mend that fails) reads
+    // share the writing connection, under the store's lock this mend holds.
+    closeReader();
     const fs::path path(m_path);
     // Removed with the log, as at launch.
     makeFolders(path.parent_path());
@@ -207,6 +211,7 @@ void LogStore::mendLog(bool damaged) {
     } catch (const LogStoreError& error) {
         Log::debug([&] { return std::string("log store: ") + error.what(); });
     }
+    openReader();
     m_identity = mended;
     m_unfinishedMend.reset();
     m_damaged = false;

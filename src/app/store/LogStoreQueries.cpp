@@ -187,55 +187,55 @@ std::optional<Instant> firstSampleTimeIn(SqliteDatabase& db) {
 } // namespace
 
 std::vector<StoredIncident> LogStore::incidents(const TimeSpan& period) const {
-    return read([&] { return incidentsIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return incidentsIn(db, period); });
 }
 
 std::vector<StoredSample> LogStore::samples(const TimeSpan& period) const {
-    return read([&] { return samplesIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return samplesIn(db, period); });
 }
 
 std::vector<TimeSpan> LogStore::spans(const TimeSpan& period) const {
-    return read([&] { return spansIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return spansIn(db, period); });
 }
 
 std::vector<Blip> LogStore::blips(const TimeSpan& period) const {
-    return read([&] { return blipsIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return blipsIn(db, period); });
 }
 
 std::vector<StoredSpeedTest> LogStore::speedTests(const TimeSpan& period) const {
-    return read([&] { return speedTestsIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return speedTestsIn(db, period); });
 }
 
 std::vector<NetworkContext> LogStore::contexts(const TimeSpan& period) const {
-    return read([&] { return contextsIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return contextsIn(db, period); });
 }
 
 std::vector<MonitorEvent> LogStore::events(const TimeSpan& period) const {
-    return read([&] { return eventsIn(m_db, period); });
+    return read([&](SqliteDatabase& db) { return eventsIn(db, period); });
 }
 
 std::optional<NetworkContext> LogStore::latestContext(Instant before) const {
-    return read([&] { return latestContextBefore(m_db, before); });
+    return read([&](SqliteDatabase& db) { return latestContextBefore(db, before); });
 }
 
 std::optional<Instant> LogStore::firstSampleTime() const {
-    return read([&] { return firstSampleTimeIn(m_db); });
+    return read([&](SqliteDatabase& db) { return firstSampleTimeIn(db); });
 }
 
 ReportInput LogStore::reportInput(const TimeSpan& period, Instant eventsFrom) const {
-    return read([&] {
+    return read([&](SqliteDatabase& db) {
         ReportInput in;
         in.period = period;
-        in.contexts = contextsIn(m_db, period);
-        if (auto before = latestContextBefore(m_db, period.start)) {
+        in.contexts = contextsIn(db, period);
+        if (auto before = latestContextBefore(db, period.start)) {
             in.contexts.insert(in.contexts.begin(), std::move(*before));
         }
-        in.incidents = incidentsIn(m_db, period);
-        in.samples = samplesIn(m_db, period);
-        in.spans = spansIn(m_db, period);
-        in.blips = blipsIn(m_db, period);
-        in.speedTests = speedTestsIn(m_db, period);
-        in.events = eventsIn(m_db, TimeSpan(eventsFrom, period.end));
+        in.incidents = incidentsIn(db, period);
+        in.samples = samplesIn(db, period);
+        in.spans = spansIn(db, period);
+        in.blips = blipsIn(db, period);
+        in.speedTests = speedTestsIn(db, period);
+        in.events = eventsIn(db, TimeSpan(eventsFrom, period.end));
         return in;
     });
 }

@@ -36,11 +36,25 @@ std::optional<LogStore::FileIdentity> LogStore::identityAtPath() const {
 
 LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     std::unique_lock lock(m_mutex);
+    std::vector<std::int64_t> givenUp;
+    std::vector<std::int64_t> unmarked;
     if (!unit.empty()) {
         m_waiting.push_back(std::move(unit));
     }
     if (m_waiting.size() > maxWaiting) {
         const std::size_t excess = m_waiting.size() - maxWaiting;
+        for (std::size_t i = 0; i < excess; ++i) {
+            const LogWrites& unit = m_waiting[i];
+            for (const auto& row : unit.contexts) {
+                givenUp.push_back(row.key);
+            }
+            for (const auto& row : unit.spans) {
+                givenUp.push_back(row.key);
+            }
+            for (const auto& row : unit.incidents) {
+                givenUp.push_back(row.key);
+            }
+        }
         m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(excess));
         m_dropped += excess;
         Log::debug([&] {
@@ -50,13 +64,15 @@ LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
         });
     }
     std::string error;
+    std::string errorInWords;
     bool damageMet = false;
     for (int attempt = 0;; ++attempt) {
         try {
-            writeWaiting();
+            writeWaiting(unmarked);
             break;
         } catch (const LogStoreError& failure) {
             error = failure.what();
+            errorInWords = failure.inWords();
             // The rows go to a mended log at once; once only, in case the new log fails too.
             if (isDamage(failure) && !std::exchange(damageMet, true)) {
                 m_damaged = true;
@@ -67,16 +83,22 @@ LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
             }
         } catch (const std::exception& failure) {
             error = failure.what();
+            errorInWords = error;
             break;
         }
         lock.unlock();
         pauseForLock();
         lock.lock();
     }
-    return Backlog{m_waiting.size(), m_dropped, m_waiting.empty() ? std::string() : error};
+    Backlog backlog{m_waiting.size(), m_dropped, {}, std::move(givenUp), std::move(unmarked), {}};
+    if (!m_waiting.empty()) {
+        backlog.error = std::move(error);
+        backlog.errorInWords = std::move(errorInWords);
+    }
+    return backlog;
 }
 
-void LogStore::writeWaiting() {
+void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
     if (m_waiting.empty()) {
         return;
     }
@@ -87,17 +109,20 @@ void LogStore::writeWaiting() {
     // Everything waiting goes in one transaction: after a long wait, one commit (and one sync)
     // instead of one per cycle. Keys take their row ids only once that is committed.
     std::unordered_map<std::int64_t, std::int64_t> written;
+    std::vector<std::int64_t> missing;
     SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
     for (const LogWrites& unit : m_waiting) {
-        writeUnit(unit, written);
+        writeUnit(unit, written, missing);
     }
     transaction.commit();
     m_rowIDs.merge(written);
+    unmarked = std::move(missing);
     m_waiting.clear();
 }
 
 void LogStore::writeUnit(const LogWrites& unit,
-                         std::unordered_map<std::int64_t, std::int64_t>& written) {
+                         std::unordered_map<std::int64_t, std::int64_t>& written,
+                         std::vector<std::int64_t>& unmarked) {
     const auto rowID = [&](std::int64_t key) -> std::optional<std::int64_t> {
         if (const auto found = written.find(key); found != written.end()) {
             return found->second;
@@ -138,6 +163,14 @@ void LogStore::writeUnit(const LogWrites& unit,
     }
     for (const Blip& blip : unit.blips) {
         insertBlip(m_db, blip);
+    }
+    for (const StoredSpeedTest& test : unit.speedTests) {
+        insertSpeedTest(m_db, test);
+    }
+    for (const auto& mark : unit.reportMarks) {
+        if (!markIncident(m_db, mark.incidentID, mark.at, mark.note)) {
+            unmarked.push_back(mark.incidentID);
+        }
     }
 }
 

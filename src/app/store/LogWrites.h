@@ -7,6 +7,7 @@
 #include "model/Instant.h"
 #include "model/MonitorEvent.h"
 #include "model/NetworkContext.h"
+#include "records/StoredSpeedTest.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,14 @@ struct LogWrites {
         std::optional<std::string> provider;
     };
 
+    // Overwrites an incident's report mark and note (two absent values clear a report); an id
+    // with no row changes nothing and is named in the backlog (LogStore::Backlog::unmarked).
+    struct ReportMark {
+        std::int64_t incidentID;
+        std::optional<Instant> at;
+        std::optional<std::string> note;
+    };
+
     std::vector<MonitorEvent> events;
     std::vector<ContextRow> contexts;
     std::vector<PublicNetwork> publicNetworks;
@@ -54,10 +63,13 @@ struct LogWrites {
     std::vector<SpanRow> spans;
     std::vector<IncidentRow> incidents;
     std::vector<Blip> blips;
+    std::vector<StoredSpeedTest> speedTests;
+    std::vector<ReportMark> reportMarks;
 
     bool empty() const {
         return events.empty() && contexts.empty() && publicNetworks.empty() && !sample &&
-               spans.empty() && incidents.empty() && blips.empty();
+               spans.empty() && incidents.empty() && blips.empty() && speedTests.empty() &&
+               reportMarks.empty();
     }
 };
 

@@ -3,13 +3,14 @@
 #include "debug/Log.h"
 #include "records/SampleRollup.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <chrono>
 
 namespace skelvane {
 
-RollUpSchedule::RollUpSchedule(LogStore& store, std::function<Instant()> clock)
-    : m_store(store), m_clock(std::move(clock)) {
+RollUpSchedule::RollUpSchedule(LogWriter& writer, std::function<Instant()> clock)
+    : m_writer(writer), m_clock(std::move(clock)) {
     pass();
     m_timer.setInterval(std::chrono::milliseconds(static_cast<long long>(every * 1000)));
     QObject::connect(&m_timer, &QTimer::timeout, [this] { pass(); });
@@ -18,8 +19,8 @@ RollUpSchedule::RollUpSchedule(LogStore& store, std::function<Instant()> clock)
 
 void RollUpSchedule::pass() {
     const Instant cutoff = m_clock() - SampleRollup::keepFullDetail;
-    // The store serialises its calls, so a pass never meets a monitoring write half-way.
-    m_worker.start([&store = m_store, cutoff] {
+    // In the one write queue: a pass never meets a monitoring write half-way.
+    m_writer.run([cutoff](LogStore& store) {
         try {
             if (const std::int64_t folded = store.rollUp(cutoff); folded > 0) {
                 Log::debug([&] {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/Instant.h"
-#include "threads/WorkerThread.h"
 
 #include <QTimer>
 
@@ -9,23 +8,22 @@
 
 namespace skelvane {
 
-class LogStore;
+class LogWriter;
 
 // Folds samples older than 30 days into per-minute rows: one pass at once, then one every six
-// hours, each on a worker thread. Destroy it before the store: it waits for a running pass.
+// hours, each on the store thread, between the units of cycles.
 class RollUpSchedule {
 public:
     static constexpr double every = 21'600; // seconds
 
-    RollUpSchedule(LogStore& store, std::function<Instant()> clock);
+    RollUpSchedule(LogWriter& writer, std::function<Instant()> clock);
 
 private:
     void pass();
 
-    LogStore& m_store;
+    LogWriter& m_writer;
     std::function<Instant()> m_clock;
     QTimer m_timer;
-    WorkerThread m_worker;
 };
 
 } // namespace skelvane

@@ -6,6 +6,7 @@
 #include "probes/CycleRunner.h"
 #include "probes/PathWatcher.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <chrono>
 
@@ -34,7 +35,9 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
         // Nobody listens there: the page check fails at once.
         runner->httpURL = "http://203.0.113.2:81/";
         const MonitorEngine::Timing quick{1, 0.5, 60, 15, 20};
-        MonitorEngine engine(*store, runner, Thresholds::standard(), IncidentRules::standard(),
+        // Going at the end of the run, it waits for the last rows.
+        LogWriter writer(*store);
+        MonitorEngine engine(writer, runner, Thresholds::standard(), IncidentRules::standard(),
                              quick, std::move(services));
         QObject::connect(
             &engine, &MonitorEngine::cycleFinished,

@@ -24,13 +24,21 @@ protected:
                          [this](const std::optional<Incident>&) { ++cycles; });
     }
 
+    // The log's writes go before the log.
+    void TearDown() override {
+        engine.reset();
+        writer.reset();
+    }
+
     void turns(int n) {
         for (int i = 0; i < n; ++i) {
             turn();
         }
     }
 
-    std::vector<Kind> eventKinds() const {
+    // Both read the log once it took what was posted.
+    std::vector<Kind> eventKinds() {
+        settle();
         std::vector<Kind> kinds;
         for (const MonitorEvent& e : store->events(all)) {
             kinds.push_back(e.kind);
@@ -38,7 +46,8 @@ protected:
         return kinds;
     }
 
-    std::vector<MonitorEvent> eventsOf(Kind kind) const {
+    std::vector<MonitorEvent> eventsOf(Kind kind) {
+        settle();
         std::vector<MonitorEvent> found;
         for (const MonitorEvent& e : store->events(all)) {
             if (e.kind == kind) {
@@ -291,6 +300,7 @@ TEST_F(MonitorEngineTest, LongIntervalAfterAFailingVerdictIsNoClockGap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TearDown();
         store = LogStore::inMemory();
         SetUp(); // a fresh engine on the fresh log
         engine->apply(Thresholds::standard(), c.interval, nullptr);
@@ -329,6 +339,7 @@ TEST_F(MonitorEngineTest, StopClosesTheIncidentAndDropsACycleInFlight) {
     const auto samplesBefore = store->samples(all).size();
 
     engine->stop();
+    settle();
     EXPECT_FALSE(path->started);
     EXPECT_FALSE(scheduler->pending);
     ASSERT_EQ(closed.size(), 1u);
@@ -338,6 +349,7 @@ TEST_F(MonitorEngineTest, StopClosesTheIncidentAndDropsACycleInFlight) {
     EXPECT_EQ(eventKinds().back(), Kind::quit);
 
     prober->pending[0]();
+    settle();
     EXPECT_EQ(store->samples(all).size(), samplesBefore) << "nothing after quit";
     EXPECT_EQ(eventKinds().back(), Kind::quit);
     EXPECT_EQ(store->incidents(all), rows);
@@ -405,6 +417,7 @@ TEST_F(MonitorEngineTest, RunnerReplacedMidCycleStillAnswers) {
     engine->apply(Thresholds::standard(), 10, prober);
     ASSERT_FALSE(weak.expired()) << "kept for the answer still due";
     weak.lock()->pending[0]();
+    settle();
     EXPECT_EQ(store->samples(all).size(), 1u);
     turn();
     EXPECT_EQ(prober->links.size(), 1u);
@@ -485,7 +498,10 @@ protected:
         path->report(LinkInfo{true, LinkInfo::Kind::ethernet, false, false, "eth0"});
     }
 
-    void settle() { QCoreApplication::processEvents(); }
+    void settle() {
+        EngineRig::settle();
+        QCoreApplication::processEvents();
+    }
 
     std::vector<MonitorEngine::LookupCompletion> lookups;
 };
@@ -495,6 +511,7 @@ TEST_F(NetworkLookupTest, FillsTheContextThenFollowsTheSchedule) {
     settle();
     ASSERT_EQ(lookups.size(), 1u) << "a new context is looked up at the first good cycle";
     lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", 64500});
+    settle();
     auto contexts = store->contexts(all);
     ASSERT_EQ(contexts.size(), 1u) << "filled in place";
     EXPECT_EQ(contexts[0].publicIP, "203.0.113.7");
@@ -507,12 +524,14 @@ TEST_F(NetworkLookupTest, FillsTheContextThenFollowsTheSchedule) {
     settle();
     ASSERT_EQ(lookups.size(), 2u);
     lookups[1](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    settle();
     EXPECT_EQ(store->contexts(all).size(), 1u) << "an equal answer writes nothing";
 
     advance(3600);
     settle();
     ASSERT_EQ(lookups.size(), 3u);
     lookups[2](NetworkLookupResult{"198.51.100.9", "Other Net", std::nullopt});
+    settle();
     contexts = store->contexts(all);
     ASSERT_EQ(contexts.size(), 2u) << "a different answer starts a new context";
     EXPECT_EQ(contexts[1].publicIP, "198.51.100.9");
@@ -554,8 +573,10 @@ TEST_F(NetworkLookupTest, SwitchedOffAndOnWhileARequestRuns) {
     settle();
     ASSERT_EQ(lookups.size(), 1u) << "looked up again at the retry time";
     stale(NetworkLookupResult{"198.51.100.9", "Old Net", std::nullopt});
+    settle();
     EXPECT_EQ(store->contexts(all).at(0).publicIP, std::nullopt) << "the old hook's answer";
     lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    settle();
     EXPECT_EQ(store->contexts(all).at(0).publicIP, "203.0.113.7");
 }
 
@@ -566,6 +587,7 @@ TEST_F(NetworkLookupTest, AnswerForAnOldContextIsDropped) {
     now += 1;
     path->report(LinkInfo{true, LinkInfo::Kind::wifi, false, false, "wlan0"});
     lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    settle();
     for (const NetworkContext& context : store->contexts(all)) {
         EXPECT_EQ(context.publicIP, std::nullopt);
     }

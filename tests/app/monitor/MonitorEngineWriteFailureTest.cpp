@@ -87,6 +87,12 @@ struct Engine : EngineRig {
         ASSERT_FALSE(engine->openIncident());
     }
 
+    // The log's writes go before the log.
+    ~Engine() {
+        engine.reset();
+        writer.reset();
+    }
+
     LogStore store;
     std::unique_ptr<MonitorEngine> engine;
     std::vector<bool> changes;
@@ -112,7 +118,7 @@ TEST_F(MonitorEngineWriteFailureTest, FailingWritesAreShownWhileTheyLast) {
     });
 }
 
-TEST_F(MonitorEngineWriteFailureTest, AClosedOutageIsStoredOnceNoRowOfItWaits) {
+TEST_F(MonitorEngineWriteFailureTest, AClosedOutageWhoseRowsWaitIsAnnouncedAsStored) {
     struct Case {
         const char* name;
         bool fullWhenOpened;
@@ -126,7 +132,8 @@ TEST_F(MonitorEngineWriteFailureTest, AClosedOutageIsStoredOnceNoRowOfItWaits) {
         {"insert failed", true, false, false, true},
         // The closing update rewrites the whole row.
         {"an update failed while open, the closing one written", false, true, false, true},
-        {"closing update failed", false, false, true, false},
+        // Its rows wait for the log, and reach it.
+        {"closing update failed", false, false, true, true},
     };
     onTinyDisk([&] {
         for (const Case& c : cases) {

@@ -6,8 +6,10 @@
 #include "panel/PanelModel.h"
 #include "platform/FileManager.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,10 @@ struct Rig {
     }
 
     // The incident's row as the log holds it now.
-    StoredIncident row(std::int64_t id) const {
+    // The incident's row once the log took what was posted (and the panel followed).
+    StoredIncident row(std::int64_t id) {
+        EXPECT_TRUE(writer.finish(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
         for (const StoredIncident& stored : store->incidents(TimeSpan(0, 4e9))) {
             if (stored.id == id) {
                 return stored;
@@ -71,9 +76,10 @@ struct Rig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
+    LogWriter writer{*store};
     std::vector<AppCopy> copies;
     Instant now = noon;
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [this] { return now; },
+    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [this] { return now; },
                      [this] { return copies; }};
     FakeFileManager files;
     std::unique_ptr<PanelController> panel;

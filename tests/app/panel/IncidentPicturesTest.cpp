@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "theme/Palette.h"
 #include "theme/ViewEngine.h"
 
@@ -108,11 +109,12 @@ struct Rig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
+    LogWriter writer{*store};
     std::unique_ptr<SpeedTestRunner> runner;
     std::vector<AppCopy> copies;
     double minimum = 0;
     Instant now = noon;
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [this] { return now; },
+    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [this] { return now; },
                      [this] { return copies; }};
     std::unique_ptr<PanelController> panel;
     std::unique_ptr<test::PanelViewRig> view;
@@ -166,7 +168,7 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         services.limits = {1.5, 0.5, 64 * 1024};
         services.scheduler = std::make_unique<FakeScheduler>();
         rig.settings.registerDefaults();
-        rig.runner = std::make_unique<SpeedTestRunner>(*rig.store, nullptr, rig.settings,
+        rig.runner = std::make_unique<SpeedTestRunner>(rig.writer, nullptr, rig.settings,
                                                        std::move(services));
         PanelSources sources = test::panelSources();
         sources.minimumDownloadMbps = [&rig] { return rig.minimum; };

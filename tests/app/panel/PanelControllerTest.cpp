@@ -7,6 +7,7 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
 
 #include <QGuiApplication>
@@ -36,7 +37,8 @@ struct Rig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
+    LogWriter writer{*store};
+    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
                      [] { return std::vector<AppCopy>{}; }};
     std::unique_ptr<PanelController> panel;
     int pauseToggles = 0;

@@ -4,6 +4,7 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "theme/Palette.h"
 #include "theme/ViewEngine.h"
 
@@ -89,7 +90,8 @@ struct Rig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return now; },
+    LogWriter writer{*store};
+    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return now; },
                      [] { return std::vector<AppCopy>{}; }};
     std::unique_ptr<PanelController> panel;
     QQuickView* window = nullptr;

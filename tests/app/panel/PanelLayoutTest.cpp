@@ -46,11 +46,12 @@ struct Rig : EngineRig {
         routing = {"192.0.2.1", "eth0", {"192.0.2.1"}};
         engine = makeEngine(*store);
         model = std::make_unique<PanelModel>(
-            *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
         PanelActions actions;
         actions.togglePause = [this] {
             engine->setPaused(!engine->isPaused());
+            settle();
             model->refresh();
         };
         panel = std::make_unique<PanelController>(views, *model, test::panelSources(),
@@ -61,9 +62,19 @@ struct Rig : EngineRig {
     void turns(int count) {
         for (int i = 0; i < count; ++i) {
             turn();
+            // The model's queued update, and its reading of the log once that took the rows.
             QCoreApplication::processEvents();
+            settle();
         }
         model->refresh();
+    }
+
+    // The log's writes go before the log.
+    ~Rig() {
+        panel.reset();
+        model.reset();
+        engine.reset();
+        writer.reset();
     }
 
     std::unique_ptr<test::PanelViewRig> view() {

@@ -62,7 +62,7 @@ struct Rig : EngineRig {
             engine = makeEngine(*store);
         }
         model = std::make_unique<PanelModel>(
-            *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [this] {
                 ++copyScans;
                 return copies;
@@ -76,11 +76,24 @@ struct Rig : EngineRig {
             engine->start();
         }
         EngineRig::turn();
+        follow();
+    }
+
+    // The model's queued update, and its reading of the log once that took the rows.
+    void follow() {
         QCoreApplication::processEvents();
+        settle();
     }
 
     void sql(const std::string& statement) const {
         SqliteDatabase::openFile(path).execute(statement);
+    }
+
+    // The log's writes go before the log.
+    ~Rig() {
+        model.reset();
+        engine.reset();
+        writer.reset();
     }
 
     QTemporaryDir folder;
@@ -187,7 +200,7 @@ TEST(PanelModelTest, FollowsTheEngineFullyOnlyWhileVisible) {
         EXPECT_EQ(statusSpy.count(), 3) << "one update per cycle, opening an outage included";
 
         rig.engine->setPaused(true); // closes the outage
-        QCoreApplication::processEvents();
+        rig.follow();
         EXPECT_TRUE(model.isPaused());
         EXPECT_EQ(model.status().headline, "Paused");
         EXPECT_EQ(statusSpy.count(), 4);

@@ -35,7 +35,7 @@ struct Rig : EngineRig {
         DemoData::write(*store, now - 7200, *calendar);
         engine = makeEngine(*store);
         model = std::make_unique<PanelModel>(
-            *store, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [this] { return copies; });
         panel =
             std::make_unique<PanelController>(views, *model, test::panelSources(), PanelActions{});
@@ -56,6 +56,7 @@ struct Rig : EngineRig {
     // Shows the panel, lets the view take the model's values, writes its picture and gives the
     // texts it showed.
     QStringList picture(const std::string& name) {
+        settle();
         panel->show({});
         QCoreApplication::processEvents();
         panel->relayout();
@@ -67,6 +68,14 @@ struct Rig : EngineRig {
         const QStringList texts = test::visibleTexts(panel->window()->rootObject());
         panel->hide();
         return texts;
+    }
+
+    // The log's writes go before the log.
+    ~Rig() {
+        panel.reset();
+        model.reset();
+        engine.reset();
+        writer.reset();
     }
 
     // Before the panel and its views, which it outlives.

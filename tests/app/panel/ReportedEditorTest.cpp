@@ -1,7 +1,9 @@
 #include "panel/ReportedEditor.h"
 
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "store/SqliteDatabase.h"
+#include "store/StoreTexts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,13 +39,14 @@ struct Log {
     QTemporaryDir folder;
     std::string path = folder.filePath("log.sqlite").toStdString();
     LogStore store{path};
+    LogWriter writer{store};
     std::int64_t id = 0;
 };
 
 TEST(ReportedEditorTest, StartsFromTheLog) {
     Log log;
     {
-        ReportedEditor editor(log.row(), log.store, start + 1000);
+        ReportedEditor editor(log.row(), log.writer, start + 1000);
         EXPECT_FALSE(editor.reported());
         EXPECT_EQ(editor.reportedAt(), start + 1000) << "now, after the start";
         EXPECT_EQ(editor.note(), "");
@@ -58,11 +61,11 @@ TEST(ReportedEditorTest, StartsFromTheLog) {
         editor.setNote(" ");
         EXPECT_TRUE(editor.hasChanges()) << "the note compares untrimmed";
     }
-    EXPECT_EQ(ReportedEditor(log.row(), log.store, start - 50).reportedAt(), start)
+    EXPECT_EQ(ReportedEditor(log.row(), log.writer, start - 50).reportedAt(), start)
         << "a clock before the start gives the start";
 
     log.store.markReported(log.id, start + 500, "ref 42");
-    ReportedEditor editor(log.row(), log.store, start + 1000);
+    ReportedEditor editor(log.row(), log.writer, start + 1000);
     EXPECT_TRUE(editor.reported());
     EXPECT_EQ(editor.reportedAt(), start + 500);
     EXPECT_EQ(editor.note(), "ref 42");
@@ -111,13 +114,16 @@ TEST(ReportedEditorTest, Save) {
         SCOPED_TRACE(c.name);
         Log log;
         log.store.markReported(log.id, c.reportedBefore, c.noteBefore);
-        ReportedEditor editor(log.row(), log.store, start + 1000);
+        ReportedEditor editor(log.row(), log.writer, start + 1000);
         c.edit(editor);
         ASSERT_TRUE(editor.hasChanges());
         c.meanwhile(log);
 
         QSignalSpy messageSpy(&editor, &ReportedEditor::messageChanged);
-        EXPECT_EQ(editor.save(), c.saved);
+        QSignalSpy savedSpy(&editor, &ReportedEditor::saved);
+        editor.save();
+        ASSERT_TRUE(messageSpy.wait(10'000));
+        EXPECT_EQ(savedSpy.count(), c.saved ? 1 : 0);
         EXPECT_TRUE(editor.message().startsWith(c.message)) << editor.message().toStdString();
         EXPECT_EQ(messageSpy.count(), 1);
         EXPECT_EQ(editor.note(), c.editorNote);
@@ -128,6 +134,32 @@ TEST(ReportedEditorTest, Save) {
             EXPECT_EQ(log.row().note, c.noteAfter);
         }
     }
+}
+
+// Another process holds the log: the mark waits with the cycles' rows instead of being lost,
+// and the editor says so until the log takes it.
+TEST(ReportedEditorTest, AMarkWaitsForABusyLog) {
+    Log log;
+    ReportedEditor editor(log.row(), log.writer, start + 1000);
+    editor.setReported(true);
+    editor.setReportedAt(start + 600);
+    SqliteDatabase holder = SqliteDatabase::openFile(log.path);
+    holder.execute("BEGIN IMMEDIATE");
+
+    QSignalSpy messageSpy(&editor, &ReportedEditor::messageChanged);
+    QSignalSpy savedSpy(&editor, &ReportedEditor::saved);
+    editor.save();
+    ASSERT_TRUE(messageSpy.wait(10'000));
+    EXPECT_EQ(editor.message(), ReportedEditor::couldNotSave + QString::fromUtf8(StoreTexts::inUse))
+        << "in words, without the statement";
+    EXPECT_TRUE(editor.hasChanges());
+
+    holder.execute("COMMIT");
+    log.writer.post({}); // the next unit (a cycle's, in the program) writes what waits
+    ASSERT_TRUE(savedSpy.wait(10'000));
+    EXPECT_EQ(editor.message(), ReportedEditor::savedText);
+    EXPECT_FALSE(editor.hasChanges());
+    EXPECT_EQ(log.row().reportedAt, start + 600);
 }
 
 } // namespace

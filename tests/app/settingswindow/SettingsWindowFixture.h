@@ -11,6 +11,7 @@
 #include "settingswindow/WelcomeController.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "theme/Palette.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ protected:
             services.toolPath = folder.filePath(QStringLiteral("no-tool")).toStdString();
             services.scheduler = std::make_unique<FakeScheduler>();
             m_speed =
-                std::make_unique<SpeedTestRunner>(*log, nullptr, settings, std::move(services));
+                std::make_unique<SpeedTestRunner>(writer, nullptr, settings, std::move(services));
         }
         return *m_speed;
     }
@@ -125,6 +126,7 @@ protected:
     SettingsStore store{folder.filePath(QStringLiteral("settings")).toStdString(), nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
+    LogWriter writer{*log};
     QDBusConnection bus{QStringLiteral("no bus")};
     LocationAccess location;
     // What the windows ask: motion reduced, a hot-key registry that takes nothing, the updater's

@@ -330,6 +330,12 @@ TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
                                      {{CycleState::ispDown, 5}}});
     }
     launch();
+    // Done on the store thread, before any row of this run.
+    const auto closedRow = [&] {
+        const auto rows = delegate->store()->incidents({start, start + 1});
+        return !rows.empty() && rows[0].incident.end.has_value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(closedRow, 5000));
     const auto rows = delegate->store()->incidents({start, start + 1});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, id);
@@ -370,7 +376,8 @@ TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane could not open its log");
     EXPECT_TRUE(delegate->toast()->view()->isVisible());
     advance(20);
-    EXPECT_FALSE(delegate->store()->samples(all).empty()) << "monitoring goes on in memory";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->store()->samples(all).empty(); }, 5000))
+        << "monitoring goes on in memory";
     EXPECT_EQ(delegate->statusItem()->logNotKept(), "Skelvane could not open its log")
         << "said for as long as the log is not kept";
     delegate->applicationWillTerminate();

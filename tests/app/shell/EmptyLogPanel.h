@@ -4,6 +4,7 @@
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
 
 #include <memory>
@@ -16,7 +17,8 @@ struct EmptyLogPanel {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
-    PanelModel model{*store, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
+    LogWriter writer{*store};
+    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
                      [] { return std::vector<AppCopy>{}; }};
     PanelController panel{views, model, panelSources(), PanelActions{}};
 };

@@ -9,6 +9,7 @@
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <QTemporaryDir>
 
@@ -50,7 +51,7 @@ protected:
         services.routingNow = [] { return RoutingInfo{}; };
         services.path = std::make_unique<FakePath>();
         services.scheduler = std::make_unique<FakeScheduler>();
-        engine = std::make_unique<MonitorEngine>(*log, std::make_shared<FakeProber>(),
+        engine = std::make_unique<MonitorEngine>(writer, std::make_shared<FakeProber>(),
                                                  Thresholds::standard(), IncidentRules::standard(),
                                                  MonitorEngine::Timing{}, std::move(services));
     }
@@ -75,6 +76,7 @@ protected:
     SettingsStore store{folder, nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
+    LogWriter writer{*log};
     std::unique_ptr<MonitorEngine> engine;
     std::vector<std::string> probedTargets;
 };

@@ -6,6 +6,7 @@
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestSkip.h"
 #include "store/LogStore.h"
+#include "store/SqliteDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,12 +69,18 @@ protected:
     void fresh() {
         runner.reset();
         engine.reset();
+        writer.reset();
         store = LogStore::inMemory();
         sample = good;
         engine = makeEngine(*store);
     }
 
-    void TearDown() override { runner.reset(); }
+    // The log's writes go before the log.
+    void TearDown() override {
+        runner.reset();
+        engine.reset();
+        writer.reset();
+    }
 
     // Writes the fake tool, a shell script, and makes a runner that starts it.
     void makeRunner(const std::string& script, SpeedTestTool::Limits limits = quick()) {
@@ -91,8 +98,8 @@ protected:
         auto fakeScheduler = std::make_unique<FakeScheduler>();
         speedScheduler = fakeScheduler.get();
         services.scheduler = std::move(fakeScheduler);
-        runner =
-            std::make_unique<SpeedTestRunner>(*store, engine.get(), settings, std::move(services));
+        runner = std::make_unique<SpeedTestRunner>(writerFor(*store), engine.get(), settings,
+                                                   std::move(services));
     }
 
     static SpeedTestTool::Limits quick() { return {1, 0.5, 64 * 1024}; }
@@ -156,6 +163,34 @@ TEST_F(SpeedTestRunnerTest, GoodResultIsStoredAsOfItsStartWhileCyclesAreSuppress
     EXPECT_EQ(runner->message(), std::nullopt);
     EXPECT_TRUE(has(log, "speed test started"));
     EXPECT_TRUE(has(log, "speed test: down 250 Mbps, up 20 Mbps"));
+}
+
+// Another process holds the log: the result and its event wait in memory with the cycles' rows
+// and reach the log once it is free, instead of being dropped.
+TEST_F(SpeedTestRunnerTest, AResultWaitsForABusyLog) {
+    engine.reset();
+    writer.reset();
+    const std::string path = folder() + "/log.sqlite";
+    store = std::make_unique<LogStore>(path);
+    engine = makeEngine(*store);
+    SqliteDatabase holder = SqliteDatabase::openFile(path);
+    holder.execute("BEGIN IMMEDIATE");
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    engine->start();
+    const Instant started = now;
+    runner->run(false);
+    ASSERT_TRUE(waitUntilIdle());
+    turn();
+    EXPECT_TRUE(engine->logWritesFailing());
+    EXPECT_TRUE(store->speedTests(all).empty());
+    const StoredSpeedTest expected{started, goodResult};
+    EXPECT_EQ(runner->latest(), expected);
+
+    holder.execute("COMMIT");
+    turn();
+    EXPECT_FALSE(engine->logWritesFailing());
+    EXPECT_EQ(store->speedTests(all), std::vector<StoredSpeedTest>{expected});
+    EXPECT_EQ(speedTestEvents().size(), 1u);
 }
 
 TEST_F(SpeedTestRunnerTest, ToolsThatFailLeaveTheMessageAndResumeMonitoring) {

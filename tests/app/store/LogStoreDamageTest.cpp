@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
+#include "store/StoreTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,51 @@ TEST(LogDamageTest, ALogDamagedWhileKeptIsSetAsideAndItsReadableRowsCarriedOver)
     const std::vector<Instant> all{1, 2, 3, 4, 5};
     EXPECT_EQ(sampleTimes(store), all);
     EXPECT_EQ(store.blips(TimeSpan(0, 10)).size(), 1u);
+    EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
+}
+
+// Reads have a connection of their own: damage one of them meets is mended at the next write
+// too, though that write's rows touch no damaged table, and reads then answer from the new log.
+TEST(LogDamageTest, DamageMetByAReadIsMendedAtTheNextWriteAndReadsFollowTheNewLog) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    LogStore store(log);
+    std::vector<std::string> told;
+    store.onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+    for (Instant t = 1; t <= 3; ++t) {
+        LogWrites unit = sampleAt(t);
+        if (t == 2) {
+            // A row for the read to look up in the damaged table.
+            unit.blips.push_back(Blip{1, 2, 1, CycleCategory::down});
+        }
+        store.submit(std::move(unit));
+    }
+    // Into the file, where the damage is done: the write-ahead log would hide it.
+    SqliteDatabase::openFile(log.string()).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    test::damageTable(log, "blips");
+    {
+        // Another writer's commit makes the store read the file's pages again.
+        SqliteDatabase other = SqliteDatabase::openFile(log.string());
+        other.execute("INSERT INTO meta (\"key\", value) VALUES ('other', 1)");
+    }
+    try {
+        store.blips(TimeSpan(0, 10));
+        ADD_FAILURE() << "the damaged table was read";
+    } catch (const LogStoreError& error) {
+        EXPECT_EQ(error.inWords(), StoreTexts::damaged) << error.what();
+    }
+    EXPECT_TRUE(told.empty()) << "a read mends nothing itself";
+
+    const LogStore::Backlog backlog = store.submit(sampleAt(4));
+    EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(fs::exists(told[0]));
+
+    const std::vector<Instant> all{1, 2, 3, 4};
+    EXPECT_EQ(sampleTimes(store), all);
+    EXPECT_TRUE(store.blips(TimeSpan(0, 10)).empty())
+        << "the new log's table reads; the damaged one's rows could not be carried over";
+    EXPECT_EQ(store.reportInput(TimeSpan(0, 10), 0).samples.size(), all.size());
     EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
 }
 

@@ -1,0 +1,64 @@
+#include "DiskShim.h"
+#include "EngineRig.h"
+#include "monitor/MonitorEngine.h"
+#include "store/LogStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace skelvane {
+namespace {
+
+// The disk under the log stops answering for longer than a cycle, as a frozen file system or
+// a hung network home does.
+TEST(MonitorEngineStallTest, CyclesAndReadsGoOnWhileTheDiskStalls) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DiskShim disk;
+    LogStore store(folder.filePath("log.sqlite").toStdString());
+    EngineRig rig;
+    const auto engine = rig.makeEngine(store);
+    engine->start();
+    rig.turn();
+    const TimeSpan all(0, 4e9);
+    ASSERT_EQ(store.samples(all).size(), 1u);
+
+    disk.stall();
+    rig.failing = true;
+    int cycles = 1;
+    for (; cycles < 8; ++cycles) {
+        rig.step();
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_TRUE(disk.waitForAHeldSync(std::chrono::seconds(10))) << "a write waits on the disk";
+    EXPECT_TRUE(engine->openIncident()) << "the cycles went on";
+    EXPECT_EQ(*rig.scheduler->delay, MonitorEngine::Timing{}.incidentInterval) << "cadence kept";
+    // What the panel reads answers from what was committed.
+    EXPECT_EQ(store.samples(all).size(), 1u);
+    EXPECT_TRUE(store.incidents(all).empty());
+    EXPECT_TRUE(disk.holdingASync()) << "nothing above waited for the disk";
+
+    disk.release();
+    rig.settle();
+    EXPECT_FALSE(disk.timedOut());
+    EXPECT_EQ(store.samples(all).size(), static_cast<std::size_t>(cycles));
+    ASSERT_EQ(store.incidents(all).size(), 1u);
+    EXPECT_EQ(store.incidents(all)[0].incident, *engine->openIncident());
+
+    // Quitting while the disk stalls still writes the last rows, once it answers.
+    disk.stall();
+    engine->stop();
+    EXPECT_FALSE(engine->openIncident());
+    disk.release();
+    rig.settle();
+    const auto events = store.events(all);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, MonitorEvent::Kind::quit);
+    EXPECT_FALSE(store.incidents(all)[0].incident.isOpen());
+}
+
+} // namespace
+} // namespace skelvane
