@@ -3,8 +3,8 @@
 #include "VisibleTexts.h"
 
 #include "settings/SettingsTab.h"
-#include "settingswindow/SettingsValues.h"
 #include "settings/SettingsTexts.h"
+#include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
 #include "updater/UpdateController.h"
 
