@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,19 @@ public:
     DebugLines(const DebugLines&) = delete;
     DebugLines& operator=(const DebugLines&) = delete;
 
+    // The messages written so far, without their time stamps; the capture goes on.
+    std::vector<std::string> written() const;
+    // Runs the event loop until the message has been written; false when `limit` passes first.
+    bool waitFor(const std::string& message,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // The messages written so far, without their time stamps; ends the capture.
     std::vector<std::string> finish();
 
 private:
     bool m_wasEnabled = false;
-    bool m_capturing = true;
+    std::FILE* m_file = nullptr; // where standard error goes while capturing
+    int m_capture = -1;
+    int m_saved = -1; // standard error as it was
     std::vector<std::string> m_messages;
 };
 

@@ -1,4 +1,5 @@
 #include "QmlWarningGate.h"
+#include "SkipExitCode.h"
 
 #include <QCoreApplication>
 
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     skelvane::test::installQmlWarningGate();
-    return RUN_ALL_TESTS();
+    return skelvane::test::runAllTests();
 }

@@ -1,4 +1,5 @@
 #include "QmlWarningGate.h"
+#include "SkipExitCode.h"
 
 #include <QApplication>
 
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     skelvane::test::installQmlWarningGate();
-    return RUN_ALL_TESTS();
+    return skelvane::test::runAllTests();
 }

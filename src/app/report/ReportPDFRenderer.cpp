@@ -57,7 +57,9 @@ ReportPDFRenderer::ReportPDFRenderer(std::filesystem::path target, PDFPrinting p
     : m_target(std::move(target)), m_printing(std::move(printing)),
       m_completion(std::move(completion)),
       m_pageFolder(QDir::tempPath() + "/" + ReportLeftovers::pageFolderTemplate),
-      m_printed(m_pageFolder.filePath(QStringLiteral("printed.pdf")).toStdString()) {}
+      m_printed(m_pageFolder.filePath(QStringLiteral("printed.pdf")).toStdString()),
+      // A child, so that whoever holds the renderer can follow its printer.
+      m_process(this) {}
 
 ReportPDFRenderer::~ReportPDFRenderer() {
     // A printer still running ends when its process goes, below the members already gone: its

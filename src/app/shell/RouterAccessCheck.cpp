@@ -18,6 +18,7 @@ struct Outcome {
 RouterAccessCheck::RouterAccessCheck(const AppServices& services) {
     const std::optional<std::string> router = services.routerAddress();
     if (!router) {
+        Log::debug([] { return std::string("router: none known, no echo sent"); });
         return;
     }
     m_worker.run(

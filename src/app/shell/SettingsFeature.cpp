@@ -1,6 +1,7 @@
 #include "shell/SettingsFeature.h"
 
 #include "BuildConfig.h"
+#include "debug/Log.h"
 #include "debug/WindowPicture.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserTimeZone.h"
@@ -95,6 +96,7 @@ QImage SettingsFeature::welcomePicture(int width) {
 
 void SettingsFeature::offerWelcome() {
     if (m_settings.hasSeenWelcome()) {
+        Log::debug([] { return std::string("welcome not shown: seen before"); });
         return;
     }
     QTimer::singleShot(400, this, [this] {

@@ -149,7 +149,7 @@ TEST_F(SkelvaneExecutableTest, OtherCopiesListsTheRegisteredCopiesAndTheHint) {
     const std::string apps = dir.path().toStdString() + "/data/applications";
     fs::create_directories(apps);
     std::ofstream(apps + "/skelvane.desktop")
-        << "[Desktop Entry]\nType=Application\nExec=" << SKELVANE_EXECUTABLE << " %u\n";
+        << "[Desktop Entry]\nType=Application\nExec=\"" << SKELVANE_EXECUTABLE << "\" %u\n";
     const std::string self = fs::canonical(SKELVANE_EXECUTABLE).string();
 
     auto r = run({"--other-copies"});

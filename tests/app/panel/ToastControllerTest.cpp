@@ -2,6 +2,7 @@
 
 #include "panel/ToastView.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -20,15 +21,20 @@ TEST(ToastControllerTest, NewToastReplacesTheShownOneAndHidesLater) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->text(), "Report saved");
 
-    QTest::qWait(500);
+    // The second toast comes while the first is fully shown, once its fade-in has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(view->windowOpacity(), 1.0, 3000);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     toasts.show("Skelvane 2.1 is available", "arrow.down.circle.fill", {});
     EXPECT_EQ(toasts.view(), view); // one window, reused
     EXPECT_EQ(view->text(), "Skelvane 2.1 is available");
     EXPECT_GE(view->width(), view->fontMetrics().horizontalAdvance("Skelvane 2.1 is available"));
 
-    QTest::qWait(650); // past the first toast's hide and fade
-    EXPECT_TRUE(view->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), 3000);
+    // Gone only its full time after the second toast: 0.9 s shown (a coarse timer may end up to
+    // 5% early) and 0.2 s of fade. Had the first toast's time gone on, it would be gone at least
+    // the first fade-in's 0.12 s sooner. A busy machine can only make it later.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), 5000);
+    EXPECT_GE(sinceSecond.elapsed(), 900 * 95 / 100 + 200);
 }
 
 TEST(ToastControllerTest, FadesUnlessMotionIsReduced) {

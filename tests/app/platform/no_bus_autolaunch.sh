@@ -14,8 +14,27 @@ if [[ ${SKELVANE_IN_NAMESPACE:-} != 1 ]]; then
         env SKELVANE_IN_NAMESPACE=1 "$0" "$@"
 fi
 # Processes outside are invisible here, so an X server would take their displays' lock files in
-# /tmp for stale ones, and remove them as it ends: this namespace gets a /tmp of its own.
+# /tmp for stale ones, and remove them as it ends: this namespace gets a /tmp of its own. The
+# checkout and the program may live under /tmp themselves: their folders there are mounted back
+# at the same place, reached through a descriptor of the old /tmp kept open across the mount
+# (taken as it stands: resolved to a name, it would be the new /tmp).
+kept=()
+for path in "$(realpath "$0")" "$(realpath "$skelvane")"; do
+    if [[ $path == /tmp/?* ]]; then
+        path=${path#/tmp/}
+        kept+=("${path%%/*}")
+    fi
+done
+exec {old_tmp}</tmp
 mount -t tmpfs -o mode=1777 tmpfs /tmp
+for entry in "${kept[@]}"; do
+    source=/proc/$$/fd/$old_tmp/$entry
+    if [[ ! -e /tmp/$entry ]]; then
+        if [[ -d $source ]]; then mkdir "/tmp/$entry"; else touch "/tmp/$entry"; fi
+        mount --bind --no-canonicalize "$source" "/tmp/$entry"
+    fi
+done
+exec {old_tmp}<&-
 source "$(dirname "$0")/../../support/e2e_harness.sh"
 
 e2e_start_display 640x480

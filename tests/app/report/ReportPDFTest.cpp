@@ -449,7 +449,10 @@ TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNot
     fs::remove(pdf);
     done = false;
     renderer = ReportExporter::preparePDF(pdf, printer("echo 'no engine' >&2; exit 3"), told);
-    QTest::qWait(500); // the printer has failed by now
+    // The renderer hears of the printer's end before the document is handed over.
+    const auto* process = renderer->findChild<QProcess*>();
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 10'000));
     EXPECT_FALSE(done);
     ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model));
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));

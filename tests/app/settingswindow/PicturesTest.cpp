@@ -1,6 +1,9 @@
+#include "PictureChecks.h"
 #include "SettingsWindowFixture.h"
+#include "VisibleTexts.h"
 
 #include "settings/SettingsTab.h"
+#include "settings/SettingsTexts.h"
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
 #include "updater/UpdateController.h"
@@ -9,9 +12,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 
 // Pictures of the four settings tabs and of the welcome window, light and dark, written under the
-// build tree (pictures/) for a person to look at; the test checks only that they were written.
+// build tree (pictures/) for a person to look at; each test also checks what the picture shows.
 namespace skelvane {
 namespace {
 
@@ -31,6 +35,19 @@ QImage drawn(QQuickWindow* window) {
     return picture;
 }
 
+// Whether every one of `wanted` is among the texts shown in the window.
+testing::AssertionResult showsTexts(QQuickWindow* window, const QStringList& wanted) {
+    const QStringList shown = test::visibleTexts(window->contentItem());
+    for (const QString& text : wanted) {
+        if (!shown.contains(text)) {
+            return testing::AssertionFailure()
+                   << "no \"" << text.toStdString()
+                   << "\" among: " << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 using PicturesTest = test::SettingsWindowFixture;
 
 TEST_F(PicturesTest, SettingsTabs) {
@@ -41,6 +58,14 @@ TEST_F(PicturesTest, SettingsTabs) {
     // Rows that only show in some states: a message under the addresses, the quiet hours.
     settings.defaults().set("quietHoursEnabled", true);
     settings.defaults().set("minimumDownloadMbps", 36.5);
+    // What each tab shows of the states set above.
+    const std::map<SettingsTab, QStringList> shownTexts = {
+        {SettingsTab::general, {"Check for Updates…", "Check for updates automatically"}},
+        {SettingsTab::monitoring,
+         {QString::fromStdString(SettingsTexts::targetsUsedLeavingOut(1))}},
+        {SettingsTab::speedTest, {"No test yet", "Minimum guaranteed download"}},
+        {SettingsTab::notifications, {"From", "Until"}},
+    };
     for (const bool dark : {false, true}) {
         Palette::shared().setDark(dark);
         for (const SettingsTab tab : allCases<SettingsTab>()) {
@@ -53,7 +78,16 @@ TEST_F(PicturesTest, SettingsTabs) {
             const QString name = QStringLiteral("settings-%1-%2")
                                      .arg(QString::fromLatin1(toText(tab).data()),
                                           dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(drawn(window().window()).save(picturePath(name)));
+            const QImage picture = drawn(window().window());
+            EXPECT_TRUE(picture.save(picturePath(name)));
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(window().window()->title().toStdString(), SettingsTabs::title(tab));
+            EXPECT_TRUE(showsTexts(window().window(), shownTexts.at(tab)));
+            // The window's background, in the margin left of its sections, is the palette's.
+            const QRect margin(22, picture.height() / 2, 14, 20);
+            EXPECT_LE(test::colourDistance(test::mostCommonColour(picture, margin),
+                                           Palette::shared().windowBackground()),
+                      2);
         }
     }
 }
@@ -64,6 +98,10 @@ TEST_F(PicturesTest, GeneralTabWithoutAFeed) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(drawn(window().window())
                     .save(picturePath(QStringLiteral("settings-general-no-feed-light"))));
+    EXPECT_TRUE(showsTexts(window().window(), {GeneralActions::noUpdatesText()}));
+    const QStringList shown = test::visibleTexts(window().window()->contentItem());
+    EXPECT_FALSE(shown.contains("Check for Updates…"));
+    EXPECT_FALSE(shown.contains("Check for updates automatically"));
 }
 
 // An explanation opened below its info button, and the last one, above its button.
@@ -105,7 +143,18 @@ TEST_F(PicturesTest, WelcomeWindow) {
         QCoreApplication::processEvents();
         const QString name =
             dark ? QStringLiteral("welcome-dark") : QStringLiteral("welcome-light");
-        EXPECT_TRUE(drawn(welcome().window()).save(picturePath(name)));
+        const QImage picture = drawn(welcome().window());
+        EXPECT_TRUE(picture.save(picturePath(name)));
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(showsTexts(welcome().window(), {"Welcome to Skelvane", "Continue"}));
+        // The window's own background (inside the grey desk around it) in the scheme's lightness.
+        const QColor background =
+            test::mostCommonColour(picture, picture.rect().adjusted(20, 20, -20, -20));
+        if (dark) {
+            EXPECT_LT(background.lightness(), 100) << background.name().toStdString();
+        } else {
+            EXPECT_GT(background.lightness(), 180) << background.name().toStdString();
+        }
     }
 }
 

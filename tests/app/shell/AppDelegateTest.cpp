@@ -295,7 +295,7 @@ TEST_F(AppDelegateTest, WelcomeSeenIsNotShownAgain) {
     set("hasSeenWelcome", "true");
     test::DebugLines lines;
     launch();
-    QTest::qWait(700);
+    ASSERT_TRUE(lines.waitFor("welcome not shown: seen before"));
     for (const auto& line : lines.finish()) {
         EXPECT_FALSE(line.starts_with("welcome shown at ")) << line;
     }
@@ -349,20 +349,21 @@ TEST_F(AppDelegateTest, RouterIsCheckedOnceAtLaunchOffTheMainThread) {
     test::DebugLines lines;
     launch();
     // The answer comes back through the event loop, after the worker's ping.
-    QTest::qWait(300);
+    EXPECT_TRUE(lines.waitFor("router 192.0.2.1: 1/1 replies"));
     delegate->applicationWillTerminate();
     delegate.reset();
     EXPECT_EQ(pinged, std::vector<std::string>{"192.0.2.1"});
-    const auto messages = lines.finish();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "router 192.0.2.1: 1/1 replies"),
-              messages.end());
 }
 
 TEST_F(AppDelegateTest, NoRouterNoCheck) {
+    test::DebugLines lines;
     launch();
-    QTest::qWait(50);
+    EXPECT_TRUE(lines.waitFor("router: none known, no echo sent"));
     delegate.reset();
     EXPECT_TRUE(pinged.empty());
+    for (const auto& line : lines.finish()) {
+        EXPECT_FALSE(line.starts_with("router ")) << "no echo's outcome: " << line;
+    }
 }
 
 TEST_F(AppDelegateTest, UnopenableLogFallsBackToMemory) {
