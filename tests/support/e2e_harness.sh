@@ -91,13 +91,40 @@ e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 e2e_has_line() { [[ $(wc -l <"$1") -ge 1 ]]; }
 
-# A private X display of the size given (e.g. 800x600); sets and exports DISPLAY. The server
-# picks a free display itself and names it once it accepts clients.
+# Every display a test starts takes its number here, under a lock held as long as its server
+# runs. An X server left to pick its own number picks the lowest one free in its own network
+# namespace, so servers of tests running side by side in namespaces of their own all took :0 and
+# fought over what they share: the socket's path in /tmp/.X11-unix and the keymap each compiles
+# into a file named after its display.
+e2e_display_locks=/tmp/skelvane-x-displays
+
+# Takes a display number no other test holds and no other server uses; sets e2e_display.
+e2e_take_display() {
+    local n fd
+    mkdir -p -m 1777 "$e2e_display_locks"
+    for ((n = 64; n < 512; n++)); do
+        [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] || continue
+        # The lock goes with this shell and every child that inherits it, the server among them.
+        { exec {fd}>>"$e2e_display_locks/$n"; } 2>/dev/null || continue
+        if flock -n "$fd"; then
+            e2e_display=$n
+            return 0
+        fi
+        exec {fd}>&-
+    done
+    e2e_fail "no free X display number"
+}
+
+# A private X display of the size given (e.g. 800x600); sets and exports DISPLAY once the server
+# accepts clients.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$e2e_work/display" >/dev/null 2>&1 &
+    e2e_take_display
+    Xvfb ":$e2e_display" -displayfd 3 -screen 0 "$1x24" -nolisten tcp \
+        3>"$e2e_work/display" >"$e2e_work/xvfb.out" 2>&1 &
     e2e_pids+=($!)
-    e2e_wait "$e2e_limit" e2e_has_line "$e2e_work/display" || e2e_fail "Xvfb did not start"
-    export DISPLAY=":$(<"$e2e_work/display")"
+    e2e_wait "$e2e_limit" e2e_has_line "$e2e_work/display" ||
+        e2e_fail "Xvfb did not start on :$e2e_display: $(cat "$e2e_work/xvfb.out")"
+    export DISPLAY=":$e2e_display"
 }
 
 # A tray host along the top of the screen at its right end; sets e2e_tray_host to its window

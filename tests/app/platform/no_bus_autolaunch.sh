@@ -17,8 +17,11 @@ fi
 # /tmp for stale ones, and remove them as it ends: this namespace gets a /tmp of its own. The
 # checkout and the program may live under /tmp themselves: their folders there are mounted back
 # at the same place, reached through a descriptor of the old /tmp kept open across the mount
-# (taken as it stands: resolved to a name, it would be the new /tmp).
-kept=()
+# (taken as it stands: resolved to a name, it would be the new /tmp). So are the locks on display
+# numbers, which every test's X server takes: servers in other namespaces share this one's
+# compiled keymaps, which are named after the display.
+mkdir -p -m 1777 /tmp/skelvane-x-displays
+kept=(skelvane-x-displays)
 for path in "$(realpath "$0")" "$(realpath "$skelvane")"; do
     if [[ $path == /tmp/?* ]]; then
         path=${path#/tmp/}
