@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace skelvane {
@@ -23,11 +24,15 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Queues `job`; `done` is called with its result on the owner's thread.
+    // Queues `job`; `done` is called with its result on the owner's thread, once the job has
+    // let go of what it holds: a file it removes as it goes is gone by then.
     template <typename Job, typename Done> void run(Job job, Done done) {
-        start([this, job = std::move(job), done = std::move(done)]() mutable {
-            deliver(
-                [done = std::move(done), result = job()]() mutable { done(std::move(result)); });
+        start([this, job = std::optional<Job>(std::move(job)), done = std::move(done)]() mutable {
+            auto result = (*job)();
+            job.reset();
+            deliver([done = std::move(done), result = std::move(result)]() mutable {
+                done(std::move(result));
+            });
         });
     }
     // Queues `job`, which may hand any number of calls to the owner with deliver().

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,25 @@ TEST(WorkerThreadTest, JobsRunInOrderOffThisThreadAndAnswerHere) {
     EXPECT_EQ(results, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(ranElsewhere, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(answeredHere, (std::vector<bool>{true, true, true}));
+}
+
+// What a job holds (a file it would remove as it goes, say) is let go before its result arrives,
+// so the owner never sees it still there. Letting go here takes a while, as a slow disk would.
+TEST(WorkerThreadTest, AJobLetsGoOfWhatItHoldsBeforeItsResultArrives) {
+    struct SlowToLetGo {
+        std::atomic<bool>& gone;
+        ~SlowToLetGo() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            gone = true;
+        }
+    };
+    std::atomic<bool> gone = false;
+    std::optional<bool> goneAtDelivery;
+    WorkerThread worker;
+    worker.run([held = std::make_shared<SlowToLetGo>(gone)] { return 1; },
+               [&](int) { goneAtDelivery = gone.load(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return goneAtDelivery.has_value(); }, 5000));
+    EXPECT_TRUE(*goneAtDelivery);
 }
 
 TEST(WorkerThreadTest, DestroyingWaitsForTheRunningJobAndDropsTheRest) {
