@@ -136,15 +136,18 @@ void ChildSaveChooser::finished(int exitCode, QProcess::ExitStatus status) {
         Q_EMIT chosen(*choice);
         return;
     }
-    // A cancel is the child's own word, or whatever end follows this side's request to close.
-    if (m_closing || (normal && exitCode == 1 && m_output.endsWith(cancelledLine))) {
+    // A cancel is the child's own word after its dialog showed, or whatever end follows this
+    // side's request to close. A dialog that never showed was not the user's to cancel.
+    const bool wasShown = m_output.startsWith(shownLine);
+    if (m_closing || (wasShown && normal && exitCode == 1 && m_output.endsWith(cancelledLine))) {
         release();
         Q_EMIT cancelled();
         return;
     }
-    QString failure = !normal ? QString::fromUtf8(SaveDialogTexts::crashed)
-                      : exitCode == 0
-                          ? QString::fromUtf8(SaveDialogTexts::unreadable)
+    QString failure = !normal         ? QString::fromUtf8(SaveDialogTexts::crashed)
+                      : exitCode == 0 ? QString::fromUtf8(SaveDialogTexts::unreadable)
+                      : !wasShown && m_output.endsWith(cancelledLine)
+                          ? QString::fromUtf8(SaveDialogTexts::neverShown)
                           : QString::fromUtf8(SaveDialogTexts::exitStatus).arg(exitCode);
     if (!m_lastErrorLine.isEmpty()) {
         failure += QString::fromUtf8(SaveDialogTexts::childSaid)

@@ -111,6 +111,8 @@ TEST_F(ChildSaveChooserTest, AChildThatEndsWithoutAnAnswerHasFailed) {
         {"answer unreadable", "printf 'shown\\nchosen\\nfirst\\n1\\n/tmp/r.pdf'",
          "The save dialog's answer could not be read."},
         {"never shown", "exit 1", "The save dialog ended with exit status 1."},
+        {"cancelled but never shown", "printf 'cancelled\\n'; exit 1",
+         "The save dialog did not appear."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
