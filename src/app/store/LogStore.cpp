@@ -152,8 +152,9 @@ void LogStore::configure(SqliteDatabase& db, bool onFile) {
         }
         db.execute("PRAGMA journal_size_limit = " + std::to_string(journalSizeLimitBytes));
     }
-    // From here on the store waits for other processes' locks itself, without holding its own
-    // lock meanwhile, and the engine's writes do not wait at all (see write, read and submit).
+    // From here on the store waits for other processes' locks itself (see write, read and
+    // commitWaiting): a BEGIN or a read waits with its own lock let go; a COMMIT waits holding the
+    // writer's lock and its transaction, which holds up no reader, as reads have their own.
     db.setBusyTimeout(0);
 }
 

@@ -38,8 +38,9 @@
 
 namespace skelvane {
 
-// The one handle to the log database. It keeps one connection for its whole life and serialises
-// every call itself, so the engine's thread, a roll-up worker and the panel may share one store.
+// The one handle to the log database. Writes go through one connection, reads of a log on disk
+// through a second, read-only one, each serialised by a lock of its own, so the store thread, a
+// roll-up and the panel may share one store and a read never waits behind a write.
 // Each write is one transaction; each read sees only committed data. Every failure is thrown as
 // LogStoreError.
 class LogStore final {
