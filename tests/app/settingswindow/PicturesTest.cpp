@@ -124,12 +124,32 @@ TEST_F(PicturesTest, InfoPopover) {
     const struct {
         QQuickItem* button;
         const char* name;
-    } shots[] = {{infos.front(), "settings-general-info-light"},
-                 {infos.back(), "settings-general-info-bottom-light"}};
+        bool below;
+    } shots[] = {{infos.front(), "settings-general-info-light", true},
+                 {infos.back(), "settings-general-info-bottom-light", false}};
     for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
         click(shown, shot.button);
-        QTest::qWait(300); // the popover's opening transition
+        auto* popover = shot.button->property("explanation").value<QObject*>();
+        ASSERT_TRUE(popover);
+        // Fully open: its opening transition has run.
+        ASSERT_TRUE(
+            QTest::qWaitFor([popover] { return popover->property("opened").toBool(); }, 2000));
         EXPECT_TRUE(drawn(shown).save(picturePath(QString::fromLatin1(shot.name))));
+        // The whole explanation, inside the window, on the side of its button that has room.
+        auto* text = popover->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->property("text").toString(), shot.button->property("text").toString());
+        EXPECT_FALSE(text->property("truncated").toBool());
+        const QRectF box = text->mapRectToScene(QRectF(QPointF(), text->size()));
+        const QRectF buttonBox =
+            shot.button->mapRectToScene(QRectF(QPointF(), shot.button->size()));
+        EXPECT_TRUE(QRectF(QPointF(), shown->size()).contains(box));
+        if (shot.below) {
+            EXPECT_GT(box.top(), buttonBox.bottom());
+        } else {
+            EXPECT_LT(box.bottom(), buttonBox.top());
+        }
         click(shown, shot.button);
         EXPECT_TRUE(QTest::qWaitFor(
             [&shot] { return !shot.button->property("popoverShown").toBool(); }, 2000));
