@@ -61,15 +61,23 @@ y=$(e2e_icon_geometry "Absolute upper-left Y:")
 icon_h=$(e2e_icon_geometry "Height:")
 
 # A picture of the top right corner of the screen (the tray, and the menu when it is open), or
-# of the area given as "left top width height".
+# of the area given as "left top width height". The pictures are for people to look at, not
+# checks: xwd can fail while a window maps or unmaps, so it is tried again, and a picture that
+# cannot be taken is said and fails nothing.
 picture() {
-    local left top width height
+    local left top width height attempt
     read -r left top width height <<<"${2:-774 0 250 200}"
     if [[ -n $pictures ]] && command -v xwdtopnm >/dev/null; then
         mkdir -p "$pictures"
-        xwd -root -silent | xwdtopnm 2>/dev/null |
-            pnmcut -left "$left" -top "$top" -width "$width" -height "$height" |
-            pnmtopng >"$pictures/$1.png"
+        for attempt in 1 2 3; do
+            if xwd -root -silent | xwdtopnm 2>/dev/null |
+                pnmcut -left "$left" -top "$top" -width "$width" -height "$height" |
+                pnmtopng >"$pictures/$1.png"; then
+                return 0
+            fi
+            sleep 0.2
+        done
+        echo "picture $1 could not be taken" >&2
     fi
 }
 picture tray-end-to-end
