@@ -1,11 +1,11 @@
-#include "debug/SnapshotScreens.h"
+#include "snapshots/SnapshotScreens.h"
 
-#include "debug/WindowPicture.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "panel/SymbolImage.h"
+#include "snapshots/WindowPicture.h"
 #include "theme/Palette.h"
 
 #include <QPainter>
