@@ -2,7 +2,6 @@
 
 #include "BuildConfig.h"
 #include "debug/Log.h"
-#include "debug/SnapshotScreens.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorSettings.h"
 #include "notifications/LocationAccess.h"
@@ -25,6 +24,7 @@
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
 #include "shell/TrayPlaceWait.h"
+#include "snapshots/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"

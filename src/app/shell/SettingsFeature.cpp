@@ -2,7 +2,6 @@
 
 #include "BuildConfig.h"
 #include "debug/Log.h"
-#include "debug/WindowPicture.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
@@ -11,6 +10,7 @@
 #include "settingswindow/Permissions.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
+#include "snapshots/WindowPicture.h"
 #include "theme/ViewEngine.h"
 
 #include <QCoreApplication>

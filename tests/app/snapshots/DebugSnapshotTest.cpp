@@ -1,4 +1,4 @@
-#include "debug/DebugSnapshot.h"
+#include "snapshots/DebugSnapshot.h"
 
 #include "DebugLines.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "debug/DebugSnapshot.h"
 #include "settings/SettingsTab.h"
+#include "snapshots/DebugSnapshot.h"
 
 #include <functional>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "debug/SnapshotScreens.h"
+#include "snapshots/SnapshotScreens.h"
 
-#include "debug/WindowPicture.h"
 #include "panel/GlyphImage.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "panel/SymbolImage.h"
+#include "snapshots/WindowPicture.h"
 #include "theme/Palette.h"
 
 #include <QPainter>
@@ -78,7 +78,6 @@ QImage statusGlyphStrip(int width) {
 std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelController& controller,
                                                    SettingsPictures settings) {
     const auto draw = [&controller](int width) { return panelPicture(controller, width); };
-    const auto layoutChanged = [&model] { Q_EMIT model.layoutChangeNeeded(); };
     std::vector<DebugSnapshot::Screen> screens{
         {"panel", panelWidth, draw,
          [&model] {
@@ -87,7 +86,7 @@ std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelContr
          },
          nullptr},
         {"panel-detail", panelWidth, draw,
-         [&model, layoutChanged] {
+         [&model] {
              model.refresh();
              const auto& incidents = model.incidents();
              const auto noted =
@@ -96,16 +95,12 @@ std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelContr
              model.setSelected(noted != incidents.end() ? std::optional(*noted)
                                : incidents.empty()      ? std::nullopt
                                                         : std::optional(incidents.front()));
-             layoutChanged();
          },
-         [&model, layoutChanged] {
-             model.setSelected(std::nullopt);
-             layoutChanged();
-         }},
+         [&model] { model.setSelected(std::nullopt); }},
         {"panel-all", panelWidth, draw,
          [&model] {
              model.refresh();
-             model.showAll(true); // calls the layout-change callback itself
+             model.showAll(true);
          },
          [&model] { model.showAll(false); }},
         {"statusitem", stripWidth, statusGlyphStrip, nullptr, nullptr},

@@ -1,4 +1,4 @@
-#include "debug/WindowPicture.h"
+#include "snapshots/WindowPicture.h"
 
 #include "theme/PolishTree.h"
 
