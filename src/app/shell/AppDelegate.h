@@ -67,7 +67,6 @@ public:
     SpeedTestRunner* speed() const { return m_speed.get(); }
     PanelFeature* panel() const { return m_panel.get(); }
     ReportsFeature* reports() const { return m_reports.get(); }
-    ThemeController& theme() const { return *m_theme; }
     SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
     UpdateController* updates() const { return m_updates.get(); }
     UpdateAlert* updateAlert() const { return m_updateAlert.get(); }
