@@ -80,6 +80,7 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
                      [] { QCoreApplication::quit(); });
 
     MainMenu menu;
+    QObject::connect(&menu, &MainMenu::quitRequested, &app, &QCoreApplication::quit);
     app.installEventFilter(&menu);
 
     AppDelegate delegate(options, settings, AppServices::live(environment));

@@ -120,17 +120,17 @@ void MonitorEngine::start() {
     Q_EMIT routingChanged();
 
     PathWatching& path = *m_services.path;
-    path.onFirstReport = [this](const LinkInfo&) {
+    connect(&path, &PathWatching::firstReport, this, [this] {
         recordContext();
         commitWrites();
-    };
-    path.onChange = [this](const LinkInfo& link) {
+    });
+    connect(&path, &PathWatching::changed, this, [this](const LinkInfo& link) {
         m_networkChangedAt = m_services.clock();
         log(MonitorEvent::Kind::networkChange,
             "path " + std::string(toText(link.kind)) + " " + orDash(link.interfaceName));
         recordContext();
         commitWrites();
-    };
+    });
     path.start();
 
     if (SleepWakeSource* source = m_services.sleepWake.get()) {
@@ -153,6 +153,7 @@ void MonitorEngine::stop() {
     // A cycle still waiting for its prober must not write after "quit": its answer is dropped.
     ++m_cycleToken;
     m_services.path->stop();
+    m_services.path->disconnect(this);
     stopTracking();
     log(MonitorEvent::Kind::quit);
     // The last rows of the run: worth a short wait for another process's lock.

@@ -28,9 +28,9 @@ Q_IMPORT_QML_PLUGIN(Skelvane_PanelPlugin)
 namespace skelvane {
 
 PanelController::PanelController(ViewEngine& views, PanelModel& model, PanelSources sources,
-                                 PanelActions actions, QObject* parent)
+                                 QObject* parent)
     : QObject(parent), m_views(views),
-      m_overview(new PanelOverview(model, std::move(sources), std::move(actions), this)) {}
+      m_overview(new PanelOverview(model, std::move(sources), this)) {}
 
 PanelController::~PanelController() = default;
 
@@ -175,14 +175,11 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-        // The overview's keys: the grab delivers them to the window without focusing it, so
-        // they are taken here rather than by shortcuts of the view; the other pages pass them on.
+        // The overview's Ctrl+,: the grab delivers keys to the window without focusing it, so it
+        // is taken here rather than by a shortcut of the view; the other pages pass it on. Ctrl+Q
+        // is the main menu's, on every page.
         const bool onOverview =
             !m_overview->page()->shown() && !m_overview->incidents()->showingAll();
-        if (onOverview && key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Q) {
-            m_overview->quit();
-            return true;
-        }
         if (onOverview && key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Comma) {
             m_overview->openSettings();
             return true;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "panel/PanelActions.h"
 #include "panel/PanelSources.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,7 +30,7 @@ class PanelController final : public QObject {
 
 public:
     PanelController(ViewEngine& views, PanelModel& model, PanelSources sources,
-                    PanelActions actions, QObject* parent = nullptr);
+                    QObject* parent = nullptr);
     ~PanelController() override;
 
     bool isVisible() const;

@@ -52,19 +52,19 @@ public:
 
     // Reloads the last 30 days from the log (after the live status); a failed read gives empty
     // lists or no context, without a message. A selected incident is replaced by its fresh row,
-    // or dropped when the read no longer holds it. Ends with onLayoutChange.
-    Q_INVOKABLE void refresh();
+    // or dropped when the read no longer holds it. Ends with layoutChangeNeeded.
+    void refresh();
     // The live status, reading and paused flag from the engine; reads no log.
-    Q_INVOKABLE void refreshLive();
+    void refreshLive();
     // Shows or leaves the all-incidents page; leaving it also drops the selected incident. Ends
-    // with onLayoutChange.
-    Q_INVOKABLE void showAll(bool show);
+    // with layoutChangeNeeded.
+    void showAll(bool show);
 
     const LiveStatusText& status() const { return m_status; }
     const LiveReading& reading() const { return m_reading; }
     const std::optional<NetworkContext>& context() const { return m_context; }
     bool showingAll() const { return m_showingAll; }
-    // Sets the page; both end with onLayoutChange.
+    // Sets the page; both end with layoutChangeNeeded.
     void setShowingAll(bool showingAll);
     const std::vector<PeriodState>& timeline() const { return m_timeline; }
     const std::vector<DaySummary>& heatmap() const { return m_heatmap; }

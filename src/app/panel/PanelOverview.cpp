@@ -21,14 +21,11 @@ QString text(std::string_view value) {
 
 } // namespace
 
-PanelOverview::PanelOverview(PanelModel& model, PanelSources sources, PanelActions actions,
-                             QObject* parent)
-    : QObject(parent), m_model(model), m_sources(std::move(sources)), m_actions(std::move(actions)),
+PanelOverview::PanelOverview(PanelModel& model, PanelSources sources, QObject* parent)
+    : QObject(parent), m_model(model), m_sources(std::move(sources)),
       m_incidents(new PanelIncidents(model, this)),
       m_page(new IncidentPage(model, m_sources.ukNationSet, this)),
-      m_speedTest(new PanelSpeedTest(
-          model, m_sources.speed, m_sources.minimumDownloadMbps,
-          [this] { call(m_actions.runSpeedTest); }, this)) {
+      m_speedTest(new PanelSpeedTest(model, m_sources.speed, m_sources.minimumDownloadMbps, this)) {
     for (auto signal :
          {&PanelModel::statusChanged, &PanelModel::readingChanged, &PanelModel::contextChanged,
           &PanelModel::isPausedChanged, &PanelModel::timelineChanged, &PanelModel::heatmapChanged,

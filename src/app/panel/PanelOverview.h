@@ -1,7 +1,6 @@
 #pragma once
 
 #include "panel/IncidentPage.h"
-#include "panel/PanelActions.h"
 #include "panel/PanelIncidents.h"
 #include "panel/PanelSources.h"
 #include "panel/PanelSpeedTest.h"
@@ -13,7 +12,6 @@
 
 #include "copies/OtherCopies.h"
 
-#include <functional>
 #include <optional>
 
 namespace skelvane {
@@ -24,8 +22,8 @@ class PanelModel;
 // on every read: the status block with its badge and live figures, the other-copies warning,
 // today's bars and note, the 30-day history's pieces, axes and header, and the pause row's
 // title; and the objects behind the incident lists, the incident page and the speed-test row.
-// Its actions call the panel's PanelActions. `changed` fires whenever one of the model's values
-// it reads changes.
+// Its rows ask the rest of the program by signal; the panel never acts on the program itself.
+// `changed` fires whenever one of the model's values it reads changes.
 class PanelOverview final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -74,8 +72,7 @@ class PanelOverview final : public QObject {
     Q_PROPERTY(skelvane::PanelSpeedTest* speedTest READ speedTest CONSTANT)
 
 public:
-    PanelOverview(PanelModel& model, PanelSources sources, PanelActions actions,
-                  QObject* parent = nullptr);
+    PanelOverview(PanelModel& model, PanelSources sources, QObject* parent = nullptr);
 
     QString badgeSymbol() const;
     QString tone() const;
@@ -108,28 +105,27 @@ public:
     IncidentPage* page() const { return m_page; }
     PanelSpeedTest* speedTest() const { return m_speedTest; }
 
-    Q_INVOKABLE void openSettings() const { call(m_actions.openSettings); }
-    Q_INVOKABLE void togglePause() const { call(m_actions.togglePause); }
-    Q_INVOKABLE void exportReport() const { call(m_actions.exportReport); }
-    Q_INVOKABLE void quit() const { call(m_actions.quit); }
+    // The menu rows; "Settings…" also on Ctrl+,.
+    Q_INVOKABLE void openSettings() { Q_EMIT settingsRequested(); }
+    Q_INVOKABLE void togglePause() { Q_EMIT togglePauseRequested(); }
+    Q_INVOKABLE void exportReport() { Q_EMIT exportReportRequested(); }
     // "Show" of the other-copies warning: every copy selected in the file manager.
     Q_INVOKABLE void showCopies() const;
 
 Q_SIGNALS:
     void changed();
+    // The "Settings…" row or Ctrl+, on the overview.
+    void settingsRequested();
+    // The "Pause monitoring" or "Resume monitoring" row.
+    void togglePauseRequested();
+    // The "Export report…" row.
+    void exportReportRequested();
 
 private:
-    static void call(const std::function<void()>& action) {
-        if (action) {
-            action();
-        }
-    }
-
     std::optional<OtherCopies::Hint> copiesHint() const;
 
     PanelModel& m_model;
     PanelSources m_sources;
-    PanelActions m_actions;
     PanelIncidents* m_incidents;
     IncidentPage* m_page;
     PanelSpeedTest* m_speedTest;

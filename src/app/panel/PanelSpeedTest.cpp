@@ -18,10 +18,9 @@ SpeedTestLine::Input input(const SpeedTestRunner* runner, double minimum) {
 } // namespace
 
 PanelSpeedTest::PanelSpeedTest(const PanelModel& model, SpeedTestRunner* runner,
-                               std::function<double()> minimumDownloadMbps,
-                               std::function<void()> run, QObject* parent)
+                               std::function<double()> minimumDownloadMbps, QObject* parent)
     : QObject(parent), m_model(model), m_runner(runner),
-      m_minimumDownloadMbps(std::move(minimumDownloadMbps)), m_run(std::move(run)) {
+      m_minimumDownloadMbps(std::move(minimumDownloadMbps)) {
     if (runner) {
         connect(runner, &SpeedTestRunner::runningChanged, this, &PanelSpeedTest::changed);
         connect(runner, &SpeedTestRunner::latestChanged, this, &PanelSpeedTest::changed);
@@ -45,12 +44,6 @@ bool PanelSpeedTest::belowMinimum() const {
 QString PanelSpeedTest::runToolTip() {
     return QStringLiteral(
         "Tests use the speed-test tool and some data; checks pause for about 20 seconds.");
-}
-
-void PanelSpeedTest::run() const {
-    if (m_run) {
-        m_run();
-    }
 }
 
 } // namespace skelvane

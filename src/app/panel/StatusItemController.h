@@ -19,9 +19,9 @@ namespace skelvane {
 
 class DesktopColorScheme;
 
-// The tray icon: shows the live glyph, calls back on a left click and opens the menu (export a
-// report, pause or resume, settings, updates, quit) on a right click or a Meta-click. It knows
-// nothing of the panel, the engine or the settings; the application wires the callbacks.
+// The tray icon: shows the live glyph, signals a left click and opens the menu (export a report,
+// pause or resume, settings, updates, quit) on a right click or a Meta-click. It knows nothing of
+// the panel, the engine or the settings; the application connects its signals.
 class StatusItemController final : public QObject {
     Q_OBJECT
 

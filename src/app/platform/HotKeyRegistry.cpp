@@ -4,7 +4,6 @@
 #include "platform/X11Keys.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -62,9 +61,8 @@ HotKeyRegistry::~HotKeyRegistry() {
     }
 }
 
-bool HotKeyRegistry::registerHotKey(const KeyCombo& combo, std::function<void()> onPress) {
+bool HotKeyRegistry::registerHotKey(const KeyCombo& combo) {
     if (m_combo == combo) {
-        m_onPress = std::move(onPress);
         return true;
     }
     if (!m_connection) {
@@ -88,7 +86,6 @@ bool HotKeyRegistry::registerHotKey(const KeyCombo& combo, std::function<void()>
     }
     m_combo = combo;
     m_grab = wanted;
-    m_onPress = std::move(onPress);
     return true;
 }
 
@@ -96,7 +93,6 @@ void HotKeyRegistry::unregisterHotKey() {
     if (m_combo) {
         release(m_grab);
         m_combo.reset();
-        m_onPress = nullptr;
         m_held = false;
     }
 }
@@ -162,12 +158,16 @@ bool HotKeyRegistry::nativeEventFilter(const QByteArray& eventType, void* messag
     if (repeat) {
         return true;
     }
-    // Called later, not from inside Qt's event dispatch, so that the action may open windows.
-    QTimer::singleShot(0, this, [this] {
-        if (m_onPress) {
-            m_onPress();
-        }
-    });
+    // Later, not from inside Qt's event dispatch, so that a receiver may open windows; not once
+    // the combination was let go meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_combo) {
+                Q_EMIT pressed();
+            }
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

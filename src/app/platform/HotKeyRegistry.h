@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 struct xcb_connection_t;
@@ -14,7 +13,7 @@ struct xcb_connection_t;
 namespace skelvane {
 
 // The global hot key: one key combination grabbed on the X11 root window, so that it reaches us
-// whichever window has the focus, also with Num Lock or Caps Lock on. Its presses are delivered
+// whichever window has the focus, also with Num Lock or Caps Lock on. Its presses are signalled
 // on the main thread. Needs a QGuiApplication on the xcb platform, made before the registry and
 // destroyed after it; elsewhere (offscreen, Wayland) nothing can be grabbed and every
 // registration fails.
@@ -25,12 +24,11 @@ public:
     explicit HotKeyRegistry(QObject* parent = nullptr);
     ~HotKeyRegistry() override;
 
-    // Grabs the combination and calls onPress (on the main thread) at each press of it (a key
-    // held down is one press). It replaces the combination registered before, which is
-    // released once the new grab holds.
+    // Grabs the combination, whose presses then signal `pressed`. It replaces the combination
+    // registered before, which is released once the new grab holds.
     // False when the grab fails (no X11, a key this keyboard lacks, or another program holds
     // the combination): one debug line says why, and the earlier registration stays as it was.
-    bool registerHotKey(const KeyCombo& combo, std::function<void()> onPress);
+    bool registerHotKey(const KeyCombo& combo);
 
     // Releases the registered combination, if any.
     void unregisterHotKey();
@@ -39,6 +37,11 @@ public:
     const std::optional<KeyCombo>& current() const { return m_combo; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+Q_SIGNALS:
+    // At each press of the registered combination (a key held down is one press), from the
+    // event loop rather than from inside Qt's event dispatch, so that a receiver may open windows.
+    void pressed();
 
 private:
     struct Grab {
@@ -55,7 +58,6 @@ private:
     std::uint32_t m_root = 0;
     std::optional<KeyCombo> m_combo;
     Grab m_grab;
-    std::function<void()> m_onPress;
     bool m_held = false;            // pressed and not yet released
     std::uint32_t m_releasedAt = 0; // server time of the last release
 };

@@ -15,8 +15,8 @@ namespace skelvane {
 
 // Follows the network path (links, addresses and routes over rtnetlink, and NetworkManager's
 // metered flag on `systemBus`) and reports the first path and every change. Events are read and
-// the link is built on a worker thread; the state and the callbacks are touched only on the thread
-// that created the watcher (the main thread), which must run a Qt event loop.
+// the link is built on a worker thread; the state is touched and the signals are emitted only on
+// the thread that created the watcher (the main thread), which must run a Qt event loop.
 class PathWatcher final : public PathWatching {
 public:
     explicit PathWatcher(QDBusConnection systemBus = QDBusConnection::systemBus());
@@ -24,7 +24,7 @@ public:
     PathWatcher(const PathWatcher&) = delete;
     PathWatcher& operator=(const PathWatcher&) = delete;
 
-    // The owner sets the callbacks first. Does nothing when already started.
+    // The owner connects the signals first. Does nothing when already started.
     void start() override;
     // No report arrives after this returns; the watcher can be started again.
     void stop() override;

@@ -2,40 +2,43 @@
 
 #include "probes/LinkInfo.h"
 
-#include <functional>
+#include <QObject>
 
 namespace skelvane {
 
 // What the monitoring engine needs of a network path follower: the last reported link, a first
 // report, and every later change. The live one is PathWatcher; tests pass a fake.
-class PathWatching {
+class PathWatching : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~PathWatching() = default;
+    using QObject::QObject;
 
-    // Called with the first report.
-    std::function<void(const LinkInfo&)> onFirstReport;
-    // Called when a later report differs from the last one in any field.
-    std::function<void(const LinkInfo&)> onChange;
-
-    // The owner sets the callbacks first. Does nothing when already started.
+    // The owner connects the signals first. Does nothing when already started.
     virtual void start() = 0;
     // No report arrives after this returns.
     virtual void stop() = 0;
     // The link of the last report; the fallback link before the first.
     const LinkInfo& link() const { return m_link; }
 
+Q_SIGNALS:
+    // The first report.
+    void firstReport(const skelvane::LinkInfo& link);
+    // A later report that differs from the last one in any field.
+    void changed(const skelvane::LinkInfo& link);
+
 protected:
-    // Keeps the link and calls onFirstReport for the first report, onChange for a later one
-    // that differs; an equal one calls nothing.
+    // Keeps the link and signals firstReport for the first report, changed for a later one that
+    // differs; an equal one signals nothing.
     void report(const LinkInfo& link) {
         const bool first = !m_hasReported;
-        const bool changed = m_hasReported && link != m_link;
+        const bool differs = m_hasReported && link != m_link;
         m_hasReported = true;
         m_link = link;
-        if (first && onFirstReport) {
-            onFirstReport(link);
-        } else if (changed && onChange) {
-            onChange(link);
+        if (first) {
+            Q_EMIT firstReport(link);
+        } else if (differs) {
+            Q_EMIT changed(link);
         }
     }
 

@@ -15,12 +15,10 @@ const QString hotKeyRefused = QStringLiteral("This shortcut could not be registe
 
 GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion,
                                std::function<bool(const std::string& combo)> tryHotKey,
-                               std::function<bool()> automaticChecksSetting,
-                               std::function<void(bool)> setAutomaticChecksSetting, QObject* parent)
+                               std::function<bool()> automaticChecksSetting, QObject* parent)
     : QObject(parent), m_tryHotKey(std::move(tryHotKey)),
-      m_automaticChecksSetting(std::move(automaticChecksSetting)),
-      m_setAutomaticChecksSetting(std::move(setAutomaticChecksSetting)),
-      m_hotKey(std::move(hotKey)), m_runningVersion(std::move(runningVersion)) {}
+      m_automaticChecksSetting(std::move(automaticChecksSetting)), m_hotKey(std::move(hotKey)),
+      m_runningVersion(std::move(runningVersion)) {}
 
 void GeneralActions::setKeepAwakeRefused(bool refused) {
     const QString message =
@@ -47,9 +45,7 @@ bool GeneralActions::automaticChecks() const {
 }
 
 void GeneralActions::setAutomaticChecks(bool on) {
-    if (m_setAutomaticChecksSetting) {
-        m_setAutomaticChecksSetting(on);
-    }
+    Q_EMIT automaticChecksRequested(on);
     // Announced even when nothing changed, so that the switch shows the updater's setting
     // whatever it did with the flip.
     Q_EMIT updatesChanged();

@@ -11,8 +11,9 @@
 namespace skelvane {
 
 // What the General tab does beyond stored settings: the panel's hot key, the running version and
-// the update checks. The hot-key registry and the updater are reached through the queries given
-// at construction; an empty one does nothing (and a hot key then cannot be registered).
+// the update checks. The hot-key registry and the updater's setting are reached through the
+// queries given at construction; an empty one does nothing (and a hot key then cannot be
+// registered). What the user asks of the updater goes out by signal.
 class GeneralActions final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,11 +38,10 @@ public:
     // `hotKey` is the shortcut the registry holds at the start; `runningVersion` the version text.
     // `tryHotKey` registers a shortcut given in its stored form, false when it cannot be grabbed;
     // `automaticChecksSetting` reads the updater's setting for automatic checks each time it is
-    // shown, and `setAutomaticChecksSetting` changes it.
+    // shown.
     GeneralActions(std::string hotKey, std::string runningVersion,
                    std::function<bool(const std::string& combo)> tryHotKey,
-                   std::function<bool()> automaticChecksSetting,
-                   std::function<void(bool)> setAutomaticChecksSetting, QObject* parent = nullptr);
+                   std::function<bool()> automaticChecksSetting, QObject* parent = nullptr);
 
     QString hotKey() const { return QString::fromStdString(m_hotKey); }
     QString hotKeyMessage() const { return m_hotKeyMessage; }
@@ -51,6 +51,7 @@ public:
     QString versionLabel() const;
     QString updateButtonTitle() const;
     bool automaticChecks() const;
+    // The switch: asks for the setting by automaticChecksRequested.
     void setAutomaticChecks(bool on);
     bool checksForUpdates() const { return m_checksForUpdates; }
     void setChecksForUpdates(bool checks);
@@ -75,13 +76,14 @@ Q_SIGNALS:
     void hotKeyChanged();
     // The user asked for an update check now.
     void checkForUpdatesRequested();
+    // The user turned automatic update checks on or off.
+    void automaticChecksRequested(bool on);
     void keepAwakeChanged();
     void updatesChanged();
 
 private:
     std::function<bool(const std::string& combo)> m_tryHotKey;
     std::function<bool()> m_automaticChecksSetting;
-    std::function<void(bool)> m_setAutomaticChecksSetting;
     std::string m_hotKey;
     std::string m_runningVersion;
     std::optional<std::string> m_availableVersion;

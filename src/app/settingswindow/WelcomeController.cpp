@@ -51,20 +51,7 @@ void WelcomeController::show() {
     // Round corners need a compositor to show the desk through them; without one they would be
     // black wedges.
     const bool rounded = screenIsComposited();
-    QQmlComponent component(
-        &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
-    const QVariantMap properties{
-        {QStringLiteral("permissions"), QVariant::fromValue(m_permissions.get())},
-        {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
-        {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
-        {QStringLiteral("saveMessage"), saveMessage},
-        {QStringLiteral("rounded"), rounded},
-    };
-    auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
-    if (!window) {
-        // The window is built into the program; failing here is a fault of the build.
-        qFatal("welcome window: %s", qPrintable(component.errorString()));
-    }
+    QQuickWindow* window = makeWindow(rounded, saveMessage).release();
     if (rounded) {
         // Its corners are clear: the window needs an alpha channel before it is first shown.
         QSurfaceFormat format = window->format();
@@ -103,6 +90,26 @@ void WelcomeController::show() {
                std::string(toText(m_notifications.access())) + ", location " +
                std::string(toText(m_location.state()));
     });
+}
+
+std::unique_ptr<QQuickWindow> WelcomeController::makeWindow(bool rounded,
+                                                            const QString& saveMessage) const {
+    QQmlComponent component(
+        &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
+    const QVariantMap properties{
+        {QStringLiteral("permissions"), QVariant::fromValue(m_permissions.get())},
+        {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(&m_login))},
+        {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
+        {QStringLiteral("saveMessage"), saveMessage},
+        {QStringLiteral("rounded"), rounded},
+    };
+    std::unique_ptr<QQuickWindow> window(
+        qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties)));
+    if (!window) {
+        // The window is built into the program; failing here is a fault of the build.
+        qFatal("welcome window: %s", qPrintable(component.errorString()));
+    }
+    return window;
 }
 
 void WelcomeController::dismiss() {

@@ -40,6 +40,11 @@ public:
     // notification state is refreshed whenever the program becomes active.
     void show();
 
+    // A welcome window of its own that is not shown and records nothing (for pictures; show()
+    // builds the user's the same way): corners clear and round when `rounded`, else square and
+    // solid; `saveMessage` says under the text why hasSeenWelcome was not stored, when not empty.
+    std::unique_ptr<QQuickWindow> makeWindow(bool rounded, const QString& saveMessage = {}) const;
+
     QQuickWindow* window() const { return m_window; }
 
 public Q_SLOTS:

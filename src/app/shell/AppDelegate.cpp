@@ -8,6 +8,8 @@
 #include "notifications/NotificationController.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
+#include "panel/PanelOverview.h"
+#include "panel/PanelSpeedTest.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "platform/DesktopAnimations.h"
@@ -23,6 +25,7 @@
 #include "shell/RouterAccessCheck.h"
 #include "shell/SettingsFeature.h"
 #include "shell/ShellTexts.h"
+#include "shell/SpeedTestConditions.h"
 #include "shell/TrayPlaceWait.h"
 #include "snapshots/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
@@ -39,7 +42,9 @@
 #include "urlcommands/URLCommandHandler.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QTimer>
+#include <QUrl>
 
 #include <iostream>
 
@@ -86,13 +91,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_store = openStore();
     m_writer = std::make_unique<LogWriter>(*m_store);
     closeIncidentsLeftOpen();
-    startMonitor();
-    m_speed = std::make_unique<SpeedTestRunner>(*m_writer, m_monitor.get(), m_settings,
-                                                std::move(m_services.speedTest));
-    m_speed->startSchedule();
-    m_panel =
-        std::make_unique<PanelFeature>(*m_views, *m_writer, *m_monitor, *m_statusItem, m_settings,
-                                       m_services, *m_speed, [this] { togglePause(); });
+    makeMonitor();
+    m_speed = std::make_unique<SpeedTestRunner>(
+        *m_writer, [this] { return speedTestConditions(*m_monitor); }, m_settings,
+        std::move(m_services.speedTest));
+    m_panel = std::make_unique<PanelFeature>(*m_views, *m_writer, *m_monitor, *m_statusItem,
+                                             m_settings, m_services, *m_speed);
     m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
 
@@ -106,7 +110,6 @@ void AppDelegate::applicationDidFinishLaunching() {
             .reduceTransparency = [this] { return m_accessibility->reduceTransparency(); },
             .tryHotKey = [this](const std::string& combo) { return m_panel->setHotKey(combo); },
             .automaticChecks = [this] { return m_updates->automaticChecks(); },
-            .setAutomaticChecks = [this](bool on) { m_updates->setAutomaticChecks(on); },
         });
     m_settingsWindows->general().showHotKey(m_panel->hotKey().shortcut(), m_panel->hotKey().held());
     // A build without a feed offers no check that could only do nothing.
@@ -118,11 +121,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_keepAwake = std::make_unique<KeepAwake>([this] { return m_settings.keepAwakeOnPower(); },
                                               m_services.sessionBus, m_services.systemBus,
                                               m_services.powerSupplyFolder);
-    connect(m_keepAwake.get(), &KeepAwake::refusedChanged, this,
-            [this] { m_settingsWindows->general().setKeepAwakeRefused(m_keepAwake->refused()); });
-    m_keepAwake->start();
-    followSettings();
+    // What opens under the tray icon waits for the icon's place.
+    m_trayPlace = std::make_unique<TrayPlaceWait>(*m_statusItem, trayPlaceLimit);
     connectParts();
+    startMonitor();
+    m_speed->startSchedule();
+    m_keepAwake->start();
+    m_settings.defaults().watchForChanges();
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);
     // A run that shows the panel at launch (a capture, a demonstration) checks nothing by itself.
@@ -130,16 +135,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_updates->start();
     }
     Log::debug([this] { return "started; log " + m_services.environment.debug.logDescription(); });
-    // What opens under the tray icon waits for the icon's place.
-    m_trayPlace = std::make_unique<TrayPlaceWait>(*m_statusItem, trayPlaceLimit);
-    connect(m_trayPlace.get(), &TrayPlaceWait::ready, this, [this] {
-        // Not before: a tray host that starts after the program still takes its icon.
-        if (m_trayPlace->trayMissing()) {
-            std::cerr << ShellTexts::noSystemTray;
-        }
-        m_panel->showAtLaunch(m_options);
-        m_urls->launchFinished();
-    });
     if (!m_options.showPanelOnLaunch) {
         m_settingsWindows->offerWelcome();
     }
@@ -149,14 +144,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 // What one part tells, another does: every connection between the parts, in one place.
 void AppDelegate::connectParts() {
-    StatusItemController* item = m_statusItem.get();
-    PanelFeature* panel = m_panel.get();
-    connect(item, &StatusItemController::leftClicked, panel, &PanelFeature::toggle);
-    connect(item, &StatusItemController::settingsChosen, this, [this] { showSettings({}); });
-    connect(panel, &PanelFeature::settingsRequested, this, [this] { showSettings({}); });
-    connect(item, &StatusItemController::togglePauseChosen, this, &AppDelegate::togglePause);
-    connect(item, &StatusItemController::exportReportChosen, this, &AppDelegate::exportReport);
-    connect(panel, &PanelFeature::exportReportRequested, this, &AppDelegate::exportReport);
+    connectMonitor();
+    connectPanel();
+    connectUpdates();
+
+    URLCommandHandler* urls = m_urls.get();
+    connect(urls, &URLCommandHandler::showRequested, this, &AppDelegate::showPanel);
+    connect(urls, &URLCommandHandler::hideRequested, m_panel.get(), &PanelFeature::hide);
+    connect(urls, &URLCommandHandler::speedTestRequested, this, [this] { m_speed->run(false); });
+    connect(urls, &URLCommandHandler::reportRequested, this, &AppDelegate::exportReport);
+    connect(urls, &URLCommandHandler::settingsRequested, this, &AppDelegate::showSettings);
+
     // The confirmation of a written report shows at the tray icon.
     connect(&m_reports->controller(), &ReportExportController::exportFinished, m_toast.get(),
             [this](bool saved) {
@@ -165,28 +163,83 @@ void AppDelegate::connectParts() {
                                   m_statusItem->anchor());
                 }
             });
+    connect(m_keepAwake.get(), &KeepAwake::refusedChanged, this,
+            [this] { m_settingsWindows->general().setKeepAwakeRefused(m_keepAwake->refused()); });
+    // Every change, from this process or another one's --set, whatever key it touched.
+    connect(&m_settings.defaults(), &SettingsStore::changed, this, [this] {
+        m_monitorSettings->apply();
+        // With no settings window yet, a change made with --set must reach keep-awake too.
+        m_keepAwake->update();
+    });
+    connect(m_trayPlace.get(), &TrayPlaceWait::ready, this, [this] {
+        // Not before: a tray host that starts after the program still takes its icon.
+        if (m_trayPlace->trayMissing()) {
+            std::cerr << ShellTexts::noSystemTray;
+        }
+        m_panel->showAtLaunch(m_options);
+        m_urls->launchFinished();
+    });
+}
 
+void AppDelegate::connectMonitor() {
+    MonitorEngine* monitor = m_monitor.get();
+    StatusItemController* item = m_statusItem.get();
+    // The status item redraws only when the glyph differs from the one it shows.
+    connect(monitor, &MonitorEngine::glyphChanged, item, &StatusItemController::setGlyph);
+    connect(monitor, &MonitorEngine::isPausedChanged, item, &StatusItemController::setPaused);
+    // Told while the log cannot be written, for as long as that lasts.
+    connect(monitor, &MonitorEngine::logWritesFailingChanged, item,
+            &StatusItemController::setLogWritesFailing);
+    connect(monitor, &MonitorEngine::cycleFinished, m_notifications.get(),
+            &NotificationController::update);
+    connect(monitor, &MonitorEngine::incidentClosed, m_notifications.get(),
+            &NotificationController::closed);
+    // Cycles are suppressed while a speed test loads the line.
+    connect(m_speed.get(), &SpeedTestRunner::runningChanged, monitor,
+            &MonitorEngine::setSpeedTestRunning);
+}
+
+void AppDelegate::connectPanel() {
+    StatusItemController* item = m_statusItem.get();
+    PanelFeature* panel = m_panel.get();
+    PanelOverview* overview = panel->panel().overview();
+    connect(item, &StatusItemController::leftClicked, panel, &PanelFeature::toggle);
+    connect(&panel->panel(), &PanelController::didShow, item,
+            [item] { item->setHighlighted(true); });
+    connect(&panel->panel(), &PanelController::didHide, item,
+            [item] { item->setHighlighted(false); });
+    connect(item, &StatusItemController::settingsChosen, this, [this] { showSettings({}); });
+    connect(overview, &PanelOverview::settingsRequested, this, [this] { showSettings({}); });
+    connect(item, &StatusItemController::togglePauseChosen, this, &AppDelegate::togglePause);
+    connect(overview, &PanelOverview::togglePauseRequested, this, &AppDelegate::togglePause);
+    connect(item, &StatusItemController::exportReportChosen, this, &AppDelegate::exportReport);
+    connect(overview, &PanelOverview::exportReportRequested, this, &AppDelegate::exportReport);
+    connect(overview->speedTest(), &PanelSpeedTest::runRequested, this,
+            [this] { m_speed->run(false); });
+    // A changed latency or loss threshold shows at once in the figures.
+    connect(&m_settings.defaults(), &SettingsStore::changed, overview, &PanelOverview::changed);
+}
+
+void AppDelegate::connectUpdates() {
     UpdateController* updates = m_updates.get();
     GeneralActions* general = &m_settingsWindows->general();
-    connect(item, &StatusItemController::checkForUpdatesChosen, updates,
+    connect(m_statusItem.get(), &StatusItemController::checkForUpdatesChosen, updates,
             &UpdateController::checkForUpdates);
     connect(general, &GeneralActions::checkForUpdatesRequested, updates,
             &UpdateController::checkForUpdates);
+    connect(general, &GeneralActions::automaticChecksRequested, updates,
+            &UpdateController::setAutomaticChecks);
+    connect(updates, &UpdateController::availableVersionChanged, general,
+            [updates, general] { general->setAvailableVersion(updates->availableVersion()); });
     connect(updates, &UpdateController::userCheckAnswered, m_updateAlert.get(), &UpdateAlert::show);
+    connect(updates, &UpdateController::openPageRequested, this,
+            [](const QString& page) { QDesktopServices::openUrl(QUrl(page, QUrl::StrictMode)); });
     connect(updates, &UpdateController::updateFound, this, [this](const QString& version) {
         m_statusItem->setUpdateVersion(version);
         m_toast->show(QString::fromUtf8(ShellTexts::updateAvailablePrefix) + version +
                           QString::fromUtf8(ShellTexts::updateAvailableSuffix),
                       ShellTexts::updateAvailableSymbol, m_statusItem->anchor());
     });
-    connect(m_urls.get(), &URLCommandHandler::showRequested, this, &AppDelegate::showPanel);
-    connect(m_urls.get(), &URLCommandHandler::hideRequested, panel, &PanelFeature::hide);
-    connect(m_urls.get(), &URLCommandHandler::speedTestRequested, this,
-            [this] { m_speed->run(false); });
-    connect(m_urls.get(), &URLCommandHandler::reportRequested, this, &AppDelegate::exportReport);
-    connect(m_urls.get(), &URLCommandHandler::settingsRequested, this, &AppDelegate::showSettings);
-    connect(updates, &UpdateController::availableVersionChanged, general,
-            [updates, general] { general->setAvailableVersion(updates->availableVersion()); });
 }
 
 void AppDelegate::scheduleSnapshots() {
@@ -310,43 +363,25 @@ void AppDelegate::closeIncidentsLeftOpen() {
     });
 }
 
-void AppDelegate::startMonitor() {
+void AppDelegate::makeMonitor() {
     MonitorEngine::Timing timing;
     timing.interval = m_settings.monitorInterval();
     m_monitor = std::make_unique<MonitorEngine>(
         *m_writer, m_services.prober(m_settings.internetTargets()), m_settings.thresholds(),
         IncidentRules::standard(), timing, std::move(m_services.monitor));
-    // The status item redraws only when the glyph differs from the one it shows.
-    connect(m_monitor.get(), &MonitorEngine::glyphChanged, m_statusItem.get(),
-            &StatusItemController::setGlyph);
-    connect(m_monitor.get(), &MonitorEngine::cycleFinished, m_notifications.get(),
-            &NotificationController::update);
-    connect(m_monitor.get(), &MonitorEngine::incidentClosed, m_notifications.get(),
-            &NotificationController::closed);
-    // Told while the log cannot be written, for as long as that lasts.
-    connect(m_monitor.get(), &MonitorEngine::logWritesFailingChanged, m_statusItem.get(),
-            &StatusItemController::setLogWritesFailing);
     m_monitorSettings = std::make_unique<MonitorSettings>(*m_monitor, m_settings, m_services.prober,
                                                           m_services.networkLookup);
     m_monitorSettings->applyNetworkLookup();
+}
+
+void AppDelegate::startMonitor() {
     m_monitor->start();
     m_rollUp = std::make_unique<RollUpSchedule>(*m_writer, m_services.clock);
 }
 
-void AppDelegate::followSettings() {
-    // Every change, from this process or another one's --set, whatever key it touched.
-    connect(&m_settings.defaults(), &SettingsStore::changed, this, [this] {
-        m_monitorSettings->apply();
-        // With no settings window yet, a change made with --set must reach keep-awake too.
-        m_keepAwake->update();
-    });
-    m_settings.defaults().watchForChanges();
-}
-
 void AppDelegate::togglePause() {
+    // The tray menu and the panel follow the engine's isPausedChanged.
     m_monitor->setPaused(!m_monitor->isPaused());
-    m_statusItem->setPaused(m_monitor->isPaused());
-    m_panel->model().refresh();
 }
 
 void AppDelegate::scheduleDebugRunWork() {

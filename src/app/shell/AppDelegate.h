@@ -64,11 +64,9 @@ public:
     LogStore* store() const { return m_store.get(); }
     ToastController* toast() const { return m_toast.get(); }
     NotificationController* notifications() const { return m_notifications.get(); }
-    KeepAwake* keepAwake() const { return m_keepAwake.get(); }
     SpeedTestRunner* speed() const { return m_speed.get(); }
     PanelFeature* panel() const { return m_panel.get(); }
     ReportsFeature* reports() const { return m_reports.get(); }
-    ThemeController& theme() const { return *m_theme; }
     SettingsFeature* settingsWindows() const { return m_settingsWindows.get(); }
     UpdateController* updates() const { return m_updates.get(); }
     UpdateAlert* updateAlert() const { return m_updateAlert.get(); }
@@ -92,11 +90,16 @@ private:
     // aside under this name and a new one started.
     void tellDamagedLogKept(const std::string& keptAs, const QRect& anchor);
     void closeIncidentsLeftOpen();
+    // Made before the parts that show it, started once they are connected.
+    void makeMonitor();
     void startMonitor();
-    void followSettings();
     void scheduleDebugRunWork();
     void showSettings(std::optional<SettingsTab> tab);
+    // Every connection between the parts, made once they all exist.
     void connectParts();
+    void connectMonitor();
+    void connectPanel();
+    void connectUpdates();
     void exportReport();
     void scheduleSnapshots();
 

@@ -1,13 +1,9 @@
 #include "shell/MainMenu.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
 namespace skelvane {
-
-MainMenu::MainMenu(std::function<void()> quit, QObject* parent)
-    : QObject(parent), m_quit(quit ? std::move(quit) : [] { QCoreApplication::quit(); }) {}
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
     // Seen once, as it reaches the window, before any item of it.
@@ -20,7 +16,7 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (key->key() == Qt::Key_Q) {
-        m_quit();
+        Q_EMIT quitRequested();
         return true;
     }
     const Qt::WindowType type = window->type();

@@ -2,7 +2,6 @@
 
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
-#include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
 #include "platform/FileManager.h"
 #include "settings/AppSettings.h"
@@ -21,25 +20,12 @@ namespace skelvane {
 
 PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& monitor,
                            StatusItemController& statusItem, AppSettings& settings,
-                           const AppServices& services, SpeedTestRunner& speed,
-                           std::function<void()> togglePause, QObject* parent)
+                           const AppServices& services, SpeedTestRunner& speed, QObject* parent)
     : QObject(parent), m_statusItem(statusItem),
       m_model(std::make_unique<PanelModel>(
           writer, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
           services.clock, services.otherCopies)),
       m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)) {
-    PanelActions actions;
-    actions.togglePause = std::move(togglePause);
-    actions.runSpeedTest = [&speed] { speed.run(false); };
-    // Both hide the panel first.
-    actions.openSettings = [this] {
-        m_panel->hide();
-        Q_EMIT settingsRequested();
-    };
-    actions.exportReport = [this] {
-        m_panel->hide();
-        Q_EMIT exportReportRequested();
-    };
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };
     sources.minimumDownloadMbps = [&settings] { return settings.minimumDownloadMbps(); };
@@ -48,29 +34,24 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& 
     sources.fileManager = m_fileManager.get();
     sources.home = QDir::homePath().toStdString();
     sources.region = AppSettings::defaultRegion()();
-    m_panel =
-        std::make_unique<PanelController>(views, *m_model, std::move(sources), std::move(actions));
+    m_panel = std::make_unique<PanelController>(views, *m_model, std::move(sources));
 
     // After the view has taken the model's new values.
     connect(m_model.get(), &PanelModel::layoutChangeNeeded, m_panel.get(),
             &PanelController::relayout, Qt::QueuedConnection);
     // Without the grab (another program holds the key, or no X11) the panel opens by click only;
     // the registry says why in the debug log.
-    m_hotKey = std::make_unique<PanelHotKey>(settings, [this] { toggle(); });
+    m_hotKey = std::make_unique<PanelHotKey>(settings);
+    connect(m_hotKey.get(), &PanelHotKey::pressed, this, &PanelFeature::toggle);
     followHotKey();
     connect(m_panel.get(), &PanelController::didShow, this, [this] {
-        m_statusItem.setHighlighted(true);
         m_model->setVisible(true);
         m_model->refresh();
     });
     connect(m_panel.get(), &PanelController::didHide, this, [this] {
-        m_statusItem.setHighlighted(false);
         m_model->setVisible(false);
         m_model->showAll(false);
     });
-    // A changed latency or loss threshold shows at once in the figures.
-    connect(&settings.defaults(), &SettingsStore::changed, m_panel->overview(),
-            &PanelOverview::changed);
 }
 
 PanelFeature::~PanelFeature() = default;

@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 namespace skelvane {
@@ -22,19 +21,18 @@ class StatusItemController;
 class ViewEngine;
 struct AppServices;
 
-// The drop-down panel in the tray program: its model over the log and the engine, its window,
-// the tray icon's left click and the global hot key that open and close it, the model's visible
-// mode following the window, and the launch options --show and --hide-after.
+// The drop-down panel in the tray program: its model over the log and the engine, its window
+// under the tray icon, the global hot key that opens and closes it, the model's visible mode
+// following the window, and the launch options --show and --hide-after. What its rows ask of
+// the rest of the program, the application connects (panel().overview()).
 class PanelFeature final : public QObject {
     Q_OBJECT
 
 public:
-    // `togglePause` is the program's pause toggle, which also refreshes the model; the panel's
-    // speed-test row shows and runs `speed`. The window is made on `views`.
+    // The panel's speed-test row shows `speed`. The window is made on `views`.
     PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& monitor,
                  StatusItemController& statusItem, AppSettings& settings,
-                 const AppServices& services, SpeedTestRunner& speed,
-                 std::function<void()> togglePause, QObject* parent = nullptr);
+                 const AppServices& services, SpeedTestRunner& speed, QObject* parent = nullptr);
     ~PanelFeature() override;
 
     PanelModel& model() const { return *m_model; }
@@ -52,12 +50,6 @@ public:
     // With --show, shows the panel under the tray icon now, and hides it `hideAfterSeconds`
     // later when given.
     void showAtLaunch(const LaunchOptions& options);
-
-Q_SIGNALS:
-    // The panel's "Settings…" row and Ctrl+, after the panel has hidden.
-    void settingsRequested();
-    // The panel's "Export report…" row, after the panel has hidden.
-    void exportReportRequested();
 
 private:
     StatusItemController& m_statusItem;

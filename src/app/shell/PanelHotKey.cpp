@@ -7,12 +7,12 @@
 
 namespace skelvane {
 
-PanelHotKey::PanelHotKey(AppSettings& settings, std::function<void()> onPress)
-    : m_settings(settings), m_onPress(std::move(onPress)),
-      m_registry(std::make_unique<HotKeyRegistry>()) {
+PanelHotKey::PanelHotKey(AppSettings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_registry(std::make_unique<HotKeyRegistry>()) {
+    connect(m_registry.get(), &HotKeyRegistry::pressed, this, &PanelHotKey::pressed);
     // The registry says in the debug log why a grab failed.
     if (const auto combo = KeyCombo::parse(m_settings.togglePanelShortcut())) {
-        m_registry->registerHotKey(*combo, m_onPress);
+        m_registry->registerHotKey(*combo);
     }
 }
 
@@ -29,7 +29,7 @@ std::string PanelHotKey::shortcut() const {
 
 bool PanelHotKey::record(const std::string& text) {
     const auto combo = KeyCombo::parse(text);
-    if (!combo || !m_registry->registerHotKey(*combo, m_onPress)) {
+    if (!combo || !m_registry->registerHotKey(*combo)) {
         return false;
     }
     try {

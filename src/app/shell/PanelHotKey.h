@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 #include <string>
 
@@ -12,13 +13,12 @@ class HotKeyRegistry;
 // The panel's global hot key, kept in the settings: the recorded shortcut (the default until one
 // is recorded) is grabbed when this is made, at every launch, and a newly recorded one is stored
 // once it is grabbed, so it is the one grabbed at the next launch.
-class PanelHotKey final {
+class PanelHotKey final : public QObject {
+    Q_OBJECT
+
 public:
-    // `onPress` runs on the main thread at each press of the shortcut.
-    PanelHotKey(AppSettings& settings, std::function<void()> onPress);
-    ~PanelHotKey();
-    PanelHotKey(const PanelHotKey&) = delete;
-    PanelHotKey& operator=(const PanelHotKey&) = delete;
+    explicit PanelHotKey(AppSettings& settings, QObject* parent = nullptr);
+    ~PanelHotKey() override;
 
     // Whether a shortcut is grabbed: false when the stored one could not be (no X11, or another
     // program holds it) and none has been recorded since.
@@ -30,9 +30,12 @@ public:
     // text names no key combination or the combination cannot be grabbed.
     bool record(const std::string& text);
 
+Q_SIGNALS:
+    // On the main thread, at each press of the grabbed shortcut.
+    void pressed();
+
 private:
     AppSettings& m_settings;
-    std::function<void()> m_onPress;
     std::unique_ptr<HotKeyRegistry> m_registry;
 };
 

@@ -7,14 +7,12 @@
 #include "settings/AppSettings.h"
 #include "settings/SettingsTexts.h"
 #include "settingswindow/GeneralActions.h"
-#include "settingswindow/Permissions.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
 #include "snapshots/WindowPicture.h"
 #include "theme/ViewEngine.h"
 
 #include <QCoreApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -36,8 +34,7 @@ SettingsFeature::SettingsFeature(ViewEngine& views, AppSettings& settings,
       m_general(std::make_unique<GeneralActions>(
           settings.togglePanelShortcut(),
           SettingsTexts::versionText(BuildConfig::version, std::nullopt),
-          std::move(queries.tryHotKey), std::move(queries.automaticChecks),
-          std::move(queries.setAutomaticChecks))),
+          std::move(queries.tryHotKey), std::move(queries.automaticChecks))),
       m_login(std::make_unique<LaunchAtLogin>(LaunchAtLogin::entryPath(paths),
                                               QCoreApplication::applicationFilePath())) {}
 
@@ -74,24 +71,21 @@ QImage SettingsFeature::settingsPicture(SettingsTab tab, int width) {
 }
 
 QImage SettingsFeature::welcomePicture(int width) {
-    // Its own permission rows; showing the real window would record that it was seen.
-    Permissions permissions(m_notifications, m_location);
-    QQmlComponent component(
-        &m_views.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/WelcomeWindow.qml")));
-    const std::unique_ptr<QQuickWindow> window(
-        qobject_cast<QQuickWindow*>(component.createWithInitialProperties({
-            {QStringLiteral("permissions"), QVariant::fromValue(&permissions)},
-            {QStringLiteral("login"), QVariant::fromValue(static_cast<QObject*>(m_login.get()))},
-            {QStringLiteral("solid"), m_reduceTransparency && m_reduceTransparency()},
-            // A picture keeps the clear corners whatever draws the screen.
-            {QStringLiteral("rounded"), true},
-        })));
-    if (!window) {
-        return {};
-    }
+    // A window of its own: showing the user's would record that it was seen. A picture keeps the
+    // clear corners whatever draws the screen.
+    const std::unique_ptr<QQuickWindow> window = welcome().makeWindow(true);
     window->setWidth(width);
     settle(*window);
     return windowPicture(*window, width, window->height());
+}
+
+WelcomeController& SettingsFeature::welcome() {
+    if (!m_welcome) {
+        m_welcome = std::make_unique<WelcomeController>(m_views.engine(), m_settings,
+                                                        m_notifications, m_location, *m_login,
+                                                        m_reduceMotion, m_reduceTransparency);
+    }
+    return *m_welcome;
 }
 
 void SettingsFeature::offerWelcome() {
@@ -99,14 +93,7 @@ void SettingsFeature::offerWelcome() {
         Log::debug([] { return std::string("welcome not shown: seen before"); });
         return;
     }
-    QTimer::singleShot(400, this, [this] {
-        if (!m_welcome) {
-            m_welcome = std::make_unique<WelcomeController>(m_views.engine(), m_settings,
-                                                            m_notifications, m_location, *m_login,
-                                                            m_reduceMotion, m_reduceTransparency);
-        }
-        m_welcome->show();
-    });
+    QTimer::singleShot(400, this, [this] { welcome().show(); });
 }
 
 } // namespace skelvane

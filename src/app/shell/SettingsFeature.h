@@ -35,10 +35,9 @@ public:
         std::function<bool()> reduceMotion;
         std::function<bool()> reduceTransparency;
         // The General tab's: registers the panel's hot key in its stored form, false when it
-        // cannot be grabbed; reads and changes the updater's setting for automatic checks.
+        // cannot be grabbed; reads the updater's setting for automatic checks.
         std::function<bool(const std::string& combo)> tryHotKey;
         std::function<bool()> automaticChecks;
-        std::function<void(bool)> setAutomaticChecks;
     };
 
     SettingsFeature(ViewEngine& views, AppSettings& settings, NotificationController& notifications,
@@ -61,6 +60,8 @@ public:
 
 private:
     std::unique_ptr<SettingsWindowController> makeSettingsWindow();
+    // The welcome window's controller, made when first needed.
+    WelcomeController& welcome();
 
     ViewEngine& m_views;
     AppSettings& m_settings;

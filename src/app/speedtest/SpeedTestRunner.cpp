@@ -1,7 +1,6 @@
 #include "speedtest/SpeedTestRunner.h"
 
 #include "debug/Log.h"
-#include "monitor/MonitorEngine.h"
 #include "platform/BootClockScheduler.h"
 #include "platform/SystemClock.h"
 #include "settings/AppSettings.h"
@@ -26,9 +25,9 @@ SpeedTestRunner::Services SpeedTestRunner::Services::live() {
     return services;
 }
 
-SpeedTestRunner::SpeedTestRunner(LogWriter& writer, MonitorEngine* monitor, AppSettings& settings,
-                                 Services services, QObject* parent)
-    : QObject(parent), m_writer(writer), m_monitor(monitor), m_settings(settings),
+SpeedTestRunner::SpeedTestRunner(LogWriter& writer, ConditionsSource conditions,
+                                 AppSettings& settings, Services services, QObject* parent)
+    : QObject(parent), m_writer(writer), m_conditions(std::move(conditions)), m_settings(settings),
       m_services(std::move(services)) {
     qRegisterMetaType<std::optional<StoredSpeedTest>>();
     qRegisterMetaType<std::optional<std::string>>();
@@ -62,17 +61,9 @@ void SpeedTestRunner::runIfDue(Instant now) {
 }
 
 void SpeedTestRunner::run(bool scheduled) {
-    bool expensive = false;
-    bool constrained = false;
-    bool outageOpen = false;
-    if (m_monitor) {
-        expensive = m_monitor->link().isExpensive;
-        constrained = m_monitor->link().isConstrained;
-        const auto& open = m_monitor->openIncident();
-        outageOpen = open && open->kind == IncidentKind::outage;
-    }
-    if (const auto reason =
-            SpeedTestSchedule::skipReason(expensive, constrained, outageOpen, m_running)) {
+    const Conditions line = m_conditions ? m_conditions() : Conditions{};
+    if (const auto reason = SpeedTestSchedule::skipReason(line.expensivePath, line.constrainedPath,
+                                                          line.outageOpen, m_running)) {
         setMessage(std::string(skelvane::message(*reason)));
         Log::debug([&] {
             return std::string("speed test ") + (scheduled ? "(scheduled) " : "") +
@@ -84,9 +75,6 @@ void SpeedTestRunner::run(bool scheduled) {
     setRunning(true);
     setMessage(std::nullopt);
     const Instant started = m_services.clock();
-    if (m_monitor) {
-        m_monitor->setSpeedTestRunning(true);
-    }
     LogWrites event;
     event.events.push_back(
         MonitorEvent{started, MonitorEvent::Kind::speedTest, scheduled ? "scheduled" : "manual"});
@@ -102,9 +90,6 @@ void SpeedTestRunner::run(bool scheduled) {
 void SpeedTestRunner::finish(Instant started, std::optional<std::string> output) {
     m_tool.reset();
     setRunning(false);
-    if (m_monitor) {
-        m_monitor->setSpeedTestRunning(false);
-    }
 
     const std::optional<SpeedTestResult> result =
         output ? SpeedTestResult::parse(*output) : std::nullopt;

@@ -7,7 +7,6 @@
 #include "threads/WorkerThread.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,12 +18,11 @@ namespace skelvane {
 class AppSettings;
 class LogStore;
 class LogWriter;
-class MonitorEngine;
 
 // The one object that starts speed tests: on request and, when the `speedTestEveryHours` setting
-// asks for it, on a schedule checked every 300 s. While a test runs the engine's cycles are
-// suppressed; the result goes to the log's writes, after a "speedTest" event. Lives on the main
-// thread; only the tool runs on a worker thread of its own.
+// asks for it, on a schedule checked every 300 s. `runningChanged` tells monitoring to suppress
+// its cycles while a test runs; the result goes to the log's writes, after a "speedTest" event.
+// Lives on the main thread; only the tool runs on a worker thread of its own.
 class SpeedTestRunner final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
@@ -50,9 +48,17 @@ public:
         static Services live();
     };
 
-    // Reads the latest stored test at once. The engine is held weakly: once it is gone, tests
-    // still run and nothing is suspended.
-    SpeedTestRunner(LogWriter& writer, MonitorEngine* monitor, AppSettings& settings,
+    // What monitoring tells of the line before a test starts.
+    struct Conditions {
+        bool expensivePath = false;
+        bool constrainedPath = false;
+        bool outageOpen = false;
+    };
+    // Asked before every test; empty: a healthy line (no monitoring).
+    using ConditionsSource = std::function<Conditions()>;
+
+    // Reads the latest stored test at once.
+    SpeedTestRunner(LogWriter& writer, ConditionsSource conditions, AppSettings& settings,
                     Services services, QObject* parent = nullptr);
     // Ends a tool still running, without waiting for its watchdog.
     ~SpeedTestRunner() override;
@@ -75,7 +81,7 @@ public:
     static std::optional<StoredSpeedTest> latestStored(const LogStore& store, Instant now);
 
 Q_SIGNALS:
-    // Each fires on every assignment.
+    // Each fires on every assignment. While `running`, monitoring suppresses its cycles.
     void runningChanged(bool running);
     void latestChanged();
     void messageChanged();
@@ -87,7 +93,7 @@ private:
     void checkSchedule();
 
     LogWriter& m_writer;
-    QPointer<MonitorEngine> m_monitor;
+    ConditionsSource m_conditions;
     AppSettings& m_settings;
     Services m_services;
 

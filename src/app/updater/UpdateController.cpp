@@ -6,9 +6,6 @@
 #include "updates/UpdateFeed.h"
 #include "updates/UpdateTexts.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace skelvane {
 
 namespace {
@@ -22,9 +19,6 @@ UpdateController::UpdateController(SettingsStore& settings, std::string builtInF
                                    std::string runningVersion, QObject* parent)
     : QObject(parent), m_settings(settings), m_builtInFeed(std::move(builtInFeed)),
       m_runningVersion(std::move(runningVersion)), m_fetcher(std::make_unique<FeedFetcher>()) {
-    openPage = [](const std::string& page) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(page), QUrl::StrictMode));
-    };
     m_schedule.setInterval(checkIntervalMs);
     connect(&m_schedule, &QTimer::timeout, this, [this] {
         if (automaticChecks()) {
@@ -116,7 +110,7 @@ void UpdateController::received(bool userInitiated, const std::string& body) {
     Log::debug([&] { return "update available: " + feed.version; });
     setAvailableVersion(feed.version);
     if (userInitiated) {
-        openPage(feed.downloadPage);
+        Q_EMIT openPageRequested(QString::fromStdString(feed.downloadPage));
     } else {
         Q_EMIT updateFound(QString::fromStdString(feed.version));
     }

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +24,6 @@ public:
                      QObject* parent = nullptr);
     ~UpdateController() override;
 
-    // Opens a download page; the desktop's web browser unless replaced.
-    std::function<void(const std::string& page)> openPage;
-
     // The newer version the last check found; none before, or when it found none.
     std::optional<std::string> availableVersion() const { return m_availableVersion; }
     // The feed in use, empty when there is none.
@@ -35,7 +31,7 @@ public:
 
     // Once per run: a check now when automatic checks are on, and the daily schedule.
     void start();
-    // A check the user asked for: a newer version opens its download page.
+    // A check the user asked for: a newer version asks for its download page.
     void checkForUpdates();
 
     // The automatic-check setting (stored; on until the user turns it off).
@@ -46,14 +42,16 @@ public:
 
 Q_SIGNALS:
     // The version text, as the feed gives it, when a scheduled check finds a newer version (a
-    // check the user asked for opens the download page instead).
+    // check the user asked for asks for the download page instead).
     void updateFound(const QString& version);
+    // A check the user asked for found a newer version: its download page is to be opened.
+    void openPageRequested(const QString& page);
     // availableVersion() changed.
     void availableVersionChanged();
     // A check ended, whatever it found (for tests and the settings window's button).
     void checkFinished();
-    // The answer to a check the user asked for that opened no download page: up to date, or
-    // why the check failed.
+    // The answer to a check the user asked for that found no newer version: up to date, or why
+    // the check failed.
     void userCheckAnswered(const QString& title, const QString& detail);
 
 private:

@@ -4,6 +4,7 @@
 #include "panel/IncidentPage.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
+#include "panel/PanelOverview.h"
 #include "platform/FileManager.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
@@ -40,7 +41,7 @@ struct FakeFileManager final : FileManager {
 };
 
 struct Rig {
-    explicit Rig(int incidents, PanelActions actions = {}, int heightLimit = 0) {
+    explicit Rig(int incidents, int heightLimit = 0) {
         for (int i = 0; i < incidents; ++i) {
             // Every 30 hours back from noon: Yesterday 06:00, Mon 10 Jun 00:00, ... Thu 6 Jun 06:00
             ids.push_back(
@@ -49,8 +50,7 @@ struct Rig {
         }
         PanelSources sources = test::panelSources();
         sources.fileManager = &files;
-        panel =
-            std::make_unique<PanelController>(views, model, std::move(sources), std::move(actions));
+        panel = std::make_unique<PanelController>(views, model, std::move(sources));
         model.refresh();
         view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
         view->heightLimit = heightLimit;
@@ -157,10 +157,11 @@ constexpr int shortScreenLimit = 768 - 28 - 16;
 
 TEST(IncidentPagesTest, AnOverviewCutByTheScreenScrollsToItsLastRows) {
     QStringList called;
-    PanelActions actions;
-    actions.openSettings = [&] { called << "settings"; };
-    actions.togglePause = [&] { called << "pause"; };
-    Rig rig(5, actions, shortScreenLimit);
+    Rig rig(5, shortScreenLimit);
+    QObject::connect(rig.panel->overview(), &PanelOverview::settingsRequested,
+                     [&] { called << "settings"; });
+    QObject::connect(rig.panel->overview(), &PanelOverview::togglePauseRequested,
+                     [&] { called << "pause"; });
     rig.copies = {{"/opt/skelvane/bin/skelvane", {}}};
     rig.model.refresh();
     rig.view->settle();
@@ -191,7 +192,7 @@ TEST(IncidentPagesTest, TheAllIncidentsListScrollsToItsOldestRow) {
     };
     for (const Case c : {Case{11, "Wed 29 May 18:00"}, Case{23, "Tue 14 May 18:00"}}) {
         SCOPED_TRACE(c.incidents);
-        Rig rig(c.incidents, {}, shortScreenLimit);
+        Rig rig(c.incidents, shortScreenLimit);
         ASSERT_TRUE(rig.view->click("Show all " + QString::number(c.incidents)));
         EXPECT_EQ(rig.view->view->height(), 476);
         ASSERT_TRUE(rig.view->find(c.oldest));

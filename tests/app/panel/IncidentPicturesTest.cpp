@@ -68,7 +68,7 @@ struct Rig {
         sources.ukNationSet = [] { return true; };
         sources.minimumDownloadMbps = [this] { return minimum; };
         sources.speed = runner.get();
-        panel = std::make_unique<PanelController>(views, model, std::move(sources), PanelActions{});
+        panel = std::make_unique<PanelController>(views, model, std::move(sources));
         model.refresh();
         view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
     }
@@ -168,14 +168,13 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         services.limits = {1.5, 0.5, 64 * 1024};
         services.scheduler = std::make_unique<FakeScheduler>();
         rig.settings.registerDefaults();
-        rig.runner = std::make_unique<SpeedTestRunner>(rig.writer, nullptr, rig.settings,
-                                                       std::move(services));
+        rig.runner = std::make_unique<SpeedTestRunner>(
+            rig.writer, SpeedTestRunner::ConditionsSource{}, rig.settings, std::move(services));
         PanelSources sources = test::panelSources();
         sources.minimumDownloadMbps = [&rig] { return rig.minimum; };
         sources.speed = rig.runner.get();
         rig.view.reset();
-        rig.panel = std::make_unique<PanelController>(rig.views, rig.model, std::move(sources),
-                                                      PanelActions{});
+        rig.panel = std::make_unique<PanelController>(rig.views, rig.model, std::move(sources));
         rig.view = std::make_unique<test::PanelViewRig>(rig.panel->overview(), rig.views.engine());
 
         rig.rowPicture("speedTestRow", "speed-result");

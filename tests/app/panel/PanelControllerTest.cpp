@@ -6,6 +6,7 @@
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
+#include "shell/MainMenu.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
@@ -26,15 +27,19 @@ namespace {
 // The panel window offscreen over a model of an empty log without an engine.
 struct Rig {
     Rig() {
-        PanelActions actions;
-        actions.togglePause = [this] { ++pauseToggles; };
-        actions.quit = [this] { ++quits; };
-        actions.openSettings = [this] { ++settingsOpened; };
-        panel = std::make_unique<PanelController>(views, model, test::panelSources(),
-                                                  std::move(actions));
+        panel = std::make_unique<PanelController>(views, model, test::panelSources());
+        QObject::connect(panel->overview(), &PanelOverview::togglePauseRequested,
+                         [this] { ++pauseToggles; });
+        QObject::connect(panel->overview(), &PanelOverview::settingsRequested,
+                         [this] { ++settingsOpened; });
+        // Ctrl+Q is the main menu's, installed on the application as the program does.
+        QObject::connect(&menu, &MainMenu::quitRequested, [this] { ++quits; });
+        qApp->installEventFilter(&menu);
     }
+    ~Rig() { qApp->removeEventFilter(&menu); }
 
     // Before the panel and its views, which it outlives.
+    MainMenu menu;
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
@@ -174,7 +179,8 @@ TEST(PanelControllerTest, OverviewBeforeTheFirstCheck) {
     }
     EXPECT_FALSE(texts.contains(QStringLiteral("Resume monitoring")));
 
-    // The keys of the overview act through the panel's actions, only while it is shown.
+    // Ctrl+, of the overview asks for the settings, only while the overview is shown; Ctrl+Q, the
+    // main menu's, quits while the panel shows, whatever its page.
     QTest::keyClick(rig.panel->window(), Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(rig.panel->window(), Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(rig.quits, 1);
@@ -182,7 +188,7 @@ TEST(PanelControllerTest, OverviewBeforeTheFirstCheck) {
     rig.model.setShowingAll(true);
     QTest::keyClick(rig.panel->window(), Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(rig.panel->window(), Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_EQ(rig.quits, 1) << "not on the all-incidents page";
+    EXPECT_EQ(rig.quits, 2) << "on the all-incidents page too";
     EXPECT_EQ(rig.settingsOpened, 1) << "not on the all-incidents page";
 }
 

@@ -36,11 +36,11 @@ struct Rig {
             made.stateCounts = {{CycleState::ispDown, 3}};
             store->insert(made);
         }
-        PanelActions actions;
-        actions.togglePause = [this] { ++pauseToggles; };
-        actions.openSettings = [this] { ++settingsOpened; };
-        panel = std::make_unique<PanelController>(views, model, test::panelSources(),
-                                                  std::move(actions));
+        panel = std::make_unique<PanelController>(views, model, test::panelSources());
+        QObject::connect(panel->overview(), &PanelOverview::togglePauseRequested,
+                         [this] { ++pauseToggles; });
+        QObject::connect(panel->overview(), &PanelOverview::settingsRequested,
+                         [this] { ++settingsOpened; });
         model.refresh();
         panel->show({});
         window = panel->window();

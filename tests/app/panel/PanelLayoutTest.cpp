@@ -4,6 +4,7 @@
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
+#include "panel/PanelOverview.h"
 #include "store/LogStore.h"
 #include "theme/Palette.h"
 #include "theme/ViewEngine.h"
@@ -48,14 +49,12 @@ struct Rig : EngineRig {
         model = std::make_unique<PanelModel>(
             writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
-        PanelActions actions;
-        actions.togglePause = [this] {
+        panel = std::make_unique<PanelController>(views, *model, test::panelSources());
+        QObject::connect(panel->overview(), &PanelOverview::togglePauseRequested, [this] {
             engine->setPaused(!engine->isPaused());
             settle();
             model->refresh();
-        };
-        panel = std::make_unique<PanelController>(views, *model, test::panelSources(),
-                                                  std::move(actions));
+        });
         engine->start();
     }
 

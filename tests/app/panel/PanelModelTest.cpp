@@ -113,7 +113,7 @@ TEST(PanelModelTest, HistoryHeaderAndSummaryCountEachIncidentOnce) {
     rig.store->insert(
         incident(IncidentKind::outage, midnight - 29 * day - hour, midnight - 29 * day));
     rig.model->refresh();
-    const PanelOverview overview(*rig.model, test::panelSources(), PanelActions{});
+    const PanelOverview overview(*rig.model, test::panelSources());
     EXPECT_EQ(overview.counts(), "1 outage");
     EXPECT_EQ(rig.model->monthSummary(), "1 outage, 2 h down in 30 days");
 }

@@ -37,8 +37,7 @@ struct Rig : EngineRig {
         model = std::make_unique<PanelModel>(
             writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [this] { return copies; });
-        panel =
-            std::make_unique<PanelController>(views, *model, test::panelSources(), PanelActions{});
+        panel = std::make_unique<PanelController>(views, *model, test::panelSources());
         QObject::connect(panel.get(), &PanelController::didShow, [this] {
             model->setVisible(true);
             model->refresh();

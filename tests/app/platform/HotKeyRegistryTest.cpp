@@ -12,8 +12,8 @@ TEST(HotKeyRegistryTest, WithoutX11RegistrationFailsWithOneDebugLine) {
     HotKeyRegistry registry;
     test::DebugLines lines;
     bool pressed = false;
-    EXPECT_FALSE(
-        registry.registerHotKey(*KeyCombo::parse("Meta+Shift+W"), [&] { pressed = true; }));
+    QObject::connect(&registry, &HotKeyRegistry::pressed, [&] { pressed = true; });
+    EXPECT_FALSE(registry.registerHotKey(*KeyCombo::parse("Meta+Shift+W")));
     EXPECT_EQ(lines.finish(),
               std::vector<std::string>{"hot key Meta+Shift+W not registered: no X11 display"});
     EXPECT_EQ(registry.current(), std::nullopt);

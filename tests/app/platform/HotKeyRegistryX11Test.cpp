@@ -59,19 +59,19 @@ constexpr std::uint16_t numLock = XCB_MOD_MASK_2;
 
 class HotKeyRegistryX11Test : public testing::Test {
 protected:
+    HotKeyRegistryX11Test() {
+        QObject::connect(&registry, &HotKeyRegistry::pressed, [this] { ++presses; });
+    }
+
     HotKeyRegistry registry;
     int presses = 0;
-
-    std::function<void()> count() {
-        return [this] { ++presses; };
-    }
     bool pressesReach(int n) {
         return QTest::qWaitFor([&] { return presses >= n; }, 5000);
     }
 };
 
 TEST_F(HotKeyRegistryX11Test, PressCallsBackAlsoWithNumLockAndCapsLockOn) {
-    ASSERT_TRUE(registry.registerHotKey(metaShiftW, count()));
+    ASSERT_TRUE(registry.registerHotKey(metaShiftW));
     EXPECT_EQ(registry.current(), metaShiftW);
 
     sendKeys("super+shift+w");
@@ -91,7 +91,7 @@ TEST_F(HotKeyRegistryX11Test, PressCallsBackAlsoWithNumLockAndCapsLockOn) {
 }
 
 TEST_F(HotKeyRegistryX11Test, HoldingTheKeyIsOnePress) {
-    ASSERT_TRUE(registry.registerHotKey(metaShiftW, count()));
+    ASSERT_TRUE(registry.registerHotKey(metaShiftW));
     sendKeys("super+shift+w", "keydown");
     // Long enough for the server to repeat the key many times.
     QTest::qWait(1200);
@@ -106,7 +106,7 @@ TEST_F(HotKeyRegistryX11Test, KeyHeldByAnotherProgramFailsWithOneDebugLine) {
     OtherClient other;
     ASSERT_TRUE(other.grab('w', metaShift | numLock));
     test::DebugLines lines;
-    EXPECT_FALSE(registry.registerHotKey(metaShiftW, count()));
+    EXPECT_FALSE(registry.registerHotKey(metaShiftW));
     EXPECT_EQ(lines.finish(), std::vector<std::string>{
                                   "hot key Meta+Shift+W not registered: another program holds it"});
     EXPECT_EQ(registry.current(), std::nullopt);
@@ -115,18 +115,18 @@ TEST_F(HotKeyRegistryX11Test, KeyHeldByAnotherProgramFailsWithOneDebugLine) {
 }
 
 TEST_F(HotKeyRegistryX11Test, FailedChangeKeepsTheEarlierKey) {
-    ASSERT_TRUE(registry.registerHotKey(metaShiftW, count()));
+    ASSERT_TRUE(registry.registerHotKey(metaShiftW));
     OtherClient other;
     ASSERT_TRUE(other.grab('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
-    EXPECT_FALSE(registry.registerHotKey(ctrlAltK, [] {}));
+    EXPECT_FALSE(registry.registerHotKey(ctrlAltK));
     EXPECT_EQ(registry.current(), metaShiftW);
     sendKeys("super+shift+w");
     EXPECT_TRUE(pressesReach(1));
 }
 
 TEST_F(HotKeyRegistryX11Test, ChangeAndUnregisterLetTheKeysGo) {
-    ASSERT_TRUE(registry.registerHotKey(metaShiftW, [] {}));
-    ASSERT_TRUE(registry.registerHotKey(ctrlAltK, count()));
+    ASSERT_TRUE(registry.registerHotKey(metaShiftW));
+    ASSERT_TRUE(registry.registerHotKey(ctrlAltK));
     OtherClient other;
     EXPECT_TRUE(other.grab('w', metaShift | numLock));
     sendKeys("ctrl+alt+k");
@@ -139,7 +139,7 @@ TEST_F(HotKeyRegistryX11Test, ChangeAndUnregisterLetTheKeysGo) {
 
 TEST_F(HotKeyRegistryX11Test, KeyThisKeyboardLacksFails) {
     test::DebugLines lines;
-    EXPECT_FALSE(registry.registerHotKey(*KeyCombo::parse("Meta+NoSuchKey"), [] {}));
+    EXPECT_FALSE(registry.registerHotKey(*KeyCombo::parse("Meta+NoSuchKey")));
     EXPECT_EQ(lines.finish(), std::vector<std::string>{"hot key Meta+NoSuchKey not registered: "
                                                        "no such key on this keyboard"});
 }

@@ -143,13 +143,15 @@ TEST_F(NetworkStateLabTest, WatcherReportsFirstPathAndChangesOnly) {
     lab->inClient([&] {
         std::vector<LinkInfo> first, changes;
         PathWatcher watcher;
-        watcher.onFirstReport = [&](const LinkInfo& l) { first.push_back(l); };
-        watcher.onChange = [&](const LinkInfo& l) { changes.push_back(l); };
+        QObject::connect(&watcher, &PathWatching::firstReport,
+                         [&](const LinkInfo& l) { first.push_back(l); });
+        QObject::connect(&watcher, &PathWatching::changed,
+                         [&](const LinkInfo& l) { changes.push_back(l); });
         watcher.start();
         ASSERT_TRUE(waitFor([&] { return !first.empty(); }));
         EXPECT_EQ(first.front(), (LinkInfo{true, Kind::ethernet, false, false, "c0"}));
 
-        // An event that leaves the link as it was calls nothing.
+        // An event that leaves the link as it was signals nothing.
         lab->exec(lab->client(), "ip addr add 198.51.100.7/24 dev c0");
         waitFor([] { return false; }, std::chrono::milliseconds(500));
         EXPECT_TRUE(changes.empty());
@@ -190,8 +192,10 @@ TEST_F(NetworkStateLabTest, WatcherFollowsTheMeteredFlag) {
     lab->inClient([&] {
         std::vector<LinkInfo> first, changes;
         PathWatcher watcher(connection);
-        watcher.onFirstReport = [&](const LinkInfo& l) { first.push_back(l); };
-        watcher.onChange = [&](const LinkInfo& l) { changes.push_back(l); };
+        QObject::connect(&watcher, &PathWatching::firstReport,
+                         [&](const LinkInfo& l) { first.push_back(l); });
+        QObject::connect(&watcher, &PathWatching::changed,
+                         [&](const LinkInfo& l) { changes.push_back(l); });
         watcher.start();
         // Metered from the start: the first report says so, and no change follows it.
         ASSERT_TRUE(waitFor([&] { return !first.empty(); }));

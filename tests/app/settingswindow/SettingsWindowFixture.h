@@ -34,6 +34,8 @@ protected:
         settings.registerDefaults();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Palette::shared().setDark(false);
+        QObject::connect(&general, &GeneralActions::automaticChecksRequested,
+                         [this](bool on) { automaticChecks = on; });
     }
 
     void TearDown() override { Palette::shared().setDark(false); }
@@ -44,8 +46,8 @@ protected:
             services.clock = [] { return 1'717'412'400.0; };
             services.toolPath = folder.filePath(QStringLiteral("no-tool")).toStdString();
             services.scheduler = std::make_unique<FakeScheduler>();
-            m_speed =
-                std::make_unique<SpeedTestRunner>(writer, nullptr, settings, std::move(services));
+            m_speed = std::make_unique<SpeedTestRunner>(writer, SpeedTestRunner::ConditionsSource{},
+                                                        settings, std::move(services));
         }
         return *m_speed;
     }
@@ -137,7 +139,7 @@ protected:
     GeneralActions general{
         "Meta+Shift+W", "0.1.0",
         [this](const std::string& combo) { return tryHotKey && tryHotKey(combo); },
-        [this] { return automaticChecks; }, [this](bool on) { automaticChecks = on; }};
+        [this] { return automaticChecks; }};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
     QQmlEngine engine;

@@ -6,6 +6,8 @@
 #include "monitor/MonitorEngine.h"
 #include "notifications/NotificationController.h"
 #include "panel/PanelController.h"
+#include "panel/PanelOverview.h"
+#include "panel/PanelSpeedTest.h"
 #include "panel/StatusItemController.h"
 #include "panel/ToastController.h"
 #include "panel/ToastView.h"
@@ -16,6 +18,7 @@
 #include "shell/ReportsFeature.h"
 #include "shell/SettingsFeature.h"
 #include "shell/TrayPlaceWait.h"
+#include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ViewEngine.h"
@@ -275,6 +278,44 @@ TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
     EXPECT_EQ(image(tray.icon()), plain);
 }
 
+// What the panel's rows and the General tab ask reaches the part that does it: the pause row
+// pauses the engine (the tray menu and the panel follow it), "Run" starts a speed test that
+// suppresses the cycles, "Settings…" hides the panel and shows the settings, and the switch for
+// automatic update checks changes the updater's setting.
+TEST_F(AppDelegateTest, ThePanelsRowsAndTheGeneralTabReachTheirParts) {
+    launch();
+    advance(30);
+    PanelController& panel = delegate->panel()->panel();
+    PanelOverview& overview = *panel.overview();
+    panel.show(QRect());
+
+    overview.togglePause();
+    EXPECT_TRUE(delegate->monitor()->isPaused());
+    EXPECT_TRUE(delegate->statusItem()->isPaused());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overview.pauseTitle() == "Resume monitoring"; }));
+    overview.togglePause();
+    EXPECT_FALSE(delegate->monitor()->isPaused());
+    EXPECT_FALSE(delegate->statusItem()->isPaused());
+
+    overview.speedTest()->run();
+    EXPECT_TRUE(delegate->speed()->running());
+    EXPECT_TRUE(delegate->monitor()->speedTestRunning());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate->speed()->running(); }, 10000));
+    EXPECT_FALSE(delegate->monitor()->speedTestRunning());
+
+    test::DebugLines lines;
+    overview.openSettings();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(lines.waitFor("settings shown on General"));
+
+    GeneralActions& general = delegate->settingsWindows()->general();
+    ASSERT_TRUE(delegate->updates()->automaticChecks());
+    general.setAutomaticChecks(false);
+    EXPECT_FALSE(delegate->updates()->automaticChecks());
+    EXPECT_FALSE(general.automaticChecks());
+    delegate->applicationWillTerminate();
+}
+
 // The General tab shows what the launch found: the stored shortcut, and that it could not be
 // grabbed (there is no X11 here); keep-awake switched on but refused by the system (there is no
 // bus here) says so too.
@@ -514,7 +555,7 @@ TEST_F(AppDelegateTest, ExportOpensTheDialogOverAHiddenPanelAndASavedReportIsToa
         if (fromMenu) {
             triggerMenu(QStringLiteral("Export Report") + QChar(0x2026));
         } else {
-            Q_EMIT delegate->panel()->exportReportRequested();
+            panel.overview()->exportReport();
         }
         EXPECT_FALSE(panel.isVisible());
         ASSERT_TRUE(delegate->reports()->chooser().isOpen());

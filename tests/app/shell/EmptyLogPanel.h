@@ -12,7 +12,7 @@
 
 namespace skelvane::test {
 
-// The panel window over an empty log without an engine, and without actions.
+// The panel window over an empty log without an engine, its requests unconnected.
 struct EmptyLogPanel {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
@@ -20,7 +20,7 @@ struct EmptyLogPanel {
     LogWriter writer{*store};
     PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
                      [] { return std::vector<AppCopy>{}; }};
-    PanelController panel{views, model, panelSources(), PanelActions{}};
+    PanelController panel{views, model, panelSources()};
 };
 
 } // namespace skelvane::test

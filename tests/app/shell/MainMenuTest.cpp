@@ -16,7 +16,8 @@ void press(QWindow& window, int key, Qt::KeyboardModifiers modifiers) {
 
 TEST(MainMenuTest, CtrlQQuitsAndCtrlWClosesOrdinaryWindows) {
     int quits = 0;
-    MainMenu menu([&quits] { ++quits; });
+    MainMenu menu;
+    QObject::connect(&menu, &MainMenu::quitRequested, [&quits] { ++quits; });
     qApp->installEventFilter(&menu);
     struct Case {
         const char* name;
@@ -44,6 +45,11 @@ TEST(MainMenuTest, CtrlQQuitsAndCtrlWClosesOrdinaryWindows) {
     QWindow window;
     press(window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
+    // Also from the panel, a pop-up: the one owner of the key for every window.
+    QWindow popup;
+    popup.setFlags(Qt::Popup);
+    press(popup, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2);
     qApp->removeEventFilter(&menu);
 }
 

@@ -34,8 +34,9 @@ protected:
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     int presses = 0;
 
-    std::function<void()> count() {
-        return [this] { ++presses; };
+    // Counts the presses of `hotKey`.
+    void count(PanelHotKey& hotKey) {
+        QObject::connect(&hotKey, &PanelHotKey::pressed, [this] { ++presses; });
     }
     bool pressesReach(int n) {
         return QTest::qWaitFor([&] { return presses >= n; }, 5000);
@@ -45,13 +46,14 @@ protected:
 // A recorded shortcut is the one grabbed at the next launch, and the old one is let go.
 TEST_F(PanelHotKeyX11Test, RecordedShortcutIsGrabbedAtTheNextLaunch) {
     {
-        PanelHotKey launch(settings, [] {});
+        PanelHotKey launch(settings);
         EXPECT_TRUE(launch.held());
         EXPECT_EQ(launch.shortcut(), "Meta+Shift+W");
         ASSERT_TRUE(launch.record("Ctrl+Alt+K"));
         EXPECT_EQ(launch.shortcut(), "Ctrl+Alt+K");
     }
-    PanelHotKey next(settings, count());
+    PanelHotKey next(settings);
+    count(next);
     EXPECT_TRUE(next.held());
     EXPECT_EQ(next.shortcut(), "Ctrl+Alt+K");
     sendKeys("super+shift+w");
@@ -63,7 +65,8 @@ TEST_F(PanelHotKeyX11Test, RecordedShortcutIsGrabbedAtTheNextLaunch) {
 
 // A combination that cannot be grabbed is not stored, and the earlier one keeps working.
 TEST_F(PanelHotKeyX11Test, RefusedShortcutIsNotStored) {
-    PanelHotKey hotKey(settings, count());
+    PanelHotKey hotKey(settings);
+    count(hotKey);
     EXPECT_FALSE(hotKey.record("Meta+NoSuchKey"));
     EXPECT_FALSE(hotKey.record("Hyper+"));
     EXPECT_EQ(store.value("togglePanelShortcut"), std::nullopt);
@@ -75,7 +78,8 @@ TEST_F(PanelHotKeyX11Test, RefusedShortcutIsNotStored) {
 // A stored shortcut that cannot be grabbed at launch leaves none held, and says which it was.
 TEST_F(PanelHotKeyX11Test, StoredShortcutThatCannotBeGrabbedIsNotHeld) {
     store.set("togglePanelShortcut", "Meta+NoSuchKey");
-    PanelHotKey hotKey(settings, count());
+    PanelHotKey hotKey(settings);
+    count(hotKey);
     EXPECT_FALSE(hotKey.held());
     EXPECT_EQ(hotKey.shortcut(), "Meta+NoSuchKey");
 }
@@ -83,7 +87,8 @@ TEST_F(PanelHotKeyX11Test, StoredShortcutThatCannotBeGrabbedIsNotHeld) {
 // The panel toggled by the hot key as the tray program wires it, over an empty log.
 struct PanelRig {
     explicit PanelRig(AppSettings& settings) {
-        hotKey = std::make_unique<PanelHotKey>(settings, [this] {
+        hotKey = std::make_unique<PanelHotKey>(settings);
+        QObject::connect(hotKey.get(), &PanelHotKey::pressed, [this] {
             if (panel.isVisible()) {
                 panel.hide();
             } else {

@@ -4,6 +4,7 @@
 #include "EngineRig.h"
 #include "monitor/MonitorEngine.h"
 #include "settings/AppSettings.h"
+#include "shell/SpeedTestConditions.h"
 #include "speedtest/SpeedTestSkip.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
@@ -98,8 +99,17 @@ protected:
         auto fakeScheduler = std::make_unique<FakeScheduler>();
         speedScheduler = fakeScheduler.get();
         services.scheduler = std::move(fakeScheduler);
-        runner = std::make_unique<SpeedTestRunner>(writerFor(*store), engine.get(), settings,
-                                                   std::move(services));
+        // Wired to the engine as the tray program wires them; the engine may go first.
+        runner = std::make_unique<SpeedTestRunner>(
+            writerFor(*store),
+            [this] {
+                return engine ? speedTestConditions(*engine) : SpeedTestRunner::Conditions{};
+            },
+            settings, std::move(services));
+        if (engine) {
+            QObject::connect(runner.get(), &SpeedTestRunner::runningChanged, engine.get(),
+                             &MonitorEngine::setSpeedTestRunning);
+        }
     }
 
     static SpeedTestTool::Limits quick() { return {1, 0.5, 64 * 1024}; }

@@ -36,7 +36,8 @@ protected:
         QObject::connect(&updater, &UpdateController::updateFound, [this](const QString& version) {
             found.push_back(version.toStdString());
         });
-        updater.openPage = [this](const std::string& page) { opened.push_back(page); };
+        QObject::connect(&updater, &UpdateController::openPageRequested,
+                         [this](const QString& page) { opened.push_back(page.toStdString()); });
     }
 
     // Runs `check` and waits for the check it starts to end.
@@ -81,7 +82,8 @@ TEST_F(UpdateControllerTest, ScheduledCheckAnnouncesOnlyANewerVersion) {
         QObject::connect(&fresh, &UpdateController::updateFound, [this](const QString& version) {
             found.push_back(version.toStdString());
         });
-        fresh.openPage = [this](const std::string& page) { opened.push_back(page); };
+        QObject::connect(&fresh, &UpdateController::openPageRequested,
+                         [this](const QString& page) { opened.push_back(page.toStdString()); });
         test::DebugLines lines;
         QSignalSpy finished(&fresh, &UpdateController::checkFinished);
         fresh.start();
