@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <nlohmann/json.hpp>
+#include "settings/Setting.h"
 
-#include <string_view>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace skelvane {
@@ -122,9 +123,10 @@ Q_SIGNALS:
     void saveMessageChanged();
 
 private:
-    void store(std::string_view key, nlohmann::json value);
+    template <typename T> void store(const Setting<T>& setting, std::type_identity_t<T> value);
     // Stores the value of the chosen row; an index that names no row stores nothing.
-    void pick(std::string_view key, const std::vector<SettingsChoice>& rows, int index);
+    void pick(const Setting<std::int64_t>& setting, const std::vector<SettingsChoice>& rows,
+              int index);
 
     void setSaveMessage(const QString& message);
 

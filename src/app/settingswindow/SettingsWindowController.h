@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Instant.h"
 #include "settings/SettingsTab.h"
 
 #include <QObject>
@@ -41,7 +42,9 @@ public:
         SpeedTestRunner& speed;
         GeneralActions& general;
         LaunchAtLogin& login;
-        std::string timeZone; // of the latest speed test's time
+        // The wall clock and the zone of the latest speed test's time.
+        std::function<Instant()> clock;
+        std::string timeZone;
         // When it answers true, the window changes its height at once instead of animating.
         std::function<bool()> reduceMotion;
     };
