@@ -5,6 +5,7 @@
 #include "panel/PanelOverview.h"
 #include "panel/StatusItemController.h"
 #include "platform/FileManager.h"
+#include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
 #include "shell/AppServices.h"
 #include "shell/PanelHotKey.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QKeySequence>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <cmath>
@@ -24,9 +24,8 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& 
                            const AppServices& services, SpeedTestRunner& speed,
                            std::function<void()> togglePause, QObject* parent)
     : QObject(parent), m_statusItem(statusItem),
-      m_model(std::make_unique<PanelModel>(
-          writer, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
-          services.clock, services.otherCopies)),
+      m_model(std::make_unique<PanelModel>(writer, &monitor, ZonedCalendar::orGMT(userTimeZone()),
+                                           services.clock, services.otherCopies)),
       m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)) {
     PanelActions actions;
     actions.togglePause = std::move(togglePause);
