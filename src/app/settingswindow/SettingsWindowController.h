@@ -29,8 +29,8 @@ class SpeedTestRunner;
 class TargetsField;
 
 // The settings window: one ordinary window with the four tabs, made once and kept, so that closing
-// it only hides it. Its height follows the selected tab, keeping the top edge. The tabs write the
-// settings store directly; nothing here stores settings.
+// it only hides it. Its height follows the selected tab, keeping the top edge. The tabs write each
+// setting at once (through AppSettings); nothing here stores settings.
 class SettingsWindowController final : public QObject {
     Q_OBJECT
 
