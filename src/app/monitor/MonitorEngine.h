@@ -7,6 +7,7 @@
 #include "model/IncidentTracker.h"
 #include "model/LossWindow.h"
 #include "model/MonitorEvent.h"
+#include "model/MonitorTiming.h"
 #include "model/NetworkContext.h"
 #include "model/StatusGlyph.h"
 #include "model/Thresholds.h"
@@ -46,14 +47,7 @@ class MonitorEngine final : public QObject {
     Q_PROPERTY(bool logWritesFailing READ logWritesFailing NOTIFY logWritesFailingChanged)
 
 public:
-    // Intervals and settle times, in seconds.
-    struct Timing {
-        double interval = 10;
-        double incidentInterval = 2;
-        double settleAfterWake = 60;
-        double settleAfterNetworkChange = 15;
-        double gapAllowance = 20;
-    };
+    using Timing = MonitorTiming;
 
     using Clock = std::function<Instant()>;
     using RoutingNow = std::function<RoutingInfo()>;

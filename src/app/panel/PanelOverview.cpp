@@ -116,12 +116,17 @@ QString PanelOverview::todayNote() const {
     return text(TodayChart::note(m_model.heatmap()));
 }
 
-QStringList PanelOverview::hourLabels() {
-    QStringList labels;
-    for (double position : {0, 12, 24, 36}) {
-        labels.append(text(TodayChart::hourLabel(position)));
+int PanelOverview::barCount() {
+    return TodayChart::barCount;
+}
+
+QVariantList PanelOverview::hourMarks() {
+    QVariantList marks;
+    for (int position : TodayChart::hourMarks) {
+        marks.append(QVariantMap{{QStringLiteral("position"), position},
+                                 {QStringLiteral("label"), text(TodayChart::hourLabel(position))}});
     }
-    return labels;
+    return marks;
 }
 
 QString PanelOverview::historyTitle() const {

@@ -42,11 +42,12 @@ class PanelOverview final : public QObject {
     Q_PROPERTY(QString copiesTitle READ copiesTitle NOTIFY changed)
     Q_PROPERTY(QString copiesDetail READ copiesDetail NOTIFY changed)
     Q_PROPERTY(QString copiesToolTip READ copiesToolTip NOTIFY changed)
-    // Today: 48 states (down, slow, good, unmonitored, future) and the note.
+    // Today: barCount states (down, slow, good, unmonitored, future) and the note.
     Q_PROPERTY(QStringList todayBars READ todayBars NOTIFY changed)
     Q_PROPERTY(QString todayNote READ todayNote NOTIFY changed)
-    // The x axis's labels at the hours 0, 6, 12 and 18.
-    Q_PROPERTY(QStringList hourLabels READ hourLabels CONSTANT)
+    Q_PROPERTY(int barCount READ barCount CONSTANT)
+    // The x axis's marks: maps of `position` (in bars from the left) and `label` (the hour).
+    Q_PROPERTY(QVariantList hourMarks READ hourMarks CONSTANT)
     // History.
     Q_PROPERTY(QString historyTitle READ historyTitle NOTIFY changed)
     Q_PROPERTY(QString downtime READ downtime NOTIFY changed)
@@ -86,7 +87,8 @@ public:
     QString copiesToolTip() const;
     QStringList todayBars() const;
     QString todayNote() const;
-    static QStringList hourLabels();
+    static int barCount();
+    static QVariantList hourMarks();
     QString historyTitle() const;
     QString downtime() const;
     QString counts() const;

@@ -3,7 +3,7 @@ import QtQuick
 import Skelvane.Theme
 import Skelvane.Panel
 
-// Today's timeline: 48 half-hour bars coloured by the worst that happened in each, under the
+// Today's timeline: half-hour bars coloured by the worst that happened in each, under the
 // title "Today" and today's note.
 Column {
     id: todaySection
@@ -23,7 +23,7 @@ Column {
         Accessible.description: todaySection.overview.todayNote
 
         readonly property real plotHeight: 36
-        readonly property real unit: width / 48
+        readonly property real unit: width / todaySection.overview.barCount
 
         function fill(state) {
             return state === "unmonitored" ? Style.tint(0.16)
@@ -32,21 +32,20 @@ Column {
         }
 
         Repeater {
-            model: [0, 12, 24, 36]
+            model: todaySection.overview.hourMarks
             Item {
                 id: hourMark
-                required property int index
-                required property int modelData
+                required property var modelData
                 GridLine {
-                    x1: hourMark.modelData * chart.unit; y1: 0
+                    x1: hourMark.modelData.position * chart.unit; y1: 0
                     x2: x1; y2: chart.plotHeight
                     dashed: true
                     color: Style.tint(0.25)
                 }
                 Text {
-                    x: hourMark.modelData * chart.unit
+                    x: hourMark.modelData.position * chart.unit
                     y: chart.plotHeight + 2
-                    text: todaySection.overview.hourLabels[hourMark.index]
+                    text: hourMark.modelData.label
                     font.pixelSize: 10
                     color: Colors.secondary
                 }

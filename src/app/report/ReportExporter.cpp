@@ -1,5 +1,6 @@
 #include "report/ReportExporter.h"
 
+#include "model/MonitorTiming.h"
 #include "report/CSVWriter.h"
 #include "report/ReportFiles.h"
 #include "report/ReportFormat.h"
@@ -15,11 +16,6 @@ namespace {
 // Events this long before the period are read, so that a gap at its very start finds its cause.
 constexpr double eventLookBack = 60;
 
-// Fixed pacing of the engine, carried into the report's wording.
-constexpr double incidentInterval = 2;
-constexpr double settleAfterWake = 60;
-constexpr double settleAfterNetworkChange = 15;
-
 } // namespace
 
 ReportSettings currentSettings(AppSettings& settings, std::string timeZone) {
@@ -34,11 +30,12 @@ ReportSettings currentSettings(AppSettings& settings, std::string timeZone) {
     }
     const std::optional<UKNation> nation = settings.ukNation();
     const Thresholds thresholds = settings.thresholds();
-    const double cycleInterval = settings.monitorInterval();
+    // The engine's pacing, carried into the report's wording.
+    const MonitorTiming timing{.interval = settings.monitorInterval()};
     return ReportSettings(minimum, std::move(planName), nation, thresholds,
-                          IncidentRules::standard(), cycleInterval, incidentInterval,
-                          settleAfterWake, settleAfterNetworkChange, settings.internetTargets(),
-                          std::move(timeZone));
+                          IncidentRules::standard(), timing.interval, timing.incidentInterval,
+                          timing.settleAfterWake, timing.settleAfterNetworkChange,
+                          settings.internetTargets(), std::move(timeZone));
 }
 
 ReportInput input(const LogStore& store, const TimeSpan& period, Instant now) {
@@ -72,14 +69,6 @@ void writeCSVs(const ReportModel& model, const std::filesystem::path& incidents,
 
 PrintDocument printDocument(const ReportModel& model) {
     return {ReportHTML::render(model), title(model.period, model.settings.timeZone)};
-}
-
-void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
-              const PDFPrinting& printing, ReportPDFRenderer::Completion completion,
-              std::shared_ptr<ReportFiles> companions) {
-    PrintDocument document = printDocument(model);
-    ReportPDFRenderer::start(document.html, std::move(document.footer), pdf, printing,
-                             std::move(completion), std::move(companions));
 }
 
 ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,

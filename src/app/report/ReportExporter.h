@@ -61,16 +61,10 @@ struct PrintDocument {
 };
 PrintDocument printDocument(const ReportModel& model);
 
-// Starts printing the model's document to the PDF at `pdf` and returns; the completion runs
-// once, later, from this thread's event loop. The companions (the CSV files written for the same
-// report) take their places with the PDF, and only with it.
-void writePDF(const ReportModel& model, const std::filesystem::path& pdf,
-              const PDFPrinting& printing, ReportPDFRenderer::Completion completion,
-              std::shared_ptr<ReportFiles> companions = nullptr);
-
 // Starts the printer for the PDF at `pdf` ahead of its document, so that the printer's start
 // overlaps the reading and laying out of the log; hand it the document with printPDF, or cancel
-// it. The completion is as for writePDF.
+// it. The completion runs once, later, from this thread's event loop. The companions (the CSV
+// files written for the same report) take their places with the PDF, and only with it.
 ReportPDFRenderer* preparePDF(const std::filesystem::path& pdf, const PDFPrinting& printing,
                               ReportPDFRenderer::Completion completion);
 void printPDF(ReportPDFRenderer& renderer, PrintDocument document,

@@ -23,21 +23,21 @@ std::string AppSettings::defaultUKNation() const {
 }
 
 std::vector<std::string> AppSettings::internetTargets() const {
-    return SettingsRules::internetTargets(m_store.textValue("internetTargets"));
+    return SettingsRules::internetTargets(m_store.textValue(SettingsKey::internetTargets.name));
 }
 
 Thresholds AppSettings::thresholds() const {
-    return SettingsRules::thresholds(m_store.integerValue("latencyThresholdMs"),
-                                     m_store.integerValue("lossThresholdPercent"),
-                                     m_store.integerValue("sustainedLossPercent"));
+    return SettingsRules::thresholds(m_store.integerValue(SettingsKey::latencyThresholdMs.name),
+                                     m_store.integerValue(SettingsKey::lossThresholdPercent.name),
+                                     m_store.integerValue(SettingsKey::sustainedLossPercent.name));
 }
 
 double AppSettings::monitorInterval() const {
-    return SettingsRules::monitorInterval(m_store.integerValue("monitorInterval"));
+    return SettingsRules::monitorInterval(m_store.integerValue(SettingsKey::monitorInterval.name));
 }
 
 std::optional<UKNation> AppSettings::ukNation() const {
-    return SettingsRules::ukNation(m_store.textValue("ukNation"));
+    return SettingsRules::ukNation(m_store.textValue(SettingsKey::ukNation.name));
 }
 
 AlertSettings AppSettings::alertSettings() const {
@@ -52,62 +52,74 @@ AlertSettings AppSettings::alertSettings() const {
 }
 
 bool AppSettings::keepAwakeOnPower() const {
-    return m_store.boolValue("keepAwakeOnPower");
+    return m_store.boolValue(SettingsKey::keepAwakeOnPower.name);
 }
 
 bool AppSettings::publicNetworkLookup() const {
-    return m_store.boolValue("publicNetworkLookup");
+    return m_store.boolValue(SettingsKey::publicNetworkLookup.name);
 }
 
 bool AppSettings::allowURLCommands() const {
-    return m_store.boolValue("allowURLCommands");
+    return m_store.boolValue(SettingsKey::allowURLCommands.name);
 }
 
 std::int64_t AppSettings::speedTestEveryHours() const {
-    return m_store.integerValue("speedTestEveryHours");
+    return m_store.integerValue(SettingsKey::speedTestEveryHours.name);
 }
 
 std::string AppSettings::togglePanelShortcut() const {
-    if (const auto combo = KeyCombo::parse(m_store.textValue(SettingsKey::togglePanelShortcut))) {
+    if (const auto combo =
+            KeyCombo::parse(m_store.textValue(SettingsKey::togglePanelShortcut.name))) {
         return combo->text();
     }
-    return std::string(SettingsRules::togglePanelDefaultShortcut);
+    return std::string(SettingsKey::togglePanelShortcut.fallback);
 }
 
 void AppSettings::setTogglePanelShortcut(const std::string& shortcut) {
-    m_store.set(SettingsKey::togglePanelShortcut, shortcut);
+    set(SettingsKey::togglePanelShortcut, shortcut);
+}
+
+std::string AppSettings::updateFeedURL() const {
+    return m_store.textValue(SettingsKey::updateFeedURL.name);
+}
+
+bool AppSettings::automaticallyCheckForUpdates() const {
+    const auto stored = m_store.value(SettingsKey::automaticallyCheckForUpdates.name);
+    return stored && stored->is_boolean() ? stored->get<bool>()
+                                          : SettingsKey::automaticallyCheckForUpdates.fallback;
 }
 
 bool AppSettings::hasSeenWelcome() const {
-    return m_store.boolValue("hasSeenWelcome");
+    return m_store.boolValue(SettingsKey::hasSeenWelcome.name);
 }
 
 AppAppearance AppSettings::appearance() const {
-    return appearanceFromStored(m_store.textValue("appearanceTheme"));
+    return appearanceFromStored(m_store.textValue(SettingsKey::appearanceTheme.name));
 }
 
 double AppSettings::minimumDownloadMbps() const {
-    return m_store.doubleValue("minimumDownloadMbps");
+    return m_store.doubleValue(SettingsKey::minimumDownloadMbps.name);
 }
 
 std::string AppSettings::planName() const {
-    return m_store.textValue("planName");
+    return m_store.textValue(SettingsKey::planName.name);
 }
 
 bool AppSettings::notificationsEnabled() const {
-    return m_store.boolValue("notificationsEnabled");
+    return m_store.boolValue(SettingsKey::notificationsEnabled.name);
 }
 
 std::int64_t AppSettings::notifyMinimumMinutes() const {
-    return m_store.integerValue("notifyMinimumMinutes");
+    return m_store.integerValue(SettingsKey::notifyMinimumMinutes.name);
 }
 
 bool AppSettings::quietHoursEnabled() const {
-    return m_store.boolValue("quietHoursEnabled");
+    return m_store.boolValue(SettingsKey::quietHoursEnabled.name);
 }
 
 QuietHours AppSettings::quietHours() const {
-    return {m_store.integerValue("quietHoursStart"), m_store.integerValue("quietHoursEnd")};
+    return {m_store.integerValue(SettingsKey::quietHoursStart.name),
+            m_store.integerValue(SettingsKey::quietHoursEnd.name)};
 }
 
 nlohmann::json AppSettings::snapshot() const {

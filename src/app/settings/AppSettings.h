@@ -3,6 +3,7 @@
 #include "alerts/AlertSettings.h"
 #include "model/Thresholds.h"
 #include "settings/AppAppearance.h"
+#include "settings/Setting.h"
 #include "settings/SettingsStore.h"
 #include "settings/UKNation.h"
 
@@ -10,12 +11,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace skelvane {
 
 // Typed access to every setting, read from the store on each use (nothing is cached) and
-// normalised on the way; and the validated writer behind the command line's --set.
+// normalised on the way; every write of a setting; and the validated writer behind the command
+// line's --set.
 class AppSettings {
 public:
     using RegionSource = std::function<std::optional<std::string>()>;
@@ -45,6 +48,10 @@ public:
     std::string togglePanelShortcut() const;
     // Stores a recorded shortcut; throws std::runtime_error when the file cannot be written.
     void setTogglePanelShortcut(const std::string& shortcut);
+    // The update feed's address as stored; empty when none is (the built-in feed applies).
+    std::string updateFeedURL() const;
+    // On unless stored as false: a missing or wrongly typed value leaves checks on.
+    bool automaticallyCheckForUpdates() const;
 
     // The other settings the windows show, read by the same accessors as their other users.
     bool hasSeenWelcome() const;
@@ -64,6 +71,12 @@ public:
     // Validates and stores one setting given as text. Returns the message when the value is
     // refused (nothing is stored); throws std::runtime_error when the file cannot be written.
     std::optional<std::string> apply(std::string_view key, std::string_view value);
+
+    // Stores one value of a setting (SettingsKey) as its type; throws std::runtime_error when the
+    // file cannot be written.
+    template <typename T> void set(const Setting<T>& setting, std::type_identity_t<T> value) {
+        m_store.set(setting.name, value);
+    }
 
 private:
     SettingsStore& m_store;

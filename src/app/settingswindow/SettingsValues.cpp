@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settings/MinimumDownload.h"
 #include "settings/SettingsChoices.h"
+#include "settings/SettingsKey.h"
 #include "settings/SettingsTexts.h"
 
 #include <cmath>
@@ -39,9 +40,10 @@ SettingsValues::SettingsValues(AppSettings& settings, QObject* parent)
     connect(&m_settings.defaults(), &SettingsStore::changed, this, &SettingsValues::changed);
 }
 
-void SettingsValues::store(std::string_view key, nlohmann::json value) {
+template <typename T>
+void SettingsValues::store(const Setting<T>& setting, std::type_identity_t<T> value) {
     try {
-        m_settings.defaults().set(key, std::move(value));
+        m_settings.set(setting, value);
         setSaveMessage({});
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
@@ -67,7 +69,7 @@ bool SettingsValues::keepAwakeOnPower() const {
 }
 
 void SettingsValues::setKeepAwakeOnPower(bool on) {
-    store("keepAwakeOnPower", on);
+    store(SettingsKey::keepAwakeOnPower, on);
 }
 
 QStringList SettingsValues::appearanceTitles() {
@@ -81,14 +83,14 @@ int SettingsValues::appearanceIndex() const {
 void SettingsValues::setAppearanceIndex(int index) {
     // Choosing the appearance that applies already changes nothing, so it stores nothing.
     if (inRange(index, appearances.size()) && index != appearanceIndex()) {
-        store("appearanceTheme", std::string(appearances[static_cast<std::size_t>(index)]));
+        store(SettingsKey::appearanceTheme, appearances[static_cast<std::size_t>(index)]);
     }
 }
 
-void SettingsValues::pick(std::string_view key, const std::vector<SettingsChoice>& rows,
-                          int index) {
+void SettingsValues::pick(const Setting<std::int64_t>& setting,
+                          const std::vector<SettingsChoice>& rows, int index) {
     if (inRange(index, rows.size())) {
-        store(key, rows[static_cast<std::size_t>(index)].value);
+        store(setting, rows[static_cast<std::size_t>(index)].value);
     }
 }
 
@@ -102,7 +104,7 @@ int SettingsValues::intervalIndex() const {
 }
 
 void SettingsValues::setIntervalIndex(int index) {
-    pick("monitorInterval", SettingsChoices::interval(), index);
+    pick(SettingsKey::monitorInterval, SettingsChoices::interval(), index);
 }
 
 QStringList SettingsValues::latencyTitles() {
@@ -115,7 +117,7 @@ int SettingsValues::latencyIndex() const {
 }
 
 void SettingsValues::setLatencyIndex(int index) {
-    pick("latencyThresholdMs", SettingsChoices::latency(), index);
+    pick(SettingsKey::latencyThresholdMs, SettingsChoices::latency(), index);
 }
 
 QStringList SettingsValues::lossTitles() {
@@ -128,7 +130,7 @@ int SettingsValues::lossIndex() const {
 }
 
 void SettingsValues::setLossIndex(int index) {
-    pick("lossThresholdPercent", SettingsChoices::loss(), index);
+    pick(SettingsKey::lossThresholdPercent, SettingsChoices::loss(), index);
 }
 
 QStringList SettingsValues::sustainedLossTitles() {
@@ -142,7 +144,7 @@ int SettingsValues::sustainedLossIndex() const {
 }
 
 void SettingsValues::setSustainedLossIndex(int index) {
-    pick("sustainedLossPercent", SettingsChoices::sustainedLoss(), index);
+    pick(SettingsKey::sustainedLossPercent, SettingsChoices::sustainedLoss(), index);
 }
 
 bool SettingsValues::publicNetworkLookup() const {
@@ -150,7 +152,7 @@ bool SettingsValues::publicNetworkLookup() const {
 }
 
 void SettingsValues::setPublicNetworkLookup(bool on) {
-    store("publicNetworkLookup", on);
+    store(SettingsKey::publicNetworkLookup, on);
 }
 
 QStringList SettingsValues::speedTestTitles() {
@@ -163,7 +165,7 @@ int SettingsValues::speedTestIndex() const {
 }
 
 void SettingsValues::setSpeedTestIndex(int index) {
-    pick("speedTestEveryHours", SettingsChoices::speedTestEvery(), index);
+    pick(SettingsKey::speedTestEveryHours, SettingsChoices::speedTestEvery(), index);
 }
 
 QString SettingsValues::minimumText() const {
@@ -171,7 +173,7 @@ QString SettingsValues::minimumText() const {
 }
 
 void SettingsValues::setMinimumText(const QString& text) {
-    store("minimumDownloadMbps", MinimumDownload::parse(text.toStdString()));
+    store(SettingsKey::minimumDownloadMbps, MinimumDownload::parse(text.toStdString()));
 }
 
 QString SettingsValues::planName() const {
@@ -179,7 +181,7 @@ QString SettingsValues::planName() const {
 }
 
 void SettingsValues::setPlanName(const QString& name) {
-    store("planName", name.toStdString());
+    store(SettingsKey::planName, name.toStdString());
 }
 
 QStringList SettingsValues::ukNationTitles() {
@@ -201,7 +203,7 @@ int SettingsValues::ukNationIndex() const {
 void SettingsValues::setUkNationIndex(int index) {
     const auto rows = SettingsChoices::ukNation();
     if (inRange(index, rows.size())) {
-        store("ukNation", rows[static_cast<std::size_t>(index)].value);
+        store(SettingsKey::ukNation, rows[static_cast<std::size_t>(index)].value);
     }
 }
 
@@ -210,7 +212,7 @@ bool SettingsValues::notificationsEnabled() const {
 }
 
 void SettingsValues::setNotificationsEnabled(bool on) {
-    store("notificationsEnabled", on);
+    store(SettingsKey::notificationsEnabled, on);
 }
 
 QStringList SettingsValues::notifyTitles() {
@@ -223,7 +225,7 @@ int SettingsValues::notifyIndex() const {
 }
 
 void SettingsValues::setNotifyIndex(int index) {
-    pick("notifyMinimumMinutes", SettingsChoices::notifyMinutes(), index);
+    pick(SettingsKey::notifyMinimumMinutes, SettingsChoices::notifyMinutes(), index);
 }
 
 bool SettingsValues::quietHoursEnabled() const {
@@ -231,7 +233,7 @@ bool SettingsValues::quietHoursEnabled() const {
 }
 
 void SettingsValues::setQuietHoursEnabled(bool on) {
-    store("quietHoursEnabled", on);
+    store(SettingsKey::quietHoursEnabled, on);
 }
 
 QStringList SettingsValues::hourTitles() {
@@ -243,7 +245,7 @@ int SettingsValues::quietStartIndex() const {
 }
 
 void SettingsValues::setQuietStartIndex(int index) {
-    pick("quietHoursStart", SettingsChoices::hours(), index);
+    pick(SettingsKey::quietHoursStart, SettingsChoices::hours(), index);
 }
 
 int SettingsValues::quietEndIndex() const {
@@ -251,7 +253,7 @@ int SettingsValues::quietEndIndex() const {
 }
 
 void SettingsValues::setQuietEndIndex(int index) {
-    pick("quietHoursEnd", SettingsChoices::hours(), index);
+    pick(SettingsKey::quietHoursEnd, SettingsChoices::hours(), index);
 }
 
 } // namespace skelvane

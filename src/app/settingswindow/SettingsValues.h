@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <nlohmann/json.hpp>
+#include "settings/Setting.h"
 
-#include <string_view>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace skelvane {
@@ -15,12 +16,12 @@ namespace skelvane {
 class AppSettings;
 struct SettingsChoice;
 
-// The stored settings as the settings window's controls bind them. Every write goes straight to
-// the store; every read goes to it anew, so the controls show what another process or the
-// command line stored too. Each value is read through the same AppSettings accessor as the
-// part of the program that uses it, so a wrongly typed or out-of-range stored value shows as
-// what is used. A picker's index is the row that stores that value, or -1 when no row does (a
-// value stored by other means).
+// The stored settings as the settings window's controls bind them. Every write is stored at
+// once (AppSettings::set); every read goes to the store anew, so the controls show what another
+// process or the command line stored too. Each value is read through the same AppSettings
+// accessor as the part of the program that uses it, so a wrongly typed or out-of-range stored
+// value shows as what is used. A picker's index is the row that stores that value, or -1 when no
+// row does (a value stored by other means).
 class SettingsValues final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -122,9 +123,10 @@ Q_SIGNALS:
     void saveMessageChanged();
 
 private:
-    void store(std::string_view key, nlohmann::json value);
+    template <typename T> void store(const Setting<T>& setting, std::type_identity_t<T> value);
     // Stores the value of the chosen row; an index that names no row stores nothing.
-    void pick(std::string_view key, const std::vector<SettingsChoice>& rows, int index);
+    void pick(const Setting<std::int64_t>& setting, const std::vector<SettingsChoice>& rows,
+              int index);
 
     void setSaveMessage(const QString& message);
 

@@ -2,7 +2,6 @@
 
 #include "debug/Log.h"
 #include "platform/LaunchAtLogin.h"
-#include "platform/SystemClock.h"
 #include "settings/SettingsWindowFit.h"
 #include "settingswindow/CentredWindow.h"
 #include "settingswindow/GeneralActions.h"
@@ -41,7 +40,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts par
     : QObject(parent), m_reduceMotion(std::move(parts.reduceMotion)),
       m_values(std::make_unique<SettingsValues>(parts.settings)),
       m_targets(std::make_unique<TargetsField>(parts.settings)),
-      m_speed(std::make_unique<SpeedTestRow>(parts.speed, systemNow, parts.timeZone)),
+      m_speed(std::make_unique<SpeedTestRow>(parts.speed, std::move(parts.clock), parts.timeZone)),
       m_permissions(std::make_unique<Permissions>(parts.notifications, parts.location)),
       m_login(parts.login) {
     QQmlComponent component(

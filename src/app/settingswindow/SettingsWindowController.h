@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Instant.h"
 #include "settings/SettingsTab.h"
 
 #include <QObject>
@@ -28,8 +29,8 @@ class SpeedTestRunner;
 class TargetsField;
 
 // The settings window: one ordinary window with the four tabs, made once and kept, so that closing
-// it only hides it. Its height follows the selected tab, keeping the top edge. The tabs write the
-// settings store directly; nothing here stores settings.
+// it only hides it. Its height follows the selected tab, keeping the top edge. The tabs write each
+// setting at once (through AppSettings); nothing here stores settings.
 class SettingsWindowController final : public QObject {
     Q_OBJECT
 
@@ -41,7 +42,9 @@ public:
         SpeedTestRunner& speed;
         GeneralActions& general;
         LaunchAtLogin& login;
-        std::string timeZone; // of the latest speed test's time
+        // The wall clock and the zone of the latest speed test's time.
+        std::function<Instant()> clock;
+        std::string timeZone;
         // When it answers true, the window changes its height at once instead of animating.
         std::function<bool()> reduceMotion;
     };

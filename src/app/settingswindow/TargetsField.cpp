@@ -2,6 +2,7 @@
 
 #include "debug/Log.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsKey.h"
 #include "settings/SettingsTexts.h"
 #include "settings/TargetList.h"
 
@@ -38,7 +39,7 @@ void TargetsField::commit() {
     }
     const std::string joined = TargetList::join(targets);
     try {
-        m_settings.defaults().set("internetTargets", joined);
+        m_settings.set(SettingsKey::internetTargets, joined);
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
         // The typed text stays, to be applied again once the settings can be written.

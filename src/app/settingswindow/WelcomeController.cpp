@@ -7,6 +7,7 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/ScreenCompositing.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsKey.h"
 #include "settings/SettingsTexts.h"
 #include "settingswindow/CentredWindow.h"
 #include "settingswindow/Permissions.h"
@@ -41,7 +42,7 @@ void WelcomeController::show() {
     // Before anything is built, so that a crash or quit while it shows does not bring it back.
     QString saveMessage;
     try {
-        m_settings.defaults().set("hasSeenWelcome", true);
+        m_settings.set(SettingsKey::hasSeenWelcome, true);
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
         saveMessage = QString::fromStdString(SettingsTexts::welcomeNotSaved(error.what()));

@@ -68,7 +68,7 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
           std::make_unique<SystemAccessibility>(m_services.environment.debug, *m_animations)),
       m_toast(std::make_unique<ToastController>(
           [&accessibility = *m_accessibility] { return accessibility.reduceMotion(); })),
-      m_theme(std::make_unique<ThemeController>(settings.defaults(), *m_colorScheme)),
+      m_theme(std::make_unique<ThemeController>(settings, *m_colorScheme)),
       m_views(std::make_unique<ViewEngine>()),
       m_notifications(
           std::make_unique<NotificationController>([&settings] { return settings.alertSettings(); },
@@ -101,13 +101,14 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                  m_services.environment.debug, m_services.clock);
 
     // The updater is made in every run; the menu and the settings window can always ask it.
-    m_updates = std::make_unique<UpdateController>(
-        m_settings.defaults(), BuildConfig::updateFeedURL, BuildConfig::version);
+    m_updates = std::make_unique<UpdateController>(m_settings, BuildConfig::updateFeedURL,
+                                                   BuildConfig::version);
     m_settingsWindows = std::make_unique<SettingsFeature>(
         *m_views, m_settings, *m_notifications, *m_location, *m_speed, m_services.environment.paths,
         SettingsFeature::Queries{
             .reduceMotion = [this] { return m_accessibility->reduceMotion(); },
             .reduceTransparency = [this] { return m_accessibility->reduceTransparency(); },
+            .clock = m_services.clock,
             .tryHotKey = [this](const std::string& combo) { return m_panel->setHotKey(combo); },
             .automaticChecks = [this] { return m_updates->automaticChecks(); },
         });

@@ -4,6 +4,7 @@
 #include "panel/PanelModel.h"
 #include "panel/StatusItemController.h"
 #include "platform/FileManager.h"
+#include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
 #include "shell/AppServices.h"
 #include "shell/PanelHotKey.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QKeySequence>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <cmath>
@@ -22,9 +22,8 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& 
                            StatusItemController& statusItem, AppSettings& settings,
                            const AppServices& services, SpeedTestRunner& speed, QObject* parent)
     : QObject(parent), m_statusItem(statusItem),
-      m_model(std::make_unique<PanelModel>(
-          writer, &monitor, ZonedCalendar::orGMT(QTimeZone::systemTimeZoneId().toStdString()),
-          services.clock, services.otherCopies)),
+      m_model(std::make_unique<PanelModel>(writer, &monitor, ZonedCalendar::orGMT(userTimeZone()),
+                                           services.clock, services.otherCopies)),
       m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)) {
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };

@@ -31,6 +31,7 @@ SettingsFeature::SettingsFeature(ViewEngine& views, AppSettings& settings,
     : QObject(parent), m_views(views), m_settings(settings), m_notifications(notifications),
       m_location(location), m_speed(speed), m_reduceMotion(std::move(queries.reduceMotion)),
       m_reduceTransparency(std::move(queries.reduceTransparency)),
+      m_clock(std::move(queries.clock)),
       m_general(std::make_unique<GeneralActions>(
           settings.togglePanelShortcut(),
           SettingsTexts::versionText(BuildConfig::version, std::nullopt),
@@ -42,9 +43,9 @@ SettingsFeature::~SettingsFeature() = default;
 
 std::unique_ptr<SettingsWindowController> SettingsFeature::makeSettingsWindow() {
     return std::make_unique<SettingsWindowController>(
-        m_views.engine(),
-        SettingsWindowController::Parts{m_settings, m_notifications, m_location, m_speed,
-                                        *m_general, *m_login, userTimeZone(), m_reduceMotion});
+        m_views.engine(), SettingsWindowController::Parts{m_settings, m_notifications, m_location,
+                                                          m_speed, *m_general, *m_login, m_clock,
+                                                          userTimeZone(), m_reduceMotion});
 }
 
 void SettingsFeature::showSettings(std::optional<SettingsTab> tab) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "environment/AppPaths.h"
+#include "model/Instant.h"
 #include "settings/SettingsTab.h"
 
 #include <QImage>
@@ -34,6 +35,8 @@ public:
         // The accessibility switches, asked when a window animates or draws its background.
         std::function<bool()> reduceMotion;
         std::function<bool()> reduceTransparency;
+        // The wall clock, that the latest speed test's age is told by.
+        std::function<Instant()> clock;
         // The General tab's: registers the panel's hot key in its stored form, false when it
         // cannot be grabbed; reads the updater's setting for automatic checks.
         std::function<bool(const std::string& combo)> tryHotKey;
@@ -70,6 +73,7 @@ private:
     SpeedTestRunner& m_speed;
     std::function<bool()> m_reduceMotion;
     std::function<bool()> m_reduceTransparency;
+    std::function<Instant()> m_clock;
     std::unique_ptr<GeneralActions> m_general;
     std::unique_ptr<LaunchAtLogin> m_login;
     std::unique_ptr<SettingsWindowController> m_window;

@@ -2,23 +2,17 @@
 
 #include "debug/Log.h"
 #include "platform/DesktopColorScheme.h"
-#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsKey.h"
 #include "theme/Palette.h"
 
 #include <QGuiApplication>
 
 namespace skelvane {
 
-namespace {
-
-constexpr std::string_view key = "appearanceTheme";
-
-} // namespace
-
-ThemeController::ThemeController(SettingsStore& settings, DesktopColorScheme& scheme,
-                                 QObject* parent)
-    : QObject(parent), m_settings(settings), m_scheme(scheme),
-      m_appearance(appearanceFromStored(settings.textValue(key))) {}
+ThemeController::ThemeController(AppSettings& settings, DesktopColorScheme& scheme, QObject* parent)
+    : QObject(parent), m_settings(settings), m_scheme(scheme), m_appearance(settings.appearance()) {
+}
 
 void ThemeController::setAppearance(AppAppearance appearance) {
     if (appearance == m_appearance) {
@@ -26,7 +20,7 @@ void ThemeController::setAppearance(AppAppearance appearance) {
     }
     m_appearance = appearance;
     try {
-        m_settings.set(key, std::string(toText(appearance)));
+        m_settings.set(SettingsKey::appearanceTheme, toText(appearance));
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
     }
@@ -40,7 +34,8 @@ void ThemeController::apply() {
     if (!m_applied) {
         m_applied = true;
         connect(&m_scheme, &DesktopColorScheme::schemeChanged, this, &ThemeController::setPalette);
-        connect(&m_settings, &SettingsStore::changed, this, &ThemeController::followStored);
+        connect(&m_settings.defaults(), &SettingsStore::changed, this,
+                &ThemeController::followStored);
     }
     setPalette();
 }
@@ -51,7 +46,7 @@ bool ThemeController::dark() const {
 }
 
 void ThemeController::followStored() {
-    const AppAppearance stored = appearanceFromStored(m_settings.textValue(key));
+    const AppAppearance stored = m_settings.appearance();
     if (stored != m_appearance) {
         m_appearance = stored;
         setPalette();

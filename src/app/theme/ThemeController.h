@@ -6,8 +6,8 @@
 
 namespace skelvane {
 
+class AppSettings;
 class DesktopColorScheme;
-class SettingsStore;
 
 // The appearance of every view: the one the user chose (stored as appearanceTheme), and for
 // "system" the desktop portal's colour scheme, light without a portal. It switches the shared
@@ -17,7 +17,7 @@ class ThemeController final : public QObject {
 
 public:
     // Reads the stored appearance; the palette is not touched until apply().
-    ThemeController(SettingsStore& settings, DesktopColorScheme& scheme, QObject* parent = nullptr);
+    ThemeController(AppSettings& settings, DesktopColorScheme& scheme, QObject* parent = nullptr);
 
     AppAppearance appearance() const { return m_appearance; }
     // Stores and applies a new appearance; the same one again changes and stores nothing.
@@ -37,7 +37,7 @@ private:
     void followStored();
     void setPalette();
 
-    SettingsStore& m_settings;
+    AppSettings& m_settings;
     DesktopColorScheme& m_scheme;
     AppAppearance m_appearance;
     bool m_applied = false;

@@ -1,21 +1,15 @@
 #include "updater/UpdateController.h"
 
 #include "debug/Log.h"
-#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsKey.h"
 #include "updater/FeedFetcher.h"
 #include "updates/UpdateFeed.h"
 #include "updates/UpdateTexts.h"
 
 namespace skelvane {
 
-namespace {
-
-constexpr std::string_view feedKey = "updateFeedURL";
-constexpr std::string_view automaticKey = "automaticallyCheckForUpdates";
-
-} // namespace
-
-UpdateController::UpdateController(SettingsStore& settings, std::string builtInFeed,
+UpdateController::UpdateController(AppSettings& settings, std::string builtInFeed,
                                    std::string runningVersion, QObject* parent)
     : QObject(parent), m_settings(settings), m_builtInFeed(std::move(builtInFeed)),
       m_runningVersion(std::move(runningVersion)), m_fetcher(std::make_unique<FeedFetcher>()) {
@@ -31,18 +25,17 @@ UpdateController::~UpdateController() = default;
 
 std::string UpdateController::feedURL() const {
     // Handed on as stored: the fetcher takes http and https addresses only.
-    const std::string stored = m_settings.textValue(feedKey);
+    const std::string stored = m_settings.updateFeedURL();
     return stored.empty() ? m_builtInFeed : stored;
 }
 
 bool UpdateController::automaticChecks() const {
-    const auto stored = m_settings.value(automaticKey);
-    return !stored || !stored->is_boolean() || stored->get<bool>();
+    return m_settings.automaticallyCheckForUpdates();
 }
 
 void UpdateController::setAutomaticChecks(bool on) {
     try {
-        m_settings.set(automaticKey, on);
+        m_settings.set(SettingsKey::automaticallyCheckForUpdates, on);
     } catch (const std::exception& error) {
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
     }

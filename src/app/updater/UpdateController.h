@@ -9,8 +9,8 @@
 
 namespace skelvane {
 
+class AppSettings;
 class FeedFetcher;
-class SettingsStore;
 
 // Checks the update feed and announces a newer version than the one running; it installs nothing
 // (the package manager owns the program's files). The feed is the stored updateFeedURL when it
@@ -20,7 +20,7 @@ class UpdateController final : public QObject {
     Q_OBJECT
 
 public:
-    UpdateController(SettingsStore& settings, std::string builtInFeed, std::string runningVersion,
+    UpdateController(AppSettings& settings, std::string builtInFeed, std::string runningVersion,
                      QObject* parent = nullptr);
     ~UpdateController() override;
 
@@ -60,7 +60,7 @@ private:
     void setAvailableVersion(std::optional<std::string> version);
     void answerUser(std::string_view title, const std::string& detail);
 
-    SettingsStore& m_settings;
+    AppSettings& m_settings;
     std::string m_builtInFeed;
     std::string m_runningVersion;
     std::unique_ptr<FeedFetcher> m_fetcher;

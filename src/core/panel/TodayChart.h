@@ -3,6 +3,7 @@
 #include "panel/DaySummary.h"
 #include "panel/PeriodState.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 namespace skelvane::TodayChart {
 
 inline constexpr int barCount = 48;
+
+// Where the time axis is marked: every six hours, as positions in half hours (bars) from midnight.
+inline constexpr std::array<int, 4> hourMarks{0, 12, 24, 36};
 
 // The worst state that occurs: down, slow, good, unmonitored in that order; future when none
 // does (also for no states).

@@ -93,45 +93,37 @@ SettingValidation refuse(std::string_view key, std::string_view needs) {
 } // namespace
 
 std::string defaultUKNation(const std::optional<std::string>& region) {
-    return region == "GB" ? "englandAndWales" : "none";
+    return std::string(region == "GB" ? toText(UKNation::englandAndWales)
+                                      : SettingsKey::ukNation.fallback);
 }
 
 nlohmann::json registeredDefaults(std::string_view ukNationDefault) {
-    return nlohmann::json::object({
-        {"allowURLCommands", false},
-        {"appearanceTheme", "system"},
-        {"hasSeenWelcome", false},
-        {"keepAwakeOnPower", false},
-        {"monitorInterval", 10},
-        {"latencyThresholdMs", 150},
-        {"lossThresholdPercent", 50},
-        {"sustainedLossPercent", 3},
-        {"internetTargets", TargetList::join(TargetList::defaultTargets())},
-        {"publicNetworkLookup", true},
-        {"speedTestEveryHours", 0},
-        {"minimumDownloadMbps", 0.0},
-        {"planName", ""},
-        {"ukNation", ukNationDefault},
-        {"notificationsEnabled", true},
-        {"notifyMinimumMinutes", 0},
-        {"quietHoursEnabled", false},
-        {"quietHoursStart", 1320},
-        {"quietHoursEnd", 420},
-    });
+    nlohmann::json defaults = nlohmann::json::object();
+    std::apply(
+        [&](const auto&... setting) {
+            ((defaults[std::string(setting.name)] = setting.fallback), ...);
+        },
+        SettingsKey::registered);
+    defaults[std::string(SettingsKey::ukNation.name)] = ukNationDefault;
+    return defaults;
 }
 
 double monitorInterval(std::int64_t stored) {
     const bool allowed =
         std::find(intervalChoices.begin(), intervalChoices.end(), stored) != intervalChoices.end();
-    return static_cast<double>(allowed ? stored : 10);
+    return static_cast<double>(allowed ? stored : SettingsKey::monitorInterval.fallback);
 }
 
 Thresholds thresholds(std::int64_t latencyMs, std::int64_t lossPercent,
                       std::int64_t sustainedLossPercent) {
     Thresholds t;
-    t.latencyMs = static_cast<double>(latencyMs < 1 ? 150 : latencyMs);
+    // Below one, the defaults.
+    t.latencyMs =
+        static_cast<double>(latencyMs < 1 ? SettingsKey::latencyThresholdMs.fallback : latencyMs);
     t.internetLoss =
-        static_cast<double>(lossPercent < 1 ? 50 : std::min<std::int64_t>(lossPercent, 100)) / 100;
+        static_cast<double>(lossPercent < 1 ? SettingsKey::lossThresholdPercent.fallback
+                                            : std::min<std::int64_t>(lossPercent, 100)) /
+        100;
     t.routerLoss = 0.6;
     if (sustainedLossPercent > 0) {
         t.sustainedLoss =
@@ -162,27 +154,27 @@ SettingValidation validate(std::string_view key, std::string_view value) {
                    : refuse(key, " needs a whole number, " + std::to_string(lowestStoredInteger) +
                                      " or more");
     }
-    if (key == "minimumDownloadMbps") {
+    if (key == SettingsKey::minimumDownloadMbps.name) {
         const auto number = readFloat(value);
         // Adding 0.0 stores "-0" as 0.0 rather than -0.0.
         return number && *number >= 0 ? accept(*number + 0.0)
                                       : refuse(key, " needs a number of Mbps");
     }
-    if (key == "internetTargets") {
+    if (key == SettingsKey::internetTargets.name) {
         const auto targets = TargetList::parse(value);
         return targets.empty() ? refuse(key, " needs IPv4 addresses, comma separated")
                                : accept(TargetList::join(targets));
     }
-    if (key == "ukNation") {
+    if (key == SettingsKey::ukNation.name) {
         if (value == "none" || ukNation(value)) {
             return accept(std::string(value));
         }
         return refuse(key, " needs none, " + joined(EnumNames<UKNation>::names));
     }
-    if (key == "planName") {
+    if (key == SettingsKey::planName.name) {
         return accept(std::string(value));
     }
-    if (key == "appearanceTheme") {
+    if (key == SettingsKey::appearanceTheme.name) {
         const auto lower = lowerCased(value);
         if (lower == "system" || lower == "light" || lower == "dark") {
             return accept(lower);

@@ -38,14 +38,11 @@ inline constexpr std::array<std::int64_t, 6> notifyMinuteChoices{0, 1, 2, 5, 10,
 // read by the accessors' own rules.
 inline constexpr std::int64_t lowestStoredInteger = 0;
 
-// The name of the global hot key, and its default shortcut as the registry shows it.
-inline constexpr std::string_view togglePanelHotKey = "togglePanel";
-inline constexpr std::string_view togglePanelDefaultShortcut = "Meta+Shift+W";
-
 // "englandAndWales" when the user's region is GB, else "none".
 std::string defaultUKNation(const std::optional<std::string>& region);
 
-// The registered default of every key of SettingsKey::all, with the JSON type it is stored as.
+// The registered default of every key of SettingsKey::registered, as the JSON type it is stored
+// as, with the nation given.
 nlohmann::json registeredDefaults(std::string_view ukNationDefault);
 
 // Seconds between cycles: the stored value when it is one of the interval choices, else 10.

@@ -1,5 +1,6 @@
 #include "settings/TargetList.h"
 
+#include "settings/SettingsKey.h"
 #include "texts/HorizontalSpace.h"
 #include "texts/JoinedText.h"
 
@@ -63,7 +64,7 @@ std::optional<std::array<int, 4>> octets(std::string_view piece) {
 } // namespace
 
 const std::vector<std::string>& defaultTargets() {
-    static const std::vector<std::string> targets{"1.1.1.1", "8.8.8.8", "9.9.9.9"};
+    static const std::vector<std::string> targets = parse(SettingsKey::internetTargets.fallback);
     return targets;
 }
 

@@ -63,14 +63,14 @@ std::optional<ReportFailure> print(const ReportModel& model, const fs::path& pdf
     bool done = false;
     int calls = 0;
     std::optional<ReportFailure> outcome;
-    ReportExporter::writePDF(
-        model, pdf, printing,
-        [&](std::optional<ReportFailure> failure) {
+    ReportPDFRenderer* renderer =
+        ReportExporter::preparePDF(pdf, printing, [&](std::optional<ReportFailure> failure) {
             done = true;
             ++calls;
             outcome = std::move(failure);
-        },
-        std::move(companions));
+        });
+    ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model),
+                             std::move(companions));
     EXPECT_FALSE(done) << "the outcome comes from the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
     QTest::qWait(50); // a second call would come now

@@ -132,5 +132,32 @@ TEST_F(AppSettingsTest, NetworkLookupAndSpeedTestScheduleReadTheirKeys) {
     EXPECT_EQ(settings.speedTestEveryHours(), 6);
 }
 
+// The windows' writes keep each setting's JSON type: a whole number of Mbps is still a float, an
+// interval an integer, and the accessors read back what was written.
+TEST_F(AppSettingsTest, TypedWritesKeepTheStoredType) {
+    auto settings = make("GB");
+    settings.set(SettingsKey::minimumDownloadMbps, 50);
+    settings.set(SettingsKey::monitorInterval, 30);
+    settings.set(SettingsKey::planName, std::string("Fibre 150"));
+    settings.set(SettingsKey::hasSeenWelcome, true);
+    EXPECT_TRUE(store.value("minimumDownloadMbps")->is_number_float());
+    EXPECT_TRUE(store.value("monitorInterval")->is_number_integer());
+    EXPECT_EQ(settings.minimumDownloadMbps(), 50.0);
+    EXPECT_EQ(settings.monitorInterval(), 30.0);
+    EXPECT_EQ(settings.planName(), "Fibre 150");
+    EXPECT_TRUE(settings.hasSeenWelcome());
+}
+
+// Not registered: on while nothing, or something other than a boolean, is stored.
+TEST_F(AppSettingsTest, AutomaticUpdateChecksAreOnUntilStoredOff) {
+    auto settings = make("GB");
+    EXPECT_TRUE(settings.automaticallyCheckForUpdates());
+    store.set("automaticallyCheckForUpdates", "no");
+    EXPECT_TRUE(settings.automaticallyCheckForUpdates());
+    settings.set(SettingsKey::automaticallyCheckForUpdates, false);
+    EXPECT_FALSE(settings.automaticallyCheckForUpdates());
+    EXPECT_FALSE(settings.snapshot().contains("automaticallyCheckForUpdates"));
+}
+
 } // namespace
 } // namespace skelvane

@@ -52,7 +52,7 @@ using PicturesTest = test::SettingsWindowFixture;
 
 TEST_F(PicturesTest, SettingsTabs) {
     // The General tab as a build with an update feed shows it: automatic checks on by default.
-    UpdateController updates(store, "https://updates.example/feed.json", "0.1.0");
+    UpdateController updates(settings, "https://updates.example/feed.json", "0.1.0");
     general.setChecksForUpdates(!updates.feedURL().empty());
     automaticChecks = updates.automaticChecks();
     // Rows that only show in some states: a message under the addresses, the quiet hours.

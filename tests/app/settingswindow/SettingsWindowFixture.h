@@ -43,7 +43,7 @@ protected:
     SpeedTestRunner& speed() {
         if (!m_speed) {
             SpeedTestRunner::Services services;
-            services.clock = [] { return 1'717'412'400.0; };
+            services.clock = clock;
             services.toolPath = folder.filePath(QStringLiteral("no-tool")).toStdString();
             services.scheduler = std::make_unique<FakeScheduler>();
             m_speed = std::make_unique<SpeedTestRunner>(writer, SpeedTestRunner::ConditionsSource{},
@@ -55,9 +55,9 @@ protected:
     SettingsWindowController& window() {
         if (!m_window) {
             m_window = std::make_unique<SettingsWindowController>(
-                engine, SettingsWindowController::Parts{settings, notifications(), location,
-                                                        speed(), general, login, "Europe/London",
-                                                        [this] { return reduceMotion; }});
+                engine, SettingsWindowController::Parts{
+                            settings, notifications(), location, speed(), general, login, clock,
+                            "Europe/London", [this] { return reduceMotion; }});
         }
         return *m_window;
     }
@@ -131,6 +131,8 @@ protected:
     LogWriter writer{*log};
     QDBusConnection bus{QStringLiteral("no bus")};
     LocationAccess location;
+    // The wall clock of the windows and of the speed tests: 3 June 2024, 11:00 UTC.
+    std::function<Instant()> clock = [] { return 1'717'412'400.0; };
     // What the windows ask: motion reduced, a hot-key registry that takes nothing, the updater's
     // automatic checks.
     bool reduceMotion = true;

@@ -4,7 +4,7 @@
 #include "environment/DebugSwitches.h"
 #include "platform/DesktopAnimations.h"
 #include "platform/DesktopColorScheme.h"
-#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
 #include "theme/Palette.h"
 #include "theme/SystemAccessibility.h"
 
@@ -28,6 +28,7 @@ protected:
 
     QTemporaryDir folder;
     SettingsStore settings{folder.path().toStdString(), [](const std::string&) {}};
+    AppSettings appSettings{settings};
     DesktopColorScheme noPortal{QDBusConnection(QString())};
 };
 
@@ -46,14 +47,14 @@ TEST_F(ThemeControllerTest, ReadsOnlyTheExactStoredWords) {
         if (*c.stored != '\0') {
             store(c.stored);
         }
-        const ThemeController theme(settings, noPortal);
+        const ThemeController theme(appSettings, noPortal);
         EXPECT_EQ(theme.appearance(), c.expected);
         EXPECT_FALSE(Palette::shared().dark()) << "creating it applies nothing";
     }
 }
 
 TEST_F(ThemeControllerTest, ChoosingStoresAndSwitchesThePaletteOnce) {
-    ThemeController theme(settings, noPortal);
+    ThemeController theme(appSettings, noPortal);
     theme.apply();
     EXPECT_FALSE(Palette::shared().dark()) << "system without a portal is light";
     QSignalSpy writes(&settings, &SettingsStore::changed);
@@ -77,7 +78,7 @@ TEST_F(ThemeControllerTest, ChoosingStoresAndSwitchesThePaletteOnce) {
 // Qt's widgets follow the appearance too: the application palette is the theme's.
 TEST_F(ThemeControllerTest, WidgetsTakeTheThemesPalette) {
     store("dark");
-    ThemeController theme(settings, noPortal);
+    ThemeController theme(appSettings, noPortal);
     theme.apply();
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0x323232));
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText), QColor(Qt::white));
@@ -87,7 +88,7 @@ TEST_F(ThemeControllerTest, WidgetsTakeTheThemesPalette) {
 }
 
 TEST_F(ThemeControllerTest, FollowsThePickersStoredChoice) {
-    ThemeController theme(settings, noPortal);
+    ThemeController theme(appSettings, noPortal);
     theme.apply();
     QSignalSpy changes(&theme, &ThemeController::appearanceChanged);
     store("dark"); // as the settings window's picker writes it
@@ -106,7 +107,7 @@ TEST_F(ThemeControllerTest, SystemFollowsTheDesktopsScheme) {
         GTEST_SKIP() << "dbus-daemon or python3-dbusmock is not available";
     }
     DesktopColorScheme scheme(bus.connect(QStringLiteral("app")));
-    ThemeController theme(settings, scheme);
+    ThemeController theme(appSettings, scheme);
     theme.apply();
     QSignalSpy palette(&Palette::shared(), &Palette::changed);
     ASSERT_TRUE(palette.wait(5000));

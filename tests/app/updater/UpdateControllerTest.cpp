@@ -2,7 +2,7 @@
 
 #include "DebugLines.h"
 #include "LocalHttpServer.h"
-#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
 #include "updater/FeedFetcher.h"
 
 #include <QSignalSpy>
@@ -51,7 +51,8 @@ protected:
     LocalHttpServer server{[this](const std::string&) { return reply; }};
     QTemporaryDir folder;
     SettingsStore settings{folder.path().toStdString(), [](const std::string&) {}};
-    UpdateController updater{settings, "", running};
+    AppSettings appSettings{settings};
+    UpdateController updater{appSettings, "", running};
     std::vector<std::string> found;
     std::vector<std::string> opened;
 };
@@ -78,7 +79,7 @@ TEST_F(UpdateControllerTest, ScheduledCheckAnnouncesOnlyANewerVersion) {
         SCOPED_TRACE(c.name);
         reply = c.reply;
         found.clear();
-        UpdateController fresh(settings, "", running);
+        UpdateController fresh(appSettings, "", running);
         QObject::connect(&fresh, &UpdateController::updateFound, [this](const QString& version) {
             found.push_back(version.toStdString());
         });
@@ -175,10 +176,10 @@ TEST_F(UpdateControllerTest, WithoutAFeedNothingIsAskedAndTheLogSaysSo) {
 }
 
 TEST_F(UpdateControllerTest, StoredFeedOverridesTheBuiltInOne) {
-    EXPECT_EQ(UpdateController(settings, "https://feeds.example/f", running).feedURL(),
+    EXPECT_EQ(UpdateController(appSettings, "https://feeds.example/f", running).feedURL(),
               server.baseURL() + "/feed.json");
     settings.set("updateFeedURL", "");
-    EXPECT_EQ(UpdateController(settings, "https://feeds.example/f", running).feedURL(),
+    EXPECT_EQ(UpdateController(appSettings, "https://feeds.example/f", running).feedURL(),
               "https://feeds.example/f");
 }
 

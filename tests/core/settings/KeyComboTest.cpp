@@ -1,5 +1,5 @@
 #include "settings/KeyCombo.h"
-#include "settings/SettingsRules.h"
+#include "settings/SettingsKey.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST(KeyComboTest, ReadsTheWrittenForm) {
 TEST(KeyComboTest, WritesModifiersInTheirFixedOrder) {
     EXPECT_EQ((KeyCombo{true, true, true, true, "Space"}).text(), "Meta+Ctrl+Alt+Shift+Space");
     EXPECT_EQ(KeyCombo::parse("shift+meta+w")->text(), "Meta+Shift+W");
-    EXPECT_EQ(KeyCombo::parse(SettingsRules::togglePanelDefaultShortcut)->text(),
-              SettingsRules::togglePanelDefaultShortcut);
+    EXPECT_EQ(KeyCombo::parse(SettingsKey::togglePanelShortcut.fallback)->text(),
+              SettingsKey::togglePanelShortcut.fallback);
 }
 
 } // namespace

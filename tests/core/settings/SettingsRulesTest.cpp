@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace skelvane {
 namespace {
 
@@ -109,6 +111,17 @@ TEST(SettingsRulesTest, RegisteredDefaultsCoverEveryKeyWithItsType) {
     EXPECT_EQ(defaults.at("quietHoursStart"), 1320);
     EXPECT_EQ(defaults.at("ukNation"), "none");
     EXPECT_FALSE(defaults.contains("updateFeedURL"));
+}
+
+// Two settings under one name would read and write each other's value.
+TEST(SettingsRulesTest, EverySettingHasItsOwnName) {
+    std::set<std::string_view> names(SettingsKey::all.begin(), SettingsKey::all.end());
+    EXPECT_EQ(names.size(), SettingsKey::all.size());
+    for (const auto kept :
+         {SettingsKey::updateFeedURL.name, SettingsKey::automaticallyCheckForUpdates.name,
+          SettingsKey::togglePanelShortcut.name}) {
+        EXPECT_TRUE(names.insert(kept).second) << kept;
+    }
 }
 
 TEST(SettingsRulesTest, DefaultNationFollowsRegion) {
