@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineFakes.h"
+#include "SpeedTestServices.h"
 
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
@@ -13,9 +13,9 @@
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/Palette.h"
+#include "theme/ViewEngine.h"
 
 #include <QFile>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         settings.registerDefaults();
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Palette::shared().setDark(false);
     }
 
@@ -40,12 +39,10 @@ protected:
 
     SpeedTestRunner& speed() {
         if (!m_speed) {
-            SpeedTestRunner::Services services;
-            services.clock = [] { return 1'717'412'400.0; };
-            services.toolPath = folder.filePath(QStringLiteral("no-tool")).toStdString();
-            services.scheduler = std::make_unique<FakeScheduler>();
-            m_speed =
-                std::make_unique<SpeedTestRunner>(writer, nullptr, settings, std::move(services));
+            m_speed = std::make_unique<SpeedTestRunner>(
+                writer, nullptr, settings,
+                speedTestServices([] { return 1'717'412'400.0; },
+                                  folder.filePath(QStringLiteral("no-tool")).toStdString()));
         }
         return *m_speed;
     }
@@ -53,9 +50,9 @@ protected:
     SettingsWindowController& window() {
         if (!m_window) {
             m_window = std::make_unique<SettingsWindowController>(
-                engine, SettingsWindowController::Parts{settings, notifications(), location,
-                                                        speed(), general, login, "Europe/London",
-                                                        [this] { return reduceMotion; }});
+                views.engine(), SettingsWindowController::Parts{
+                                    settings, notifications(), location, speed(), general, login,
+                                    "Europe/London", [this] { return reduceMotion; }});
         }
         return *m_window;
     }
@@ -63,8 +60,8 @@ protected:
     WelcomeController& welcome() {
         if (!m_welcome) {
             m_welcome = std::make_unique<WelcomeController>(
-                engine, settings, notifications(), location, login, [this] { return reduceMotion; },
-                [] { return false; });
+                views.engine(), settings, notifications(), location, login,
+                [this] { return reduceMotion; }, [] { return false; });
         }
         return *m_welcome;
     }
@@ -140,7 +137,7 @@ protected:
         [this] { return automaticChecks; }, [this](bool on) { automaticChecks = on; }};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
-    QQmlEngine engine;
+    ViewEngine views;
 
 private:
     std::unique_ptr<NotificationController> m_notifications;
