@@ -162,6 +162,28 @@ e2e_start_session_bus() {
     e2e_bus=$(<"$e2e_work/bus.address")
 }
 
+# The program e2e_run starts, and makes its folders in the scratch folder: home, data, settings
+# and the runtime folder (which only its user may enter).
+e2e_use_program() {
+    e2e_program=$1
+    mkdir -p "$e2e_work/home" "$e2e_work/data" "$e2e_work/config" "$e2e_work/run"
+    chmod 700 "$e2e_work/run"
+}
+
+# Runs the program on the display and the private bus, with its folders in the scratch folder
+# and debug lines on its standard error. Always in a subshell or in the background: it replaces
+# the shell it runs in, so that the process id is the program's own (unless a time limit is
+# set). $limit, when set, stops a copy that outstays it (124) after that many seconds; $runtime,
+# when set, is its runtime folder instead.
+e2e_run() {
+    local limited=()
+    if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
+    exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
+        DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$e2e_work/none" \
+        HOME="$e2e_work/home" XDG_DATA_HOME="$e2e_work/data" XDG_CONFIG_HOME="$e2e_work/config" \
+        XDG_RUNTIME_DIR="${runtime:-$e2e_work/run}" SKELVANE_LOG=debug "$e2e_program" "$@"
+}
+
 # Runs the calling script again inside a network namespace of its own with only its loopback up
 # (where unprivileged ICMP sockets are allowed), waits for it and removes the namespace; in the
 # namespace the call returns at once. Everything the script starts then shares the namespace, so

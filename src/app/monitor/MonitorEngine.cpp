@@ -2,7 +2,7 @@
 
 #include "debug/Log.h"
 #include "model/CycleClassifier.h"
-#include "model/NetworkLookupSchedule.h"
+#include "model/CycleSuppression.h"
 #include "model/TunnelDetector.h"
 #include "store/LogWriter.h"
 
@@ -48,7 +48,8 @@ MonitorEngine::MonitorEngine(LogWriter& writer, std::shared_ptr<CycleProbing> ru
                              Thresholds thresholds, IncidentRules rules, Timing timing,
                              Services services, QObject* parent)
     : QObject(parent), m_writer(writer), m_runner(std::move(runner)), m_thresholds(thresholds),
-      m_timing(timing), m_services(std::move(services)), m_tracker(rules),
+      m_timing(timing), m_services(std::move(services)),
+      m_publicNetwork(m_writer, m_services.clock, this), m_tracker(rules),
       m_lossWindow(thresholds.lossWindowPings) {
     // For queued connections and property reads.
     qRegisterMetaType<Incident>();
@@ -84,14 +85,6 @@ void MonitorEngine::followBacklog(const LogStore::Backlog& backlog) {
     for (const std::int64_t key : backlog.givenUp) {
         if (key == m_openIncidentKey) {
             m_openIncidentGivenUp = true;
-        }
-        if (key == m_lastContextKey && m_lastContext) {
-            // Its row is not in the log, so its answer is not either: the next answer, even
-            // an equal one, goes into a new row, and is asked for at the next good cycle.
-            m_lastContextKey.reset();
-            m_lastContext->publicIP.reset();
-            m_lastContext->provider.reset();
-            m_lastLookupAt.reset();
         }
     }
 }
@@ -158,6 +151,7 @@ void MonitorEngine::stop() {
     log(MonitorEvent::Kind::quit);
     // The last rows of the run: worth a short wait for another process's lock.
     commitWrites(true);
+    m_publicNetwork.stop();
     if (m_services.sleepWake) {
         m_services.sleepWake->disconnect(this);
     }
@@ -191,13 +185,6 @@ void MonitorEngine::apply(const Thresholds& thresholds, double interval,
     }
 }
 
-void MonitorEngine::setNetworkLookup(NetworkLookup lookup) {
-    m_networkLookup = std::move(lookup);
-    // A request of the old hook may never answer; the new one must not wait for it.
-    ++m_lookupToken;
-    m_lookupRunning = false;
-}
-
 double MonitorEngine::nextInterval() const {
     const bool failing = m_lastState && category(*m_lastState) == CycleCategory::down;
     return (m_tracker.open() || failing) ? m_timing.incidentInterval : m_timing.interval;
@@ -214,11 +201,12 @@ void MonitorEngine::cycle() {
     const std::optional<double> stepBack = backwardStep(now, m_services.sinceBoot());
     if (stepBack) {
         // Settle times and the lookup schedule keep their length on the new time.
-        for (std::optional<Instant>* at : {&m_wokeAt, &m_networkChangedAt, &m_lastLookupAt}) {
+        for (std::optional<Instant>* at : {&m_wokeAt, &m_networkChangedAt}) {
             if (*at) {
                 **at -= *stepBack;
             }
         }
+        m_publicNetwork.clockSteppedBack(*stepBack);
     }
     RoutingInfo newRouting = m_services.routingNow();
     const bool routeChanged = newRouting.gateway != m_routing.gateway ||
@@ -233,7 +221,18 @@ void MonitorEngine::cycle() {
         recordContext();
     }
 
-    const std::optional<Suppression> reason = suppression(now, stepBack.has_value());
+    const std::optional<Suppression> reason =
+        CycleSuppression::reason({.now = now,
+                                  .paused = m_isPaused,
+                                  .asleep = m_asleep,
+                                  .wokeAt = m_wokeAt,
+                                  .settleAfterWake = m_timing.settleAfterWake,
+                                  .networkChangedAt = m_networkChangedAt,
+                                  .settleAfterNetworkChange = m_timing.settleAfterNetworkChange,
+                                  .speedTestRunning = m_speedTestRunning,
+                                  .lastCycleAt = m_lastCycleAt,
+                                  .longestWait = m_nextIntervalBefore + m_timing.gapAllowance,
+                                  .steppedBack = stepBack.has_value()});
     if (!reason) {
         // What the routing change wrote need not wait for the measurement.
         commitWrites();
@@ -276,30 +275,6 @@ std::optional<double> MonitorEngine::backwardStep(Instant now, double sinceBoot)
     return std::nullopt;
 }
 
-std::optional<Suppression> MonitorEngine::suppression(Instant now, bool steppedBack) const {
-    if (m_isPaused) {
-        return Suppression::paused;
-    }
-    if (m_asleep) {
-        return Suppression::asleep;
-    }
-    // Strict comparisons: a stored instant later than `now` counts as within the settle time.
-    if (m_wokeAt && now - *m_wokeAt < m_timing.settleAfterWake) {
-        return Suppression::waking;
-    }
-    if (m_networkChangedAt && now - *m_networkChangedAt < m_timing.settleAfterNetworkChange) {
-        return Suppression::switchingNetwork;
-    }
-    if (m_speedTestRunning) {
-        return Suppression::speedTest;
-    }
-    if (m_lastCycleAt &&
-        (steppedBack || now - *m_lastCycleAt > m_nextIntervalBefore + m_timing.gapAllowance)) {
-        return Suppression::clockGap;
-    }
-    return std::nullopt;
-}
-
 void MonitorEngine::finishCycle(CycleSample sample) {
     m_lossWindow.observe(sample);
     const CycleState state = CycleClassifier::classify(sample, m_thresholds, m_lossWindow.share());
@@ -326,8 +301,10 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     commitWrites();
     publishGlyph(glyph(state, m_tracker.open()));
 
-    if (m_networkLookup && (state == CycleState::ok || state == CycleState::degraded)) {
-        QMetaObject::invokeMethod(this, &MonitorEngine::refreshNetworkLookup, Qt::QueuedConnection);
+    if (m_publicNetwork.hasRequest() &&
+        (state == CycleState::ok || state == CycleState::degraded)) {
+        QMetaObject::invokeMethod(&m_publicNetwork, &PublicNetworkLookup::refresh,
+                                  Qt::QueuedConnection);
     }
     Q_EMIT cycleFinished(m_tracker.open());
     Log::debug([&] { return cycleLine(state, sample); });
@@ -406,55 +383,9 @@ void MonitorEngine::recordContext() {
     context.gateway = routing.gateway;
     context.tunnel = TunnelDetector::tunnelActive(routing.dnsServers, routing.primaryInterface);
 
-    m_lastContextKey = m_writer.newKey();
-    m_writes.contexts.push_back({*m_lastContextKey, context});
-    m_lastContext = context;
-    // The next good cycle looks the new context up at once.
-    m_lastLookupAt.reset();
-}
-
-void MonitorEngine::refreshNetworkLookup() {
-    if (!m_networkLookup || m_lookupRunning || !m_lastContext) {
-        return;
-    }
-    const Instant now = m_services.clock();
-    const NetworkContext context = *m_lastContext;
-    const bool haveAnswer = context.publicIP || context.provider;
-    if (!NetworkLookupSchedule::isDue(now, m_lastLookupAt, haveAnswer)) {
-        return;
-    }
-    m_lookupRunning = true;
-    m_lastLookupAt = now;
-    m_networkLookup([this, guard = QPointer<MonitorEngine>(this), token = m_lookupToken,
-                     contextTime = context.time](std::optional<NetworkLookupResult> answer) {
-        if (!guard || token != m_lookupToken) {
-            return;
-        }
-        m_lookupRunning = false;
-        // Nothing is written after "quit", and an answer for an older context is stale.
-        if (!answer || !m_running || !m_lastContext || m_lastContext->time != contextTime) {
-            return;
-        }
-        NetworkContext current = *m_lastContext;
-        if (current.publicIP == answer->ip && current.provider == answer->isp) {
-            return;
-        }
-        // A context with no answer yet is filled in place; otherwise the answer starts a new one.
-        const bool fillInPlace = !current.publicIP && !current.provider && m_lastContextKey;
-        current.publicIP = answer->ip;
-        current.provider = answer->isp;
-        if (fillInPlace) {
-            m_writes.publicNetworks.push_back({*m_lastContextKey, answer->ip, answer->isp});
-        } else {
-            current.time = m_services.clock();
-            m_lastContextKey = m_writer.newKey();
-            m_writes.contexts.push_back({*m_lastContextKey, current});
-        }
-        commitWrites();
-        m_lastContext = current;
-        Log::debug(
-            [&] { return "public network: " + orDash(answer->ip) + " " + orDash(answer->isp); });
-    });
+    const std::int64_t key = m_writer.newKey();
+    m_writes.contexts.push_back({key, context});
+    m_publicNetwork.setContext(context, key);
 }
 
 void MonitorEngine::willSleep() {

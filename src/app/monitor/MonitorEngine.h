@@ -8,15 +8,14 @@
 #include "model/LossWindow.h"
 #include "model/MonitorEvent.h"
 #include "model/MonitorTiming.h"
-#include "model/NetworkContext.h"
 #include "model/StatusGlyph.h"
 #include "model/Thresholds.h"
+#include "monitor/PublicNetworkLookup.h"
 #include "platform/Scheduler.h"
 #include "platform/SleepWakeSource.h"
 #include "probes/CycleProbing.h"
 #include "probes/PathWatching.h"
 #include "probes/RoutingInfo.h"
-#include "records/NetworkLookupResult.h"
 #include "store/LogStore.h"
 #include "store/LogWrites.h"
 
@@ -53,10 +52,8 @@ public:
     using RoutingNow = std::function<RoutingInfo()>;
     // Name of the Wi-Fi network on an interface, or absent.
     using WifiNameReader = std::function<std::optional<std::string>(const std::string&)>;
-    using LookupCompletion = std::function<void(std::optional<NetworkLookupResult>)>;
-    // Starts a public-network lookup; the completion runs at most once, on the main thread (a
-    // hook dropped while its request runs may never call it).
-    using NetworkLookup = std::function<void(LookupCompletion)>;
+    using LookupCompletion = PublicNetworkLookup::Completion;
+    using NetworkLookup = PublicNetworkLookup::Request;
 
     // What the engine reads from and waits on. `live()` gives the real ones; tests pass fakes.
     struct Services {
@@ -85,10 +82,10 @@ public:
     // Set by the speed-test runner while a test runs; cycles are suppressed meanwhile.
     void setSpeedTestRunning(bool running) { m_speedTestRunning = running; }
     bool speedTestRunning() const { return m_speedTestRunning; }
-    // Installs the public-network lookup, or removes it (null: no lookup is made). An answer
-    // still due from the hook it replaces is dropped.
-    void setNetworkLookup(NetworkLookup lookup);
-    bool hasNetworkLookup() const { return static_cast<bool>(m_networkLookup); }
+    // Installs the public-network lookup made after good cycles, or removes it (null); see
+    // PublicNetworkLookup::setRequest.
+    void setNetworkLookup(NetworkLookup lookup) { m_publicNetwork.setRequest(std::move(lookup)); }
+    bool hasNetworkLookup() const { return m_publicNetwork.hasRequest(); }
     static StatusGlyph glyph(CycleState state, const std::optional<Incident>& open) {
         return glyphFor(state, open);
     }
@@ -133,8 +130,6 @@ private:
     void turn();
     void cycle();
     void finishCycle(CycleSample sample);
-    // `steppedBack`: the wall clock went back since the last cycle.
-    std::optional<Suppression> suppression(Instant now, bool steppedBack) const;
     // How far the wall clock went back since the last cycle, judged by the boot clock; absent
     // when it did not.
     std::optional<double> backwardStep(Instant now, double sinceBoot) const;
@@ -143,7 +138,6 @@ private:
     void stopTracking();
     void extendSpan(Instant time);
     void recordContext();
-    void refreshNetworkLookup();
     void willSleep();
     void didWake();
     void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
@@ -164,6 +158,7 @@ private:
     Thresholds m_thresholds;
     Timing m_timing;
     Services m_services;
+    PublicNetworkLookup m_publicNetwork;
     IncidentTracker m_tracker;
     LossWindow m_lossWindow;
 
@@ -198,13 +193,6 @@ private:
     bool m_asleep = false;
     std::optional<Instant> m_wokeAt;
     std::optional<Instant> m_networkChangedAt;
-    std::optional<NetworkContext> m_lastContext;
-    std::optional<std::int64_t> m_lastContextKey;
-    std::optional<Instant> m_lastLookupAt;
-    NetworkLookup m_networkLookup;
-    bool m_lookupRunning = false;
-    // Counts installed hooks, so that an answer of a replaced hook is dropped.
-    std::uint64_t m_lookupToken = 0;
     // The sleep scheduled before the next cycle, which its clock-gap test allows for.
     double m_nextIntervalBefore = 10;
 };

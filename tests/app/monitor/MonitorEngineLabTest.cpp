@@ -1,10 +1,8 @@
 #include "DNSResponder.h"
+#include "LabEngineServices.h"
 #include "LabTest.h"
 #include "monitor/MonitorEngine.h"
-#include "platform/BootClockScheduler.h"
-#include "platform/SystemClock.h"
 #include "probes/CycleRunner.h"
-#include "probes/PathWatcher.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 
@@ -24,12 +22,6 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
     std::vector<Incident> closed;
 
     lab->inClient([&] {
-        MonitorEngine::Services services;
-        services.clock = systemNow;
-        services.sinceBoot = bootClockNow;
-        services.routingNow = [] { return RoutingInfo{"198.51.100.2", "c0", {"203.0.113.1"}}; };
-        services.path = std::make_unique<PathWatcher>();
-        services.scheduler = std::make_unique<BootClockScheduler>();
         auto runner =
             std::make_shared<CycleRunner>(std::vector<std::string>{"203.0.113.1", "203.0.113.2"});
         // Nobody listens there: the page check fails at once.
@@ -38,7 +30,7 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
         // Going at the end of the run, it waits for the last rows.
         LogWriter writer(*store);
         MonitorEngine engine(writer, runner, Thresholds::standard(), IncidentRules::standard(),
-                             quick, std::move(services));
+                             quick, labEngineServices({"198.51.100.2", "c0", {"203.0.113.1"}}));
         QObject::connect(
             &engine, &MonitorEngine::cycleFinished,
             [&](const std::optional<Incident>&) { states.push_back(*engine.lastState()); });

@@ -593,5 +593,29 @@ TEST_F(NetworkLookupTest, AnswerForAnOldContextIsDropped) {
     }
 }
 
+TEST_F(NetworkLookupTest, AWallClockSteppedBackKeepsTheWaitItsLength) {
+    turn();
+    settle();
+    ASSERT_EQ(lookups.size(), 1u);
+    lookups[0](std::nullopt);
+    now -= 3600;
+    turns(3);
+    settle();
+    EXPECT_EQ(lookups.size(), 1u) << "the retry is 300 s away on the new time too";
+    advance(300);
+    settle();
+    EXPECT_EQ(lookups.size(), 2u);
+}
+
+TEST_F(NetworkLookupTest, AnswerAfterMonitoringStoppedIsDropped) {
+    turn();
+    settle();
+    ASSERT_EQ(lookups.size(), 1u);
+    engine->stop();
+    lookups[0](NetworkLookupResult{"203.0.113.7", "Example Net", std::nullopt});
+    settle();
+    EXPECT_EQ(store->contexts(all).at(0).publicIP, std::nullopt) << "nothing is written after quit";
+}
+
 } // namespace
 } // namespace skelvane

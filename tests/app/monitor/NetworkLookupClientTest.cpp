@@ -13,7 +13,7 @@
 namespace skelvane {
 namespace {
 
-using testing::LocalHttpServer;
+using test::LocalHttpServer;
 using Reply = LocalHttpServer::Reply;
 
 // What one lookup delivered, waited for on the event loop for at most `limitMs`.

@@ -1,6 +1,6 @@
-#include "EngineFakes.h"
 #include "PanelTestSources.h"
 #include "PanelViewRig.h"
+#include "SpeedTestServices.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
@@ -162,14 +162,10 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         const std::string tool = rig.folder.path().toStdString() + "/tool";
         std::ofstream(tool) << "#!/bin/sh\nsleep 30\n";
         ::chmod(tool.c_str(), 0700);
-        SpeedTestRunner::Services services;
-        services.clock = [] { return noon; };
-        services.toolPath = tool;
-        services.limits = {1.5, 0.5, 64 * 1024};
-        services.scheduler = std::make_unique<FakeScheduler>();
         rig.settings.registerDefaults();
         rig.runner = std::make_unique<SpeedTestRunner>(
-            rig.writer, SpeedTestRunner::ConditionsSource{}, rig.settings, std::move(services));
+            rig.writer, SpeedTestRunner::ConditionsSource{}, rig.settings,
+            test::speedTestServices([] { return noon; }, tool, {1.5, 0.5, 64 * 1024}));
         PanelSources sources = test::panelSources();
         sources.minimumDownloadMbps = [&rig] { return rig.minimum; };
         sources.speed = rig.runner.get();

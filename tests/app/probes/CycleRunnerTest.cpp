@@ -1,8 +1,8 @@
 #include "probes/CycleRunner.h"
 
 #include "DNSResponder.h"
-#include "HTTPResponder.h"
 #include "LabTest.h"
+#include "LabWebServer.h"
 
 #include <fstream>
 
@@ -13,7 +13,7 @@ const LinkInfo wired{true, LinkInfo::Kind::ethernet, false, false, "c0"};
 
 CycleRunner labRunner(std::vector<std::string> targets) {
     CycleRunner runner(std::move(targets));
-    runner.httpURL = HTTPResponder::url;
+    runner.httpURL = labWebURL;
     return runner;
 }
 
@@ -21,7 +21,7 @@ using CycleRunnerLabTest = LabTest;
 
 TEST_F(CycleRunnerLabTest, MeasuresEveryProbeAndSortsTargetsByText) {
     const DNSResponder dns(*lab, "203.0.113.1", DNSResponder::Mode::answer, 3);
-    const HTTPResponder web(*lab, 200);
+    const auto web = labWebServer(*lab, {});
     lab->inClient([] {
         const auto runner = labRunner({"203.0.113.99", "203.0.113.2", "203.0.113.1"});
         const RoutingInfo routing{"198.51.100.2", "c0", {"203.0.113.1", "203.0.113.2"}};
@@ -44,11 +44,11 @@ TEST_F(CycleRunnerLabTest, MeasuresEveryProbeAndSortsTargetsByText) {
         EXPECT_EQ(sample.dns->directOK, false); // the public resolver is out of the lab's reach
         EXPECT_EQ(sample.suppression, std::nullopt);
     });
-    EXPECT_TRUE(web.requests().empty());
+    EXPECT_TRUE(web->requests().empty());
 }
 
 TEST_F(CycleRunnerLabTest, FetchesThePageOnceWhenNoTargetAnswers) {
-    const HTTPResponder web(*lab, 200);
+    const auto web = labWebServer(*lab, {});
     lab->inClient([] {
         const RoutingInfo noRouterNoDNS;
         for (const auto& targets :
@@ -59,7 +59,7 @@ TEST_F(CycleRunnerLabTest, FetchesThePageOnceWhenNoTargetAnswers) {
             EXPECT_EQ(sample.dns, (DNSProbe{std::nullopt, false, std::nullopt}));
         }
     });
-    EXPECT_EQ(web.requests().size(), 2u);
+    EXPECT_EQ(web->requests().size(), 2u);
 }
 
 // Packets the client has sent through its link.

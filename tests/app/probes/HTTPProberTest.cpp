@@ -1,8 +1,8 @@
 #include "probes/HTTPProber.h"
 
 #include "DNSResponder.h"
-#include "HTTPResponder.h"
 #include "LabTest.h"
+#include "LabWebServer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,21 +36,21 @@ TEST_F(HTTPProberLabTest, ServerErrorsAloneCountAsUnreachable) {
     for (const Case c :
          {Case{200, true}, Case{403, true}, Case{404, true}, Case{500, false}, Case{503, false}}) {
         SCOPED_TRACE(c.status);
-        const HTTPResponder server(*lab, c.status);
+        const auto server = labWebServer(*lab, {.status = c.status});
         lab->inClient([&] {
-            EXPECT_EQ(HTTPProber::check(HTTPResponder::url), c.reachable);
-            EXPECT_EQ(HTTPProber::check(HTTPResponder::url), c.reachable);
+            EXPECT_EQ(HTTPProber::check(labWebURL), c.reachable);
+            EXPECT_EQ(HTTPProber::check(labWebURL), c.reachable);
         });
         // Every check is a fresh HEAD request; nothing comes from a cache.
-        EXPECT_EQ(server.requests(), std::vector<std::string>(2, "HEAD /probe HTTP/1.1"));
+        EXPECT_EQ(server->requestLines(), std::vector<std::string>(2, "HEAD /probe HTTP/1.1"));
     }
 }
 
 TEST_F(HTTPProberLabTest, StalledServerFailsWithinTheTimeOut) {
-    const HTTPResponder server(*lab, 0);
+    const auto server = labWebServer(*lab, {.stall = true});
     lab->inClient([] {
         bool reachable = true;
-        const double took = seconds([&] { reachable = HTTPProber::check(HTTPResponder::url); });
+        const double took = seconds([&] { reachable = HTTPProber::check(labWebURL); });
         EXPECT_FALSE(reachable);
         EXPECT_LT(took, 6.5);
     });
@@ -74,7 +74,7 @@ TEST_F(HTTPProberLabTest, NoNetworkFailsAtOnce) {
     lab->exec(lab->client(), "ip route del default");
     lab->inClient([] {
         bool reachable = true;
-        const double took = seconds([&] { reachable = HTTPProber::check(HTTPResponder::url); });
+        const double took = seconds([&] { reachable = HTTPProber::check(labWebURL); });
         EXPECT_FALSE(reachable);
         EXPECT_LT(took, 1.0);
     });

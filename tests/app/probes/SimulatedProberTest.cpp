@@ -1,7 +1,7 @@
 #include "probes/SimulatedProber.h"
 
-#include "HTTPResponder.h"
 #include "LabTest.h"
+#include "LabWebServer.h"
 #include "debug/Log.h"
 
 #include <filesystem>
@@ -47,9 +47,9 @@ TEST(SimulatedProberTest, ControlFilePicksTheScenario) {
 using SimulatedProberLabTest = LabTest;
 
 TEST_F(SimulatedProberLabTest, OutagesOnDemand) {
-    const HTTPResponder web(*lab, 200);
+    const auto web = labWebServer(*lab, {});
     CycleRunner real({"203.0.113.1"});
-    real.httpURL = HTTPResponder::url;
+    real.httpURL = labWebURL;
     const RoutingInfo routing{"198.51.100.2", "c0", {}};
     const LinkInfo wired{true, LinkInfo::Kind::ethernet, false, false, "c0"};
     const auto measure = [&](const char* scenario) {
@@ -84,7 +84,7 @@ TEST_F(SimulatedProberLabTest, OutagesOnDemand) {
         }
         EXPECT_EQ(sample.httpOK, false);
     }
-    EXPECT_TRUE(web.requests().empty()); // the simulated page is asked for, not the real one
+    EXPECT_TRUE(web->requests().empty()); // the simulated page is asked for, not the real one
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineFakes.h"
+#include "SpeedTestServices.h"
 
 #include "notifications/LocationAccess.h"
 #include "notifications/NotificationController.h"
@@ -13,9 +13,9 @@
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/Palette.h"
+#include "theme/ViewEngine.h"
 
 #include <QFile>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         settings.registerDefaults();
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Palette::shared().setDark(false);
         QObject::connect(&general, &GeneralActions::automaticChecksRequested,
                          [this](bool on) { automaticChecks = on; });
@@ -42,12 +41,9 @@ protected:
 
     SpeedTestRunner& speed() {
         if (!m_speed) {
-            SpeedTestRunner::Services services;
-            services.clock = clock;
-            services.toolPath = folder.filePath(QStringLiteral("no-tool")).toStdString();
-            services.scheduler = std::make_unique<FakeScheduler>();
-            m_speed = std::make_unique<SpeedTestRunner>(writer, SpeedTestRunner::ConditionsSource{},
-                                                        settings, std::move(services));
+            m_speed = std::make_unique<SpeedTestRunner>(
+                writer, SpeedTestRunner::ConditionsSource{}, settings,
+                speedTestServices(clock, folder.filePath(QStringLiteral("no-tool")).toStdString()));
         }
         return *m_speed;
     }
@@ -55,9 +51,9 @@ protected:
     SettingsWindowController& window() {
         if (!m_window) {
             m_window = std::make_unique<SettingsWindowController>(
-                engine, SettingsWindowController::Parts{
-                            settings, notifications(), location, speed(), general, login, clock,
-                            "Europe/London", [this] { return reduceMotion; }});
+                views.engine(), SettingsWindowController::Parts{
+                                    settings, notifications(), location, speed(), general, login,
+                                    clock, "Europe/London", [this] { return reduceMotion; }});
         }
         return *m_window;
     }
@@ -65,8 +61,8 @@ protected:
     WelcomeController& welcome() {
         if (!m_welcome) {
             m_welcome = std::make_unique<WelcomeController>(
-                engine, settings, notifications(), location, login, [this] { return reduceMotion; },
-                [] { return false; });
+                views.engine(), settings, notifications(), location, login,
+                [this] { return reduceMotion; }, [] { return false; });
         }
         return *m_welcome;
     }
@@ -144,7 +140,7 @@ protected:
         [this] { return automaticChecks; }};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
-    QQmlEngine engine;
+    ViewEngine views;
 
 private:
     std::unique_ptr<NotificationController> m_notifications;

@@ -3,6 +3,7 @@
 #include "DebugLines.h"
 #include "EngineRig.h"
 #include "LocalHttpServer.h"
+#include "SpeedTestServices.h"
 #include "monitor/MonitorEngine.h"
 #include "notifications/NotificationController.h"
 #include "panel/PanelController.h"
@@ -82,9 +83,8 @@ protected:
 
         services.monitor = engineServices();
 
-        services.speedTest.clock = services.clock;
-        services.speedTest.toolPath = "/nonexistent/skelvane-speedtest";
-        services.speedTest.scheduler = std::make_unique<FakeScheduler>();
+        services.speedTest =
+            test::speedTestServices(services.clock, "/nonexistent/skelvane-speedtest");
 
         services.prober = [this](std::vector<std::string> targets) {
             proberTargets.push_back(targets);
@@ -572,8 +572,8 @@ TEST_F(AppDelegateTest, ExportOpensTheDialogOverAHiddenPanelAndASavedReportIsToa
 // A scheduled check at launch that finds a newer version puts it in the tray menu and says so
 // in a toast, with the version as the feed gives it.
 TEST_F(AppDelegateTest, NewerVersionIsAnnouncedInTheMenuAndAToast) {
-    testing::LocalHttpServer feed([](const std::string&) {
-        testing::LocalHttpServer::Reply reply;
+    test::LocalHttpServer feed([](const std::string&) {
+        test::LocalHttpServer::Reply reply;
         reply.body = R"({"version": "99.0", "downloadPage": "https://example.org/"})";
         return reply;
     });
@@ -599,8 +599,8 @@ TEST_F(AppDelegateTest, UsersCheckForUpdatesIsAnswered) {
     delegate->applicationWillTerminate();
     delegate.reset();
 
-    testing::LocalHttpServer feed([](const std::string&) {
-        testing::LocalHttpServer::Reply reply;
+    test::LocalHttpServer feed([](const std::string&) {
+        test::LocalHttpServer::Reply reply;
         reply.body = R"({"version": "0.0.1", "downloadPage": "https://example.org/"})";
         return reply;
     });

@@ -1,5 +1,5 @@
 // The settings window shows what the rest of the program uses, however the file stores it.
-#include "EngineFakes.h"
+#include "EngineRig.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorSettings.h"
 #include "settings/AppSettings.h"
@@ -9,7 +9,6 @@
 #include "settingswindow/SettingsValues.h"
 #include "settingswindow/TargetsField.h"
 #include "store/LogStore.h"
-#include "store/LogWriter.h"
 
 #include <QTemporaryDir>
 
@@ -45,15 +44,7 @@ class SettingsReadingTest : public testing::Test {
 protected:
     void SetUp() override {
         settings.registerDefaults();
-        MonitorEngine::Services services;
-        services.clock = [] { return 1'717'412'400.0; };
-        services.sinceBoot = [] { return 0.0; };
-        services.routingNow = [] { return RoutingInfo{}; };
-        services.path = std::make_unique<FakePath>();
-        services.scheduler = std::make_unique<FakeScheduler>();
-        engine = std::make_unique<MonitorEngine>(writer, std::make_shared<FakeProber>(),
-                                                 Thresholds::standard(), IncidentRules::standard(),
-                                                 MonitorEngine::Timing{}, std::move(services));
+        engine = rig.makeEngine(*log);
     }
 
     // Writes the settings file as another program might have, then has the engine take it up
@@ -76,7 +67,7 @@ protected:
     SettingsStore store{folder, nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
-    LogWriter writer{*log};
+    EngineRig rig; // after the log, so that its writer goes first
     std::unique_ptr<MonitorEngine> engine;
     std::vector<std::string> probedTargets;
 };

@@ -24,18 +24,7 @@ e2e_start_display 1024x1000
 e2e_start_session_bus
 
 work=$e2e_work
-mkdir -p "$work/data" "$work/config" "$work/run" "$work/home"
-chmod 700 "$work/run"
-# Always in a subshell or in the background: it replaces the shell it runs in, so that the
-# process id is the program's own (unless a time limit is set).
-run() {
-    local limited=()
-    if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
-    exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
-        DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
-        HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="${runtime:-$work/run}" \
-        SKELVANE_LOG=debug "$skelvane" "$@"
-}
+e2e_use_program "$skelvane"
 log=$work/data/Skelvane/log.sqlite
 err=$work/first.err
 query() { sqlite3 -readonly "$log" "$1"; }
@@ -43,7 +32,7 @@ events() { query "select count(*) from events where kind = '$1'"; }
 more_events() { (($(events "$1") > $2)); }
 
 e2e_output=$err
-run 2>"$err" &
+e2e_run 2>"$err" &
 first=$!
 e2e_pids+=($first)
 # The tray host comes only once the program has started, as on a desktop whose panel starts
@@ -177,7 +166,7 @@ picture export-toast-end-to-end
 launches=$(events launch)
 shows=$(e2e_count "$err" "panel shown at (")
 # A later copy must leave by itself: one that stays is stopped (124) and fails the run.
-(limit=$e2e_limit run) 2>"$work/second.err" && second=0 || second=$?
+(limit=$e2e_limit e2e_run) 2>"$work/second.err" && second=0 || second=$?
 [[ $second -eq 0 ]] || e2e_fail "the second copy exited with $second"
 grep -q "already running" "$work/second.err" || e2e_fail "the second copy did not find the first"
 e2e_wait_line "$err" "panel shown at (" "$shows" ||
@@ -185,7 +174,7 @@ e2e_wait_line "$err" "panel shown at (" "$shows" ||
 [[ $(events launch) == "$launches" ]] || e2e_fail "the second copy wrote to the log"
 # A copy with a runtime folder of its own does not find the first one, but the log's lock does.
 mkdir -m 700 "$work/run2"
-(limit=$e2e_limit runtime=$work/run2 run) 2>"$work/third.err" && third=0 || third=$?
+(limit=$e2e_limit runtime=$work/run2 e2e_run) 2>"$work/third.err" && third=0 || third=$?
 # It could not pass anything on, so it fails and says why.
 [[ $third -eq 1 ]] || e2e_fail "the copy with another runtime folder exited with $third"
 grep -q "another copy is keeping the log: .*; this copy could not reach it" "$work/third.err" ||

@@ -18,23 +18,12 @@ e2e_start_session_bus
 e2e_start_tray_host
 
 work=$e2e_work
-mkdir -p "$work/data" "$work/config" "$work/run"
-chmod 700 "$work/run"
-# In a subshell or in the background: it replaces the shell it runs in. A copy with a limit set
-# is stopped (124) when it outstays it.
-run() {
-    local limited=()
-    if [[ -n ${limit:-} ]]; then limited=(timeout "$limit"); fi
-    exec "${limited[@]}" env QT_QPA_PLATFORM=xcb \
-        DBUS_SESSION_BUS_ADDRESS="$e2e_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/none" \
-        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
-        SKELVANE_LOG=debug "$skelvane" "$@"
-}
+e2e_use_program "$skelvane"
 err=$work/first.err
 count() { e2e_count "$err" "$1"; }
 # Sends URLs from a later copy, which must hand them over and leave at once.
 send() {
-    (limit=$e2e_limit run "$@") 2>"$work/later.err" ||
+    (limit=$e2e_limit e2e_run "$@") 2>"$work/later.err" ||
         e2e_fail "the later copy exited with $?: $(cat "$work/later.err")"
     grep -q "already running" "$work/later.err" && e2e_fail "the later copy did not pass its URLs"
     return 0
@@ -42,9 +31,9 @@ send() {
 # Waits for one more line matching $1 than there were ($2).
 more_of() { e2e_wait_line "$err" "$1" "$2"; }
 
-(limit=$e2e_limit run --set allowURLCommands=true) >/dev/null || e2e_fail "--set allowURLCommands=true failed"
+(limit=$e2e_limit e2e_run --set allowURLCommands=true) >/dev/null || e2e_fail "--set allowURLCommands=true failed"
 e2e_output=$err
-run skelvane://show skelvane://settings/speed-test 2>"$err" &
+e2e_run skelvane://show skelvane://settings/speed-test 2>"$err" &
 first=$!
 e2e_pids+=($first)
 e2e_wait_line "$err" "started; log" || e2e_fail "the program did not start"
@@ -80,7 +69,7 @@ e2e_wait_line "$err" "url skelvane://open: unknown command" || e2e_fail "no line
 e2e_wait_line "$err" "url skelvane://settings/nosuchtab: unknown settings tab" ||
     e2e_fail "no line for an unknown settings tab"
 
-(limit=$e2e_limit run --set allowURLCommands=false) >/dev/null || e2e_fail "--set allowURLCommands=false failed"
+(limit=$e2e_limit e2e_run --set allowURLCommands=false) >/dev/null || e2e_fail "--set allowURLCommands=false failed"
 # The running copy has taken the change once a refused URL says so; a URL it then carried out
 # would show the panel before that line, in the same pass.
 shows=$(count "panel shown at (")

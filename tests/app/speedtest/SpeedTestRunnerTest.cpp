@@ -2,6 +2,7 @@
 
 #include "DebugLines.h"
 #include "EngineRig.h"
+#include "SpeedTestServices.h"
 #include "monitor/MonitorEngine.h"
 #include "settings/AppSettings.h"
 #include "shell/SpeedTestConditions.h"
@@ -92,13 +93,9 @@ protected:
     }
 
     void makeRunnerFor(const std::string& tool, SpeedTestTool::Limits limits = quick()) {
-        SpeedTestRunner::Services services;
-        services.clock = [this] { return now; };
-        services.toolPath = tool;
-        services.limits = limits;
-        auto fakeScheduler = std::make_unique<FakeScheduler>();
-        speedScheduler = fakeScheduler.get();
-        services.scheduler = std::move(fakeScheduler);
+        SpeedTestRunner::Services services =
+            test::speedTestServices([this] { return now; }, tool, limits);
+        speedScheduler = static_cast<FakeScheduler*>(services.scheduler.get());
         // Wired to the engine as the tray program wires them; the engine may go first.
         runner = std::make_unique<SpeedTestRunner>(
             writerFor(*store),

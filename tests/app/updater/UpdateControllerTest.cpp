@@ -13,7 +13,7 @@
 namespace skelvane {
 namespace {
 
-using testing::LocalHttpServer;
+using test::LocalHttpServer;
 
 constexpr const char* running = "1.2.0";
 

@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
-namespace skelvane::testing {
+namespace skelvane::test {
 
 namespace {
 
@@ -44,21 +46,29 @@ bool readable(int fd, const std::atomic<bool>& stop) {
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(Handler handler) : m_handler(std::move(handler)) {
+LocalHttpServer::LocalHttpServer(Handler handler)
+    : LocalHttpServer(std::move(handler), "127.0.0.1", 0) {}
+
+LocalHttpServer::LocalHttpServer(Handler handler, const std::string& address, int port)
+    : m_handler(std::move(handler)), m_address(address) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, (sockaddr*)&address, sizeof address) != 0 ||
-        ::listen(m_listener, 8) != 0 ||
-        ::getsockname(m_listener, (sockaddr*)&address, &length) != 0) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<std::uint16_t>(port));
+    socklen_t length = sizeof local;
+    // The server closes each connection first, so its port lingers in TIME_WAIT: a server made
+    // again on the same port needs to reuse it.
+    const int on = 1;
+    if (m_listener < 0 || ::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(m_listener, (sockaddr*)&local, sizeof local) != 0 || ::listen(m_listener, 8) != 0 ||
+        ::getsockname(m_listener, (sockaddr*)&local, &length) != 0) {
         if (m_listener >= 0) {
             ::close(m_listener);
         }
-        throw std::runtime_error("cannot listen on 127.0.0.1");
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
     }
-    m_port = ntohs(address.sin_port);
+    m_port = ntohs(local.sin_port);
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -72,12 +82,20 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 std::string LocalHttpServer::baseURL() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return "http://" + m_address + ":" + std::to_string(m_port);
 }
 
 std::vector<std::string> LocalHttpServer::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+std::vector<std::string> LocalHttpServer::requestLines() const {
+    std::vector<std::string> lines = requests();
+    for (std::string& line : lines) {
+        line.erase(std::min(line.find("\r\n"), line.size()));
+    }
+    return lines;
 }
 
 void LocalHttpServer::serve() {
@@ -127,4 +145,4 @@ void LocalHttpServer::answer(int connection) {
     ::close(connection);
 }
 
-} // namespace skelvane::testing
+} // namespace skelvane::test

@@ -1,0 +1,17 @@
+#include "SpeedTestServices.h"
+
+#include "EngineFakes.h"
+
+namespace skelvane::test {
+
+SpeedTestRunner::Services speedTestServices(SpeedTestRunner::Clock clock, std::string toolPath,
+                                            SpeedTestTool::Limits limits) {
+    SpeedTestRunner::Services services;
+    services.clock = std::move(clock);
+    services.toolPath = std::move(toolPath);
+    services.limits = limits;
+    services.scheduler = std::make_unique<FakeScheduler>();
+    return services;
+}
+
+} // namespace skelvane::test
