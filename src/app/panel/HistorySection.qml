@@ -22,8 +22,7 @@ Column {
         Text {
             id: downtimeText
             text: historySection.overview.downtime
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
+            font: Style.figure
             color: Colors.primary
         }
         Text {
@@ -31,7 +30,7 @@ Column {
             anchors.baseline: downtimeText.baseline
             width: Math.min(implicitWidth, parent.width - downtimeText.implicitWidth - 8)
             text: historySection.overview.counts
-            font: Style.rowDetail
+            font: Style.footnote
             color: Colors.secondary
             elide: Text.ElideRight
         }
@@ -67,7 +66,7 @@ Column {
                     x: chart.plotWidth + 4
                     y: chart.plotHeight * (1 - gridMark.modelData) - height / 2
                     text: historySection.overview.minuteLabels[gridMark.index]
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }
@@ -87,7 +86,7 @@ Column {
                     x: weekMark.modelData.day * chart.unit
                     y: chart.plotHeight + 2
                     text: weekMark.modelData.label
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }

@@ -47,7 +47,7 @@ Column {
                     x: hourMark.modelData * chart.unit
                     y: chart.plotHeight + 2
                     text: todaySection.overview.hourLabels[hourMark.index]
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }
