@@ -52,20 +52,19 @@ Column {
         }
 
         Repeater {
-            model: [0, 0.5, 1]
+            model: historySection.overview.minuteMarks
             Item {
                 id: gridMark
-                required property int index
-                required property real modelData
+                required property var modelData
                 GridLine {
-                    x1: 0; y1: chart.plotHeight * (1 - gridMark.modelData)
+                    x1: 0; y1: chart.yOf(gridMark.modelData.minutes)
                     x2: chart.plotWidth; y2: y1
                     color: Style.tint(0.12)
                 }
                 Text {
                     x: chart.plotWidth + 4
-                    y: chart.plotHeight * (1 - gridMark.modelData) - height / 2
-                    text: historySection.overview.minuteLabels[gridMark.index]
+                    y: chart.yOf(gridMark.modelData.minutes) - height / 2
+                    text: gridMark.modelData.label
                     font: Style.caption
                     color: Colors.secondary
                 }
