@@ -1,5 +1,6 @@
 import QtQuick
 import Skelvane.Theme
+// The windows' files import the Fusion style; the panel's keep Basic (why: PanelView.qml).
 import QtQuick.Controls.Fusion
 
 // A window of the settings kind: the controls drawn in the theme's colours, text in the body size.
