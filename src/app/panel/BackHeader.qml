@@ -28,7 +28,7 @@ Item {
         }
         SymbolText {
             anchors.centerIn: parent
-            font.pixelSize: 16
+            font.pixelSize: Style.chevronSymbol
             color: Colors.secondary
             symbol: "chevron.left"
         }
@@ -50,8 +50,7 @@ Item {
         height: 22
         verticalAlignment: Text.AlignVCenter
         text: header.title
-        font.pixelSize: 13
-        font.bold: true
+        font: Style.pageTitle
         color: Colors.primary
         elide: Text.ElideRight
     }
@@ -61,7 +60,7 @@ Item {
         height: 22
         verticalAlignment: Text.AlignVCenter
         text: header.trailing
-        font: Style.rowDetail
+        font: Style.footnote
         color: Colors.secondary
     }
 }

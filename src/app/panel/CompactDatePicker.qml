@@ -19,7 +19,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "Reported"
-            font.pixelSize: 12
+            font: Style.callout
             color: Colors.primary
         }
         PressableItem {
@@ -43,7 +43,7 @@ Column {
                 id: dateText
                 anchors.centerIn: parent
                 text: view.picker.text
-                font.pixelSize: 11
+                font: Style.footnote
                 color: Colors.primary
             }
             MouseArea {
@@ -62,8 +62,7 @@ Column {
             Text {
                 anchors.centerIn: parent
                 text: view.picker.monthTitle
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
+                font: Style.subheading
                 color: Colors.primary
             }
             Repeater {
@@ -83,7 +82,7 @@ Column {
                         anchors.fill: parent
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 16
+                        font.pixelSize: Style.chevronSymbol
                         symbol: arrow.modelData.symbol
                         color: arrow.modelData.ok ? Colors.secondary : Colors.tertiary
                     }
@@ -107,7 +106,7 @@ Column {
                     height: 18
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }
@@ -138,7 +137,7 @@ Column {
                     Text {
                         anchors.centerIn: parent
                         text: day.modelData.number
-                        font.pixelSize: 11
+                        font: Style.footnote
                         color: day.modelData.selected ? "white"
                              : modelData.enabled ? Colors.primary : Colors.tertiary
                     }
@@ -155,7 +154,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Time"
-                font.pixelSize: 12
+                font: Style.callout
                 color: Colors.primary
             }
             TextField {
@@ -168,7 +167,7 @@ Column {
                 horizontalAlignment: TextInput.AlignHCenter
                 objectName: "reportedTime"
                 text: view.picker.time
-                font.pixelSize: 11
+                font: Style.footnote
                 color: Colors.primary
                 Accessible.name: "Time"
                 background: Rectangle { radius: 5; color: Style.tint(0.08) }
@@ -181,7 +180,7 @@ Column {
             visible: view.picker.timeMessage !== ""
             width: parent.width
             text: view.picker.timeMessage
-            font: Style.rowDetail
+            font: Style.footnote
             color: Colors.down
             wrapMode: Text.Wrap
         }

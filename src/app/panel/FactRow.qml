@@ -21,7 +21,7 @@ Item {
         id: labelText
         anchors.verticalCenter: parent.verticalCenter
         text: factRow.label
-        font.pixelSize: 12
+        font: Style.callout
         color: Colors.primary
     }
     Text {
@@ -31,7 +31,7 @@ Item {
         width: Math.min(implicitWidth, parent.width - labelText.implicitWidth - 12)
         horizontalAlignment: Text.AlignRight
         text: factRow.value
-        font.pixelSize: 12
+        font: Style.callout
         color: Colors.secondary
         wrapMode: Text.Wrap
     }

@@ -22,8 +22,7 @@ Column {
         Text {
             id: downtimeText
             text: historySection.overview.downtime
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
+            font: Style.figure
             color: Colors.primary
         }
         Text {
@@ -31,7 +30,7 @@ Column {
             anchors.baseline: downtimeText.baseline
             width: Math.min(implicitWidth, parent.width - downtimeText.implicitWidth - 8)
             text: historySection.overview.counts
-            font: Style.rowDetail
+            font: Style.footnote
             color: Colors.secondary
             elide: Text.ElideRight
         }
@@ -53,21 +52,20 @@ Column {
         }
 
         Repeater {
-            model: [0, 0.5, 1]
+            model: historySection.overview.minuteMarks
             Item {
                 id: gridMark
-                required property int index
-                required property real modelData
+                required property var modelData
                 GridLine {
-                    x1: 0; y1: chart.plotHeight * (1 - gridMark.modelData)
+                    x1: 0; y1: chart.yOf(gridMark.modelData.minutes)
                     x2: chart.plotWidth; y2: y1
                     color: Style.tint(0.12)
                 }
                 Text {
                     x: chart.plotWidth + 4
-                    y: chart.plotHeight * (1 - gridMark.modelData) - height / 2
-                    text: historySection.overview.minuteLabels[gridMark.index]
-                    font.pixelSize: 10
+                    y: chart.yOf(gridMark.modelData.minutes) - height / 2
+                    text: gridMark.modelData.label
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }
@@ -87,7 +85,7 @@ Column {
                     x: weekMark.modelData.day * chart.unit
                     y: chart.plotHeight + 2
                     text: weekMark.modelData.label
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }

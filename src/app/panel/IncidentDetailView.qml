@@ -36,15 +36,14 @@ Column {
             Text {
                 width: parent.width
                 text: view.page.title
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
+                font: Style.title
                 color: Colors.primary
                 wrapMode: Text.Wrap
             }
             Text {
                 width: parent.width
                 text: view.page.subtitle
-                font: Style.rowDetail
+                font: Style.footnote
                 color: view.page.open ? Colors.down : Colors.secondary
             }
         }
@@ -53,7 +52,7 @@ Column {
         width: parent.width
         bottomPadding: 12
         text: view.page.explanation
-        font.pixelSize: 12
+        font: Style.callout
         color: Colors.secondary
         wrapMode: Text.Wrap
     }
@@ -80,7 +79,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Reported to my provider"
-                font.pixelSize: 12
+                font: Style.callout
                 color: Colors.primary
             }
             RoundSwitch {
@@ -125,7 +124,7 @@ Column {
             implicitHeight: 26
             leftPadding: 0
             rightPadding: 0
-            font.pixelSize: 12
+            font: Style.callout
             // Not being edited, the note shows cut with "…" by the text below instead.
             color: activeFocus ? Colors.primary : "transparent"
             placeholderText: "Note, such as a fault reference"
@@ -157,7 +156,7 @@ Column {
         leftPadding: 4
         rightPadding: 4
         text: view.page.footnote
-        font: Style.rowDetail
+        font: Style.footnote
         color: Colors.secondary
         wrapMode: Text.Wrap
     }

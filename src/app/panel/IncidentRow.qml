@@ -39,14 +39,14 @@ PressableItem {
         Text {
             width: parent.width
             text: row.incident.title
-            font: Style.row
+            font: Style.body
             color: Colors.primary
             elide: Text.ElideRight
         }
         Text {
             width: parent.width
             text: row.incident.subtitle
-            font: Style.rowDetail
+            font: Style.footnote
             color: Colors.secondary
             elide: Text.ElideRight
         }
@@ -56,7 +56,7 @@ PressableItem {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: row.incident.duration
-        font.pixelSize: 12
+        font: Style.callout
         color: row.incident.open ? Colors.down : Colors.secondary
     }
     MouseArea {

@@ -26,7 +26,7 @@ PressableItem {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - trailing.implicitWidth - 8
         text: row.title
-        font: Style.row
+        font: Style.body
         color: Colors.primary
         elide: Text.ElideRight
     }
@@ -39,14 +39,14 @@ PressableItem {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.shortcut !== ""
             text: row.shortcut
-            font: Style.row
+            font: Style.body
             color: Colors.tertiary
         }
         SymbolText {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.trailingSymbol !== ""
             symbol: row.trailingSymbol
-            font.pixelSize: 16
+            font.pixelSize: Style.chevronSymbol
             color: Colors.tertiary
         }
     }

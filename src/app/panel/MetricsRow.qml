@@ -27,14 +27,13 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: figure.modelData.value
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
+                    font: Style.heading
                     color: figure.modelData.over ? Colors.slow : Colors.primary
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: figure.modelData.label
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }

@@ -33,7 +33,7 @@ Item {
         Text {
             width: parent.width
             text: row.overview.copiesTitle
-            font: Style.row
+            font: Style.body
             color: Colors.primary
             wrapMode: Text.Wrap
         }
@@ -42,7 +42,7 @@ Item {
             text: row.overview.copiesDetail
             // Folder and disk names are the user's: never markup.
             textFormat: Text.PlainText
-            font: Style.rowDetail
+            font: Style.footnote
             color: Colors.secondary
             wrapMode: Text.Wrap
         }

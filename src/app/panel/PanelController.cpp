@@ -17,13 +17,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
 #include <limits>
-
-Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Skelvane_PanelPlugin)
 
 namespace skelvane {
 

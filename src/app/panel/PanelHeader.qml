@@ -8,8 +8,7 @@ Item {
         height: 22
         verticalAlignment: Text.AlignVCenter
         text: "Skelvane"
-        font.pixelSize: 13
-        font.bold: true
+        font: Style.pageTitle
         color: Colors.primary
     }
 }

@@ -162,10 +162,13 @@ QVariantList PanelOverview::segments() const {
     return list;
 }
 
-QStringList PanelOverview::minuteLabels() const {
-    const double top = historyTop();
-    return {text(HistoryChart::minutesLabel(0)), text(HistoryChart::minutesLabel(top / 2)),
-            text(HistoryChart::minutesLabel(top))};
+QVariantList PanelOverview::minuteMarks() const {
+    QVariantList list;
+    for (const double minutes : HistoryChart::gridMinutes(historyTop())) {
+        list.append(QVariantMap{{"minutes", minutes},
+                                {"label", text(HistoryChart::minutesLabel(minutes))}});
+    }
+    return list;
 }
 
 QVariantList PanelOverview::weekMarks() const {

@@ -56,8 +56,8 @@ class PanelOverview final : public QObject {
     Q_PROPERTY(double historyTop READ historyTop NOTIFY changed) // minutes
     // Maps of `day`, `kind` (down, slow, good), `from` and `to` (minutes).
     Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
-    // Labels of the y axis at 0, half the top and the top.
-    Q_PROPERTY(QStringList minuteLabels READ minuteLabels NOTIFY changed)
+    // Maps of `minutes` and `label` for the y axis's grid lines.
+    Q_PROPERTY(QVariantList minuteMarks READ minuteMarks NOTIFY changed)
     // Maps of `day` (index) and `label` for the days that begin a week.
     Q_PROPERTY(QVariantList weekMarks READ weekMarks NOTIFY changed)
     Q_PROPERTY(QString historyAccessibleName READ historyAccessibleName NOTIFY changed)
@@ -95,7 +95,7 @@ public:
     int dayCount() const;
     double historyTop() const;
     QVariantList segments() const;
-    QStringList minuteLabels() const;
+    QVariantList minuteMarks() const;
     QVariantList weekMarks() const;
     QString historyAccessibleName() const;
     QString monthSummary() const;

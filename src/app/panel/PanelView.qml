@@ -1,4 +1,8 @@
 import QtQuick
+// The panel's files import the Basic style, the windows' files Fusion (see ThemedWindow). The
+// panel draws its own buttons and fields over Basic's plain controls; under Fusion its scroll
+// bars would take another tint, its time field's text would move and its tool tips would gain a
+// shadow, so the panel keeps Basic while the windows keep Fusion's buttons, fields and menus.
 import QtQuick.Controls.Basic
 import Skelvane.Theme
 import Skelvane.Panel

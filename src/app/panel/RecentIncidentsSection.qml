@@ -18,7 +18,7 @@ Column {
         width: parent.width
         height: implicitHeight + 4
         text: "None logged yet."
-        font.pixelSize: 12
+        font: Style.callout
         color: Colors.secondary
     }
     Repeater {

@@ -19,7 +19,7 @@ Item {
         anchors.baseline: titleText.baseline
         width: Math.min(implicitWidth, parent.width - titleText.implicitWidth - 8)
         text: parent.trailing
-        font: Style.rowDetail
+        font: Style.footnote
         color: Colors.secondary
         elide: Text.ElideRight
     }

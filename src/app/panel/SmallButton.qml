@@ -15,7 +15,7 @@ Button {
     bottomPadding: 2
     leftPadding: 10
     rightPadding: 10
-    font.pixelSize: 11
+    font: Style.footnote
     contentItem: Text {
         text: button.text
         font: button.font

@@ -31,13 +31,13 @@ Item {
         spacing: 1
         Text {
             text: "Speed test"
-            font: Style.row
+            font: Style.body
             color: Colors.primary
         }
         Text {
             width: parent.width
             text: speedTestRow.speedTest.detail
-            font: Style.rowDetail
+            font: Style.footnote
             color: speedTestRow.speedTest.belowMinimum ? Colors.slow : Colors.secondary
             elide: Text.ElideRight
         }

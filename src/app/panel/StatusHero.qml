@@ -31,8 +31,7 @@ Column {
             Text {
                 width: parent.width
                 text: statusHero.overview.headline
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
+                font: Style.title
                 color: Colors.primary
                 wrapMode: Text.Wrap
             }
@@ -42,7 +41,7 @@ Column {
                 text: statusHero.overview.subtitle
                 // The network's name comes from the network: never markup.
                 textFormat: Text.PlainText
-                font: Style.rowDetail
+                font: Style.footnote
                 color: Colors.secondary
                 elide: Text.ElideMiddle
             }
@@ -68,7 +67,7 @@ Column {
             width: parent.width
             visible: !statusHero.overview.showsFigures
             text: statusHero.overview.detail
-            font.pixelSize: 12
+            font: Style.callout
             color: Colors.secondary
             wrapMode: Text.Wrap
         }

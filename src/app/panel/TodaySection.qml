@@ -46,7 +46,7 @@ Column {
                     x: hourMark.modelData.position * chart.unit
                     y: chart.plotHeight + 2
                     text: hourMark.modelData.label
-                    font.pixelSize: 10
+                    font: Style.caption
                     color: Colors.secondary
                 }
             }

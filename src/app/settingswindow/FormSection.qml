@@ -14,8 +14,7 @@ Column {
         leftPadding: 10
         text: section.title
         color: Colors.primary
-        font.pixelSize: 13
-        font.weight: Font.DemiBold
+        font: Style.heading
     }
     Rectangle {
         width: section.width

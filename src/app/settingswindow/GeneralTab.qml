@@ -96,7 +96,7 @@ Column {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Colors.secondary
-                font.pixelSize: 12
+                font: Style.callout
             }
         }
         FormRow {

@@ -22,7 +22,7 @@ Rectangle {
         anchors.centerIn: parent
         text: field.activeFocus ? "Type a shortcut" : field.general.hotKey
         color: field.activeFocus ? Colors.secondary : Colors.primary
-        font.pixelSize: 12
+        font: Style.callout
     }
     MouseArea {
         anchors.fill: parent

@@ -33,7 +33,7 @@ AbstractButton {
     readonly property int gap: 4
 
     contentItem: SymbolText {
-        font.pixelSize: 15
+        font.pixelSize: Style.infoSymbol
         symbol: "info.circle"
         color: Colors.secondary
     }
@@ -66,7 +66,7 @@ AbstractButton {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
             color: Colors.primary
-            font.pixelSize: 12
+            font: Style.callout
         }
     }
 }

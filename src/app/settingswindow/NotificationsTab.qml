@@ -72,7 +72,7 @@ Column {
             Text {
                 text: "From"
                 color: Colors.primary
-                font.pixelSize: 13
+                font: Style.body
             }
             Item {
                 Layout.fillWidth: true
@@ -90,7 +90,7 @@ Column {
             Text {
                 text: "Until"
                 color: Colors.primary
-                font.pixelSize: 13
+                font: Style.body
             }
             Item {
                 Layout.fillWidth: true

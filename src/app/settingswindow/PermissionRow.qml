@@ -31,12 +31,12 @@ RowLayout {
         Text {
             text: row.title
             color: Colors.primary
-            font.pixelSize: 13
+            font: Style.body
         }
         Text {
             text: row.detail
             color: Colors.secondary
-            font.pixelSize: 11
+            font: Style.footnote
         }
     }
     Button {
@@ -45,14 +45,14 @@ RowLayout {
         Layout.rightMargin: 10
         visible: row.permission === "notAsked"
         text: "Allow"
-        font.pixelSize: 11
+        font: Style.footnote
         onClicked: row.allow()
     }
     SymbolText {
         id: allowedMark
         Layout.rightMargin: 10
         visible: row.permission === "allowed"
-        font.pixelSize: 18
+        font.pixelSize: Style.markSymbol
         symbol: "checkmark.circle.fill"
         color: Colors.good
         Accessible.name: "Allowed"
@@ -61,7 +61,7 @@ RowLayout {
         Layout.rightMargin: 10
         visible: row.permission === "denied"
         text: "Open Settings"
-        font.pixelSize: 11
+        font: Style.footnote
         onClicked: row.openSettings()
     }
 }

@@ -28,7 +28,7 @@ Item {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Colors.primary
-        font.pixelSize: 13
+        font: Style.body
     }
     InfoButton {
         id: button

@@ -17,7 +17,7 @@ Rectangle {
     Accessible.ignored: true
     SymbolText {
         anchors.centerIn: parent
-        font.pixelSize: 14
+        font.pixelSize: Style.tileSymbol
         symbol: parent.symbol
         color: "white"
     }

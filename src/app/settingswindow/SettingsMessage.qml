@@ -6,7 +6,7 @@ Text {
     property bool isError: false
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
-    font.pixelSize: 12
+    font: Style.callout
     color: isError ? Colors.slow : Colors.good
     Accessible.role: isError ? Accessible.StaticText : Accessible.NoRole
 }

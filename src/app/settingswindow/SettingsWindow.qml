@@ -73,13 +73,13 @@ ThemedWindow {
                         spacing: 2
                         SymbolText {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            font.pixelSize: 22
+                            font.pixelSize: Style.tabSymbol
                             symbol: window.tabSymbols[tabButton.index]
                             color: tabButton.selected ? Colors.accent : Colors.secondary
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            font.pixelSize: 11
+                            font: Style.footnote
                             text: window.tabTitles[tabButton.index]
                             color: tabButton.selected ? Colors.accent : Colors.primary
                         }

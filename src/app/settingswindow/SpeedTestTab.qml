@@ -74,7 +74,7 @@ Column {
             Text {
                 text: "Mbps"
                 color: Colors.secondary
-                font.pixelSize: 13
+                font: Style.body
             }
         }
         FormRow {

@@ -70,8 +70,7 @@ ThemedWindow {
             Layout.bottomMargin: 26
             text: "Welcome to Skelvane"
             color: Colors.primary
-            font.pixelSize: 26
-            font.bold: true
+            font: Style.largeTitle
         }
         ColumnLayout {
             Layout.leftMargin: 34 + 12
@@ -94,7 +93,7 @@ ThemedWindow {
                     SymbolText {
                         Layout.preferredWidth: 40
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 26
+                        font.pixelSize: Style.featureSymbol
                         symbol: feature.modelData.symbol
                         color: Colors.accent
                         Accessible.ignored: true
@@ -105,15 +104,14 @@ ThemedWindow {
                         Text {
                             text: feature.modelData.title
                             color: Colors.primary
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
+                            font: Style.heading
                         }
                         Text {
                             Layout.fillWidth: true
                             text: feature.modelData.detail
                             wrapMode: Text.Wrap
                             color: Colors.secondary
-                            font.pixelSize: 12
+                            font: Style.callout
                         }
                     }
                 }
@@ -167,7 +165,7 @@ ThemedWindow {
                         Layout.fillWidth: true
                         text: "Open at login"
                         color: Colors.primary
-                        font.pixelSize: 13
+                        font: Style.body
                     }
                     SettingSwitch {
                         objectName: "openAtLogin"
@@ -187,7 +185,7 @@ ThemedWindow {
             Layout.bottomMargin: 22
             text: "Optional. You can change these at any time in system settings."
             color: Colors.secondary
-            font.pixelSize: 11
+            font: Style.footnote
         }
         SettingsMessage {
             objectName: "saveMessage"
@@ -221,7 +219,7 @@ ThemedWindow {
             contentItem: Text {
                 text: continueButton.text
                 color: "white"
-                font.pixelSize: 14
+                font: Style.prominentButton
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }

@@ -16,11 +16,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
-
-// The QML modules of the windows, linked statically into the program.
-Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Skelvane_SettingsPlugin)
 
 namespace skelvane {
 

@@ -1,10 +1,11 @@
 import QtQuick
 import Skelvane.Theme
+// The windows' files import the Fusion style; the panel's keep Basic (why: PanelView.qml).
 import QtQuick.Controls.Fusion
 
-// A window of the settings kind: the controls drawn in the theme's colours, text at 13 px.
+// A window of the settings kind: the controls drawn in the theme's colours, text in the body size.
 ApplicationWindow {
-    font.pixelSize: 13
+    font: Style.body
     palette.window: Colors.windowBackground
     palette.windowText: Colors.primary
     palette.text: Colors.primary

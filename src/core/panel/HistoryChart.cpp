@@ -75,6 +75,10 @@ std::string minutesLabel(double minutes) {
     return std::to_string(std::int64_t(minutes)) + " min";
 }
 
+std::vector<double> gridMinutes(double top) {
+    return {0, top / 2, top};
+}
+
 std::string title(std::size_t dayCount) {
     return "Last " + std::to_string(dayCount) + " days";
 }

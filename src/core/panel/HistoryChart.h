@@ -43,6 +43,9 @@ std::string counts(std::int64_t outages, std::int64_t slowdowns);
 // A y-axis label: "0", "45 min", "1 h", "1.5 h".
 std::string minutesLabel(double minutes);
 
+// Where the y axis has a grid line and a label, in minutes: its foot, its middle and its top.
+std::vector<double> gridMinutes(double top);
+
 // The section's title: "Last 30 days" for `dayCount` days.
 std::string title(std::size_t dayCount);
 

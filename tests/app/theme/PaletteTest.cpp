@@ -3,11 +3,8 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Skelvane_ThemePlugin)
 
 namespace skelvane {
 namespace {

@@ -31,9 +31,11 @@ TEST(HistoryChartTest, AxisTopAndItsLabels) {
         const double top =
             HistoryChart::axisTop({day(0, 0), day(c.worstMinutes / 2, c.worstMinutes / 2)});
         EXPECT_EQ(top, c.top);
-        EXPECT_EQ(HistoryChart::minutesLabel(0), "0");
-        EXPECT_EQ(HistoryChart::minutesLabel(top / 2), c.half);
-        EXPECT_EQ(HistoryChart::minutesLabel(top), c.topLabel);
+        std::vector<std::string> labels;
+        for (const double minutes : HistoryChart::gridMinutes(top)) {
+            labels.push_back(HistoryChart::minutesLabel(minutes));
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"0", c.half, c.topLabel}));
     }
     EXPECT_EQ(HistoryChart::axisTop({}), 10);
     EXPECT_EQ(HistoryChart::minutesLabel(45.9), "45 min");
