@@ -79,7 +79,7 @@ Column {
             implicitHeight: 26
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Reported to my provider"
+                text: PanelTexts.reportedToProvider
                 font.pixelSize: 12
                 color: Colors.primary
             }
@@ -93,7 +93,7 @@ Column {
                 height: 15
                 checked: view.editor ? view.editor.reported : false
                 onToggled: view.editor.reported = checked
-                Accessible.name: "Reported to my provider"
+                Accessible.name: PanelTexts.reportedToProvider
             }
         }
         Rectangle {
@@ -128,7 +128,7 @@ Column {
             font.pixelSize: 12
             // Not being edited, the note shows cut with "…" by the text below instead.
             color: activeFocus ? Colors.primary : "transparent"
-            placeholderText: "Note, such as a fault reference"
+            placeholderText: PanelTexts.notePlaceholder
             placeholderTextColor: Colors.tertiary
             background: Item {}
             text: view.editor ? view.editor.note : ""
@@ -136,7 +136,7 @@ Column {
             // A note put in (the page opening, a save) shows from its start, not its end.
             onTextChanged: if (!activeFocus) cursorPosition = 0
             onAccepted: view.page.save()
-            Accessible.name: "Note"
+            Accessible.name: PanelTexts.note
             Text {
                 objectName: "noteShown"
                 anchors.fill: parent

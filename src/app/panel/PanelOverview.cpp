@@ -186,18 +186,6 @@ QString PanelOverview::monthSummary() const {
     return text(m_model.monthSummary());
 }
 
-QString PanelOverview::exportTitle() {
-    return PanelTexts::panelExportReport;
-}
-
-QString PanelOverview::settingsTitle() {
-    return PanelTexts::settings;
-}
-
-QString PanelOverview::settingsShortcut() {
-    return PanelTexts::settingsShortcut;
-}
-
 QString PanelOverview::pauseTitle() const {
     return m_model.isPaused() ? PanelTexts::panelResume : PanelTexts::panelPause;
 }
