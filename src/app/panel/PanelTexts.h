@@ -33,14 +33,21 @@ public:
     // The panel's header, also its name for assistive technology.
     Q_PROPERTY(QString panelTitle MEMBER panelTitle CONSTANT)
     static inline const QString panelTitle = QStringLiteral("Skelvane");
-    // The other-copies warning's button.
+    // The other-copies warning's button and its tool tip (one other copy, several).
     Q_PROPERTY(QString showCopies MEMBER showCopies CONSTANT)
     static inline const QString showCopies = QStringLiteral("Show");
+    static inline const QString showsOtherCopy =
+        QStringLiteral("Shows the other copy in the file manager");
+    static inline const QString showsOtherCopies =
+        QStringLiteral("Shows the other copies in the file manager");
     // Today's timeline.
     Q_PROPERTY(QString today MEMBER today CONSTANT)
     static inline const QString today = QStringLiteral("Today");
     Q_PROPERTY(QString todayTimeline MEMBER todayTimeline CONSTANT)
     static inline const QString todayTimeline = QStringLiteral("Today's timeline");
+    // The history chart's name for assistive technology; %1 is the number of days.
+    static inline const QString historyAccessibleName =
+        QStringLiteral("Downtime per day, last %1 days");
     // The incident lists.
     Q_PROPERTY(QString recentIncidents MEMBER recentIncidents CONSTANT)
     static inline const QString recentIncidents = QStringLiteral("Recent incidents");
@@ -48,6 +55,8 @@ public:
     static inline const QString noIncidents = QStringLiteral("None logged yet.");
     Q_PROPERTY(QString incidents MEMBER incidents CONSTANT)
     static inline const QString incidents = QStringLiteral("Incidents");
+    // The row that opens the all-incidents page; %1 is the number of incidents.
+    static inline const QString showAll = QStringLiteral("Show all %1");
     // What pressing an incident's row does, for assistive technology.
     Q_PROPERTY(QString showsDetails MEMBER showsDetails CONSTANT)
     static inline const QString showsDetails = QStringLiteral("Shows the details");
