@@ -17,7 +17,7 @@ Column {
     BackHeader {
         id: header
         width: parent.width
-        title: "Incidents"
+        title: PanelTexts.incidents
         trailing: String(allIncidentsView.incidents.count)
         onBack: allIncidentsView.incidents.back()
     }

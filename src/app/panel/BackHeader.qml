@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Skelvane.Theme
+import Skelvane.Panel
 
 // A sub-page's header: the round back button, the title and a note on the right; 10 px below.
 Item {
@@ -18,7 +19,7 @@ Item {
         height: 22
         markRadius: 11
         Accessible.role: Accessible.Button
-        Accessible.name: "Back"
+        Accessible.name: PanelTexts.back
         Accessible.onPressAction: header.back()
         onActivated: header.back()
         Rectangle {
@@ -40,7 +41,7 @@ Item {
         }
         ToolTip.visible: backMouse.containsMouse
         ToolTip.delay: 700
-        ToolTip.text: "Back"
+        ToolTip.text: PanelTexts.back
     }
     Text {
         anchors.left: backButton.right

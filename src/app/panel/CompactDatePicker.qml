@@ -18,7 +18,7 @@ Column {
         implicitHeight: 26
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Reported"
+            text: PanelTexts.reported
             font: Style.callout
             color: Colors.primary
         }
@@ -31,7 +31,7 @@ Column {
             height: 20
             markRadius: 5
             Accessible.role: Accessible.Button
-            Accessible.name: "Reported, " + view.picker.text
+            Accessible.name: PanelTexts.reported + ", " + view.picker.text
             Accessible.onPressAction: view.expanded = !view.expanded
             onActivated: view.expanded = !view.expanded
             Rectangle {
@@ -153,7 +153,7 @@ Column {
             height: 26
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Time"
+                text: PanelTexts.time
                 font: Style.callout
                 color: Colors.primary
             }
@@ -169,7 +169,7 @@ Column {
                 text: view.picker.time
                 font: Style.footnote
                 color: Colors.primary
-                Accessible.name: "Time"
+                Accessible.name: PanelTexts.time
                 background: Rectangle { radius: 5; color: Style.tint(0.08) }
                 // A time taken shows in its own form; one that is not a time stays to be
                 // mended, with the message under it.

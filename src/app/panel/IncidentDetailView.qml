@@ -78,7 +78,7 @@ Column {
             implicitHeight: 26
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Reported to my provider"
+                text: PanelTexts.reportedToProvider
                 font: Style.callout
                 color: Colors.primary
             }
@@ -92,7 +92,7 @@ Column {
                 height: 15
                 checked: view.editor ? view.editor.reported : false
                 onToggled: view.editor.reported = checked
-                Accessible.name: "Reported to my provider"
+                Accessible.name: PanelTexts.reportedToProvider
             }
         }
         Rectangle {
@@ -127,7 +127,7 @@ Column {
             font: Style.callout
             // Not being edited, the note shows cut with "…" by the text below instead.
             color: activeFocus ? Colors.primary : "transparent"
-            placeholderText: "Note, such as a fault reference"
+            placeholderText: PanelTexts.notePlaceholder
             placeholderTextColor: Colors.tertiary
             background: Item {}
             text: view.editor ? view.editor.note : ""
@@ -135,7 +135,7 @@ Column {
             // A note put in (the page opening, a save) shows from its start, not its end.
             onTextChanged: if (!activeFocus) cursorPosition = 0
             onAccepted: view.page.save()
-            Accessible.name: "Note"
+            Accessible.name: PanelTexts.note
             Text {
                 objectName: "noteShown"
                 anchors.fill: parent

@@ -3,6 +3,7 @@
 #include "panel/IncidentDetail.h"
 #include "panel/IncidentRow.h"
 #include "panel/PanelModel.h"
+#include "panel/PanelTexts.h"
 #include "panel/ReportedDatePicker.h"
 #include "panel/ReportedEditor.h"
 #include "texts/IncidentText.h"
@@ -72,7 +73,7 @@ bool IncidentPage::shown() const {
 }
 
 QString IncidentPage::backTitle() const {
-    return m_model.showingAll() ? QStringLiteral("Incidents") : QStringLiteral("Overview");
+    return m_model.showingAll() ? PanelTexts::incidents : PanelTexts::overview;
 }
 
 QString IncidentPage::symbol() const {

@@ -1,5 +1,6 @@
 import QtQuick
 import Skelvane.Theme
+import Skelvane.Panel
 
 // One incident in a list: its badge, title and subtitle, and its duration on the right (red
 // while open). 40 px high; the highlight reaches 8 px beyond the text column; a click or the
@@ -13,7 +14,7 @@ PressableItem {
     implicitHeight: 40
     Accessible.role: Accessible.Button
     Accessible.name: incident.accessibleName
-    Accessible.description: "Shows the details"
+    Accessible.description: PanelTexts.showsDetails
     Accessible.onPressAction: row.activated()
 
     HoverHighlight {

@@ -52,7 +52,7 @@ Item {
         objectName: "showCopies"
         anchors.right: parent.right
         y: 2 + 3
-        text: "Show"
+        text: PanelTexts.showCopies
         toolTip: row.overview.copiesToolTip
         onClicked: row.overview.showCopies()
     }

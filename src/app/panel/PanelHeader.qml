@@ -1,5 +1,6 @@
 import QtQuick
 import Skelvane.Theme
+import Skelvane.Panel
 
 // The program's name over the overview; 8 px below.
 Item {
@@ -7,7 +8,7 @@ Item {
     Text {
         height: 22
         verticalAlignment: Text.AlignVCenter
-        text: "Skelvane"
+        text: PanelTexts.panelTitle
         font: Style.pageTitle
         color: Colors.primary
     }

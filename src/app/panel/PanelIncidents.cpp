@@ -2,6 +2,7 @@
 
 #include "panel/IncidentRow.h"
 #include "panel/PanelModel.h"
+#include "panel/PanelTexts.h"
 #include "texts/DurationText.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ int PanelIncidents::count() const {
 }
 
 QString PanelIncidents::showAllTitle() const {
-    return QStringLiteral("Show all %1").arg(count());
+    return PanelTexts::showAll.arg(count());
 }
 
 bool PanelIncidents::showingAll() const {

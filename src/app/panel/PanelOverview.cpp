@@ -88,9 +88,8 @@ QString PanelOverview::copiesDetail() const {
 }
 
 QString PanelOverview::copiesToolTip() const {
-    return m_model.otherCopies().size() == 1
-               ? QStringLiteral("Shows the other copy in the file manager")
-               : QStringLiteral("Shows the other copies in the file manager");
+    return m_model.otherCopies().size() == 1 ? PanelTexts::showsOtherCopy
+                                             : PanelTexts::showsOtherCopies;
 }
 
 void PanelOverview::showCopies() const {
@@ -184,23 +183,11 @@ QVariantList PanelOverview::weekMarks() const {
 }
 
 QString PanelOverview::historyAccessibleName() const {
-    return QStringLiteral("Downtime per day, last %1 days").arg(dayCount());
+    return PanelTexts::historyAccessibleName.arg(dayCount());
 }
 
 QString PanelOverview::monthSummary() const {
     return text(m_model.monthSummary());
-}
-
-QString PanelOverview::exportTitle() {
-    return PanelTexts::panelExportReport;
-}
-
-QString PanelOverview::settingsTitle() {
-    return PanelTexts::settings;
-}
-
-QString PanelOverview::settingsShortcut() {
-    return PanelTexts::settingsShortcut;
 }
 
 QString PanelOverview::pauseTitle() const {

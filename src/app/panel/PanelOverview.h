@@ -62,11 +62,8 @@ class PanelOverview final : public QObject {
     Q_PROPERTY(QVariantList weekMarks READ weekMarks NOTIFY changed)
     Q_PROPERTY(QString historyAccessibleName READ historyAccessibleName NOTIFY changed)
     Q_PROPERTY(QString monthSummary READ monthSummary NOTIFY changed)
-    // Menu rows.
-    Q_PROPERTY(QString exportTitle READ exportTitle CONSTANT)
+    // The pause row's title.
     Q_PROPERTY(QString pauseTitle READ pauseTitle NOTIFY changed)
-    Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
-    Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT)
     // The incident lists, the incident page and the speed-test row.
     Q_PROPERTY(skelvane::PanelIncidents* incidents READ incidents CONSTANT)
     Q_PROPERTY(skelvane::IncidentPage* page READ page CONSTANT)
@@ -99,10 +96,7 @@ public:
     QVariantList weekMarks() const;
     QString historyAccessibleName() const;
     QString monthSummary() const;
-    static QString exportTitle();
     QString pauseTitle() const;
-    static QString settingsTitle();
-    static QString settingsShortcut();
     PanelIncidents* incidents() const { return m_incidents; }
     IncidentPage* page() const { return m_page; }
     PanelSpeedTest* speedTest() const { return m_speedTest; }

@@ -20,7 +20,7 @@ Item {
     width: 360
     implicitHeight: page.implicitHeight + 12 + 6
     Accessible.role: Accessible.Pane
-    Accessible.name: "Skelvane"
+    Accessible.name: PanelTexts.panelTitle
 
     // Back to the top of the page with the keyboard on no control, as each showing of the panel
     // starts.
@@ -122,7 +122,7 @@ Item {
             PanelSeparator { width: parent.width }
             MenuRow {
                 width: parent.width
-                title: panel.overview.exportTitle
+                title: PanelTexts.panelExportReport
                 onActivated: panel.overview.exportReport()
             }
             MenuRow {
@@ -132,8 +132,8 @@ Item {
             }
             MenuRow {
                 width: parent.width
-                title: panel.overview.settingsTitle
-                shortcut: panel.overview.settingsShortcut
+                title: PanelTexts.settings
+                shortcut: PanelTexts.settingsShortcut
                 onActivated: panel.overview.openSettings()
             }
         }

@@ -11,13 +11,13 @@ Column {
 
     SectionHeader {
         width: parent.width
-        title: "Recent incidents"
+        title: PanelTexts.recentIncidents
     }
     Text {
         visible: recentIncidentsSection.incidents.count === 0
         width: parent.width
         height: implicitHeight + 4
-        text: "None logged yet."
+        text: PanelTexts.noIncidents
         font: Style.callout
         color: Colors.secondary
     }

@@ -12,7 +12,7 @@ Item {
     objectName: "speedTestRow"
     implicitHeight: 40
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Speed test, " + speedTest.detail
+    Accessible.name: PanelTexts.speedTest + ", " + speedTest.detail
 
     SymbolBadge {
         id: badge
@@ -30,7 +30,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
         Text {
-            text: "Speed test"
+            text: PanelTexts.speedTest
             font: Style.body
             color: Colors.primary
         }
@@ -80,7 +80,7 @@ Item {
             id: runButton
             anchors.right: parent.right
             visible: !speedTestRow.speedTest.running
-            text: "Run"
+            text: PanelTexts.runSpeedTest
             toolTip: speedTestRow.speedTest.runToolTip
             onClicked: speedTestRow.speedTest.run()
         }

@@ -11,7 +11,7 @@ Column {
 
     SectionHeader {
         width: parent.width
-        title: "Today"
+        title: PanelTexts.today
         trailing: todaySection.overview.todayNote
     }
     Item {
@@ -19,7 +19,7 @@ Column {
         width: parent.width
         height: 50
         Accessible.role: Accessible.Chart
-        Accessible.name: "Today's timeline"
+        Accessible.name: PanelTexts.todayTimeline
         Accessible.description: todaySection.overview.todayNote
 
         readonly property real plotHeight: 36

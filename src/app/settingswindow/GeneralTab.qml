@@ -17,8 +17,8 @@ Column {
     FormSection {
         width: tab.width - 2 * tab.padding
         FormRow {
-            title: "Open Skelvane"
-            info: "Press this shortcut in any app to open or close the panel. Click the field and type a new shortcut to change it."
+            title: SettingsWindowTexts.openSkelvane
+            info: SettingsWindowTexts.openSkelvaneInfo
             HotKeyField {
                 objectName: "hotKeyField"
                 general: tab.general
@@ -33,8 +33,8 @@ Column {
             }
         }
         FormRow {
-            title: "Keep this computer awake while on power"
-            info: "Skelvane cannot check your connection while the computer sleeps. Turn this on to stop idle sleep while the computer is plugged in, so a desk computer logs around the clock. On battery it has no effect, and the display can still sleep."
+            title: SettingsWindowTexts.keepAwake
+            info: SettingsWindowTexts.keepAwakeInfo
             SettingSwitch {
                 objectName: "keepAwakeSwitch"
                 on: tab.values.keepAwakeOnPower
@@ -51,8 +51,8 @@ Column {
             }
         }
         FormRow {
-            title: "Open at login"
-            info: "Skelvane can only log your connection while it is running, so leave this on."
+            title: SettingsWindowTexts.openAtLogin
+            info: SettingsWindowTexts.openAtLoginInfo
             SettingSwitch {
                 objectName: "loginSwitch"
                 on: tab.login.enabled
@@ -63,7 +63,7 @@ Column {
     FormSection {
         width: tab.width - 2 * tab.padding
         FormRow {
-            title: "Appearance"
+            title: SettingsWindowTexts.appearance
             ChoicePicker {
                 objectName: "appearancePicker"
                 model: tab.values.appearanceTitles
@@ -74,10 +74,10 @@ Column {
     }
     FormSection {
         width: tab.width - 2 * tab.padding
-        title: "Updates"
+        title: SettingsWindowTexts.updates
         FormRow {
             title: tab.general.versionLabel
-            info: tab.general.checksForUpdates ? "Skelvane checks for a new version when it opens and once a day, and asks before installing anything. Every update is signed, so only genuine releases can install." : ""
+            info: tab.general.checksForUpdates ? SettingsWindowTexts.updatesInfo : ""
             Button {
                 objectName: "checkForUpdatesButton"
                 visible: tab.general.checksForUpdates
@@ -101,8 +101,8 @@ Column {
         }
         FormRow {
             visible: tab.general.checksForUpdates
-            title: "Check for updates automatically"
-            info: "Turn this off to check only when you choose Check for Updates."
+            title: SettingsWindowTexts.automaticChecks
+            info: SettingsWindowTexts.automaticChecksInfo
             SettingSwitch {
                 objectName: "automaticChecksSwitch"
                 on: tab.general.automaticChecks

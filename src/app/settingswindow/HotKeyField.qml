@@ -16,11 +16,11 @@ Rectangle {
                               : Style.tint(0.2)
     activeFocusOnTab: true
     Accessible.role: Accessible.EditableText
-    Accessible.name: "Open Skelvane"
+    Accessible.name: SettingsWindowTexts.openSkelvane
 
     Text {
         anchors.centerIn: parent
-        text: field.activeFocus ? "Type a shortcut" : field.general.hotKey
+        text: field.activeFocus ? SettingsWindowTexts.typeShortcut : field.general.hotKey
         color: field.activeFocus ? Colors.secondary : Colors.primary
         font: Style.callout
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import Skelvane.Theme
+import Skelvane.Settings
 
 // The small info button: the explanation as its tooltip, and in a popover below it on a click.
 AbstractButton {
@@ -10,7 +11,7 @@ AbstractButton {
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
     hoverEnabled: true
-    Accessible.name: "More about this setting"
+    Accessible.name: SettingsWindowTexts.moreAboutSetting
     ToolTip.visible: hovered && !popover.visible
     ToolTip.text: text
     ToolTip.delay: 600

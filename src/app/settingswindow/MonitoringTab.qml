@@ -15,8 +15,8 @@ Column {
     FormSection {
         width: tab.width - 2 * tab.padding
         FormRow {
-            title: "Check the connection"
-            info: "While an outage is open, Skelvane checks every 2 seconds whatever this says, so the end is timed closely. An outage opens after two failed checks in a row."
+            title: SettingsWindowTexts.checkConnection
+            info: SettingsWindowTexts.checkConnectionInfo
             ChoicePicker {
                 objectName: "intervalPicker"
                 model: tab.values.intervalTitles
@@ -27,10 +27,10 @@ Column {
     }
     FormSection {
         width: tab.width - 2 * tab.padding
-        title: "Slow connection"
+        title: SettingsWindowTexts.slowConnection
         FormRow {
-            title: "Round trip"
-            info: "A check counts as slow when the middle internet round trip is over this. Six slow checks in a row (a minute) make a slowdown."
+            title: SettingsWindowTexts.roundTrip
+            info: SettingsWindowTexts.roundTripInfo
             ChoicePicker {
                 model: tab.values.latencyTitles
                 selected: tab.values.latencyIndex
@@ -38,8 +38,8 @@ Column {
             }
         }
         FormRow {
-            title: "Packet loss"
-            info: "A check counts as slow when at least this share of the internet echoes get no answer."
+            title: SettingsWindowTexts.packetLoss
+            info: SettingsWindowTexts.packetLossInfo
             ChoicePicker {
                 model: tab.values.lossTitles
                 selected: tab.values.lossIndex
@@ -47,8 +47,8 @@ Column {
             }
         }
         FormRow {
-            title: "Steady loss"
-            info: "A check also counts as slow when at least this share of the last 90 internet echoes got no answer (5 minutes at the usual pace). This catches a line that keeps dropping a few percent, which hurts calls but rarely fails a single check."
+            title: SettingsWindowTexts.steadyLoss
+            info: SettingsWindowTexts.steadyLossInfo
             ChoicePicker {
                 model: tab.values.sustainedLossTitles
                 selected: tab.values.sustainedLossIndex
@@ -58,10 +58,10 @@ Column {
     }
     FormSection {
         width: tab.width - 2 * tab.padding
-        title: "Internet addresses"
+        title: SettingsWindowTexts.internetAddresses
         FormRow {
-            title: "Ping these"
-            info: "Public IPv4 addresses on different networks, so one company's trouble is not read as your line being down. The defaults are Cloudflare, Google and Quad9. If none answers, Skelvane also tries an HTTPS request before calling the internet down."
+            title: SettingsWindowTexts.pingThese
+            info: SettingsWindowTexts.pingTheseInfo
             TextField {
                 objectName: "targetsField"
                 Layout.maximumWidth: 220
@@ -85,12 +85,12 @@ Column {
                 Layout.fillWidth: true
             }
             Button {
-                text: "Use defaults"
+                text: SettingsWindowTexts.useDefaults
                 onClicked: tab.targets.useDefaults()
             }
             Button {
                 objectName: "applyButton"
-                text: "Apply"
+                text: SettingsWindowTexts.apply
                 enabled: tab.targets.hasChanges
                 opacity: enabled ? 1 : 0.5
                 onClicked: tab.targets.commit()
@@ -99,10 +99,10 @@ Column {
     }
     FormSection {
         width: tab.width - 2 * tab.padding
-        title: "Report details"
+        title: SettingsWindowTexts.reportDetails
         FormRow {
-            title: "Look up public IP address and provider"
-            info: "On a network change and then hourly, Skelvane asks its own server which address your connection uses and which network owns it, for the report's Connection table. The server stores and logs nothing. Behind a VPN it names the VPN's network, not your provider."
+            title: SettingsWindowTexts.lookUpNetwork
+            info: SettingsWindowTexts.lookUpNetworkInfo
             SettingSwitch {
                 on: tab.values.publicNetworkLookup
                 onFlipped: on => tab.values.publicNetworkLookup = on

@@ -19,8 +19,8 @@ Column {
     FormSection {
         width: tab.width - 2 * tab.padding
         FormRow {
-            title: "Tell me when the internet goes down and comes back"
-            info: "Slowdowns are logged but never announced. Nothing is announced when this computer has no network at all, since that is on this side."
+            title: SettingsWindowTexts.outageNotifications
+            info: SettingsWindowTexts.outageNotificationsInfo
             SettingSwitch {
                 objectName: "notificationsSwitch"
                 on: tab.values.notificationsEnabled
@@ -28,8 +28,8 @@ Column {
             }
         }
         FormRow {
-            title: "Announce"
-            info: "Every outage is logged either way. This only decides which ones notify you."
+            title: SettingsWindowTexts.announce
+            info: SettingsWindowTexts.announceInfo
             enabled: tab.values.notificationsEnabled
             ChoicePicker {
                 objectName: "announcePicker"
@@ -40,26 +40,26 @@ Column {
         }
         FormRow {
             visible: tab.permissions.notifications === "notAsked"
-            title: "Notifications are not allowed yet"
+            title: SettingsWindowTexts.notificationsNotAsked
             Button {
-                text: "Allow…"
+                text: SettingsWindowTexts.allowNotifications
                 onClicked: tab.permissions.allowNotifications()
             }
         }
         FormRow {
             visible: tab.permissions.notifications === "denied"
-            title: "Notifications are off for Skelvane in system settings"
+            title: SettingsWindowTexts.notificationsDenied
             // The desktop has no such page to open (Permissions).
             Button {
-                text: "Open system settings"
+                text: SettingsWindowTexts.openSystemSettings
             }
         }
     }
     FormSection {
         width: tab.width - 2 * tab.padding
         FormRow {
-            title: "Quiet hours"
-            info: "No notifications between these times. Outages are still logged."
+            title: SettingsWindowTexts.quietHours
+            info: SettingsWindowTexts.quietHoursInfo
             enabled: tab.values.notificationsEnabled
             SettingSwitch {
                 objectName: "quietHoursSwitch"
@@ -70,7 +70,7 @@ Column {
         FormRow {
             visible: tab.values.quietHoursEnabled
             Text {
-                text: "From"
+                text: SettingsWindowTexts.quietFrom
                 color: Colors.primary
                 font: Style.body
             }
@@ -88,7 +88,7 @@ Column {
         FormRow {
             visible: tab.values.quietHoursEnabled
             Text {
-                text: "Until"
+                text: SettingsWindowTexts.quietUntil
                 color: Colors.primary
                 font: Style.body
             }

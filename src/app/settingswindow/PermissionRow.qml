@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Skelvane.Theme
+import Skelvane.Settings
 
 // One permission of the welcome window, with the action its state allows: "Allow" while not
 // asked, a green check once allowed, "Open Settings" when denied.
@@ -44,7 +45,7 @@ RowLayout {
         objectName: "allowButton"
         Layout.rightMargin: 10
         visible: row.permission === "notAsked"
-        text: "Allow"
+        text: SettingsWindowTexts.allow
         font: Style.footnote
         onClicked: row.allow()
     }
@@ -55,12 +56,12 @@ RowLayout {
         font.pixelSize: Style.markSymbol
         symbol: "checkmark.circle.fill"
         color: Colors.good
-        Accessible.name: "Allowed"
+        Accessible.name: SettingsWindowTexts.allowed
     }
     Button {
         Layout.rightMargin: 10
         visible: row.permission === "denied"
-        text: "Open Settings"
+        text: SettingsWindowTexts.openSettings
         font: Style.footnote
         onClicked: row.openSettings()
     }

@@ -15,8 +15,8 @@ Column {
     FormSection {
         width: tab.width - 2 * tab.padding
         FormRow {
-            title: "Run a speed test"
-            info: "Tests use speedtest-cli and its servers, take about 20 seconds and use some data. They are skipped on a phone hotspot, in Low Data Mode and during an outage. Checks pause while a test runs, so a test never makes the log look worse."
+            title: SettingsWindowTexts.runSpeedTest
+            info: SettingsWindowTexts.runSpeedTestInfo
             ChoicePicker {
                 model: tab.values.speedTestTitles
                 selected: tab.values.speedTestIndex
@@ -33,7 +33,7 @@ Column {
             }
             Button {
                 visible: !tab.speed.running
-                text: "Run now"
+                text: SettingsWindowTexts.runNow
                 onClicked: tab.speed.runNow()
             }
         }
@@ -48,16 +48,16 @@ Column {
     }
     FormSection {
         width: tab.width - 2 * tab.padding
-        title: "Your plan"
+        title: SettingsWindowTexts.yourPlan
         FormRow {
-            title: "Minimum guaranteed download"
-            info: "The minimum guaranteed speed in your contract or welcome letter. Tests and the report are compared with it."
+            title: SettingsWindowTexts.minimumDownload
+            info: SettingsWindowTexts.minimumDownloadInfo
             TextField {
                 id: minimum
                 objectName: "minimumField"
                 Layout.preferredWidth: 80
                 horizontalAlignment: TextInput.AlignRight
-                placeholderText: "Not set"
+                placeholderText: SettingsWindowTexts.notSet
                 // Not bound while typing: every edit stores at once, and the stored form of a
                 // half-typed number ("36,") would overwrite what is typed.
                 Component.onCompleted: text = tab.values.minimumText
@@ -72,27 +72,27 @@ Column {
                 }
             }
             Text {
-                text: "Mbps"
+                text: SettingsWindowTexts.mbps
                 color: Colors.secondary
                 font: Style.body
             }
         }
         FormRow {
-            title: "Plan name"
-            info: "Shown at the top of the report, for example \"Fibre 150\"."
+            title: SettingsWindowTexts.planName
+            info: SettingsWindowTexts.planNameInfo
             TextField {
                 objectName: "planField"
                 Layout.preferredWidth: 220
                 Layout.maximumWidth: 220
                 horizontalAlignment: TextInput.AlignRight
-                placeholderText: "Optional"
+                placeholderText: SettingsWindowTexts.optional
                 text: tab.values.planName
                 onTextEdited: tab.values.planName = text
             }
         }
         FormRow {
-            title: "UK nation"
-            info: "For UK users the report adds Ofcom's guidance, with its source dates, and counts working days from when you reported a fault, using that nation's bank holidays."
+            title: SettingsWindowTexts.ukNation
+            info: SettingsWindowTexts.ukNationInfo
             ChoicePicker {
                 model: tab.values.ukNationTitles
                 selected: tab.values.ukNationIndex

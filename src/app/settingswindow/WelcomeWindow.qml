@@ -68,7 +68,7 @@ ThemedWindow {
         Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 26
-            text: "Welcome to Skelvane"
+            text: SettingsWindowTexts.welcome
             color: Colors.primary
             font: Style.largeTitle
         }
@@ -79,12 +79,12 @@ ThemedWindow {
             spacing: 18
             Repeater {
                 model: [
-                    { symbol: "wifi.router", title: "Checks your connection all day",
-                      detail: "Your router and the internet are checked apart, so each outage shows whose side it was on." },
-                    { symbol: "chart.bar.xaxis", title: "Evidence for your provider",
-                      detail: "Every outage and slowdown is timed and logged, ready for a report." },
-                    { symbol: "lock", title: "Stays on this computer",
-                      detail: "The log is kept here and never uploaded." }
+                    { symbol: "wifi.router", title: SettingsWindowTexts.checksAllDay,
+                      detail: SettingsWindowTexts.checksAllDayDetail },
+                    { symbol: "chart.bar.xaxis", title: SettingsWindowTexts.evidence,
+                      detail: SettingsWindowTexts.evidenceDetail },
+                    { symbol: "lock", title: SettingsWindowTexts.staysHere,
+                      detail: SettingsWindowTexts.staysHereDetail }
                 ]
                 RowLayout {
                     id: feature
@@ -134,8 +134,8 @@ ThemedWindow {
                     Layout.fillWidth: true
                     symbol: "bell.badge.fill"
                     tone: Colors.down
-                    title: "Notifications"
-                    detail: "When an outage starts and ends"
+                    title: SettingsWindowTexts.notifications
+                    detail: SettingsWindowTexts.notificationsDetail
                     permission: window.permissions.notifications
                     onAllow: window.permissions.allowNotifications()
                     // The desktop has no such page to open (Permissions).
@@ -146,8 +146,8 @@ ThemedWindow {
                     Layout.fillWidth: true
                     symbol: "location.fill"
                     tone: Colors.accent
-                    title: "Location"
-                    detail: "Only to read the Wi-Fi network's name"
+                    title: SettingsWindowTexts.location
+                    detail: SettingsWindowTexts.locationDetail
                     permission: window.permissions.location
                     onAllow: window.permissions.allowLocation()
                 }
@@ -163,14 +163,14 @@ ThemedWindow {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: "Open at login"
+                        text: SettingsWindowTexts.openAtLogin
                         color: Colors.primary
                         font: Style.body
                     }
                     SettingSwitch {
                         objectName: "openAtLogin"
                         Layout.rightMargin: 10
-                        Accessible.name: "Open at login"
+                        Accessible.name: SettingsWindowTexts.openAtLogin
                         // The small size.
                         implicitWidth: 29
                         implicitHeight: 17
@@ -183,7 +183,7 @@ ThemedWindow {
         Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 22
-            text: "Optional. You can change these at any time in system settings."
+            text: SettingsWindowTexts.permissionsOptional
             color: Colors.secondary
             font: Style.footnote
         }
@@ -205,7 +205,7 @@ ThemedWindow {
             Layout.bottomMargin: 28
             Layout.preferredWidth: 220
             Layout.preferredHeight: 32
-            text: "Continue"
+            text: SettingsWindowTexts.continueTitle
             onClicked: window.continued()
             // The prominent style: the accent colour filled, the title in white.
             background: Rectangle {
