@@ -1,17 +1,12 @@
 #include "settingswindow/GeneralActions.h"
 
 #include "settings/SettingsTexts.h"
+#include "settingswindow/SettingsWindowTexts.h"
 #include "updates/UpdateTexts.h"
 
 #include <QKeySequence>
 
 namespace skelvane {
-
-namespace {
-
-const QString hotKeyRefused = QStringLiteral("This shortcut could not be registered. Try another.");
-
-} // namespace
 
 GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion,
                                std::function<bool(const std::string& combo)> tryHotKey,
@@ -37,7 +32,7 @@ QString GeneralActions::versionLabel() const {
 }
 
 QString GeneralActions::updateButtonTitle() const {
-    return m_availableVersion ? QStringLiteral("Update…") : QStringLiteral("Check for Updates…");
+    return m_availableVersion ? SettingsWindowTexts::update : SettingsWindowTexts::checkForUpdates;
 }
 
 bool GeneralActions::automaticChecks() const {
@@ -101,7 +96,7 @@ QString GeneralActions::comboFor(int key, int modifiers) {
 
 void GeneralActions::showHotKey(std::string shortcut, bool held) {
     m_hotKey = std::move(shortcut);
-    m_hotKeyMessage = held ? QString() : hotKeyRefused;
+    m_hotKeyMessage = held ? QString() : SettingsWindowTexts::hotKeyRefused;
     Q_EMIT hotKeyChanged();
 }
 
@@ -111,7 +106,7 @@ void GeneralActions::record(const QString& combo) {
         m_hotKey = wanted;
         m_hotKeyMessage.clear();
     } else {
-        m_hotKeyMessage = hotKeyRefused;
+        m_hotKeyMessage = SettingsWindowTexts::hotKeyRefused;
     }
     Q_EMIT hotKeyChanged();
 }

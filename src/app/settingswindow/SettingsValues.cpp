@@ -6,6 +6,7 @@
 #include "settings/SettingsChoices.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsTexts.h"
+#include "settingswindow/SettingsWindowTexts.h"
 
 #include <cmath>
 
@@ -73,7 +74,8 @@ void SettingsValues::setKeepAwakeOnPower(bool on) {
 }
 
 QStringList SettingsValues::appearanceTitles() {
-    return {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")};
+    return {SettingsWindowTexts::appearanceSystem, SettingsWindowTexts::appearanceLight,
+            SettingsWindowTexts::appearanceDark};
 }
 
 int SettingsValues::appearanceIndex() const {

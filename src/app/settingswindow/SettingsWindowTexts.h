@@ -218,6 +218,15 @@ public:
         QStringLiteral("Optional. You can change these at any time in system settings.");
     Q_PROPERTY(QString continueTitle MEMBER continueTitle CONSTANT)
     static inline const QString continueTitle = QStringLiteral("Continue");
+
+    // Texts the windows take through their C++ models.
+    static inline const QString hotKeyRefused =
+        QStringLiteral("This shortcut could not be registered. Try another.");
+    static inline const QString update = QStringLiteral("Update…");
+    static inline const QString checkForUpdates = QStringLiteral("Check for Updates…");
+    static inline const QString appearanceSystem = QStringLiteral("System");
+    static inline const QString appearanceLight = QStringLiteral("Light");
+    static inline const QString appearanceDark = QStringLiteral("Dark");
 };
 
 } // namespace skelvane
