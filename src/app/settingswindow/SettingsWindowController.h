@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@
 
 class QVariantAnimation;
 class QQmlEngine;
-#include <QQuickWindow>
 
 namespace skelvane {
 
