@@ -108,6 +108,7 @@ void MonitorEngine::start() {
         return;
     }
     m_running = true;
+    m_publicNetwork.start();
     log(MonitorEvent::Kind::launch);
     m_routing = m_services.routingNow();
     Q_EMIT routingChanged();

@@ -56,7 +56,7 @@ void PublicNetworkLookup::refresh() {
 void PublicNetworkLookup::answered(std::optional<NetworkLookupResult> answer, Instant contextTime) {
     m_running = false;
     // An answer for an older context is stale.
-    if (!answer || m_stopped || !m_context || m_context->time != contextTime) {
+    if (!answer || !m_monitoring || !m_context || m_context->time != contextTime) {
         return;
     }
     NetworkContext current = *m_context;

@@ -43,8 +43,10 @@ public:
     void clockSteppedBack(double seconds);
     // Starts a lookup of the context when one is due and none runs.
     void refresh();
-    // Answers that come from now on are dropped: nothing is written after monitoring ends.
-    void stop() { m_stopped = true; }
+    // Between start and stop (with monitoring), answers are written; outside, they are dropped:
+    // nothing is written after monitoring ends.
+    void start() { m_monitoring = true; }
+    void stop() { m_monitoring = false; }
 
 private:
     void answered(std::optional<NetworkLookupResult> answer, Instant contextTime);
@@ -59,7 +61,7 @@ private:
     std::optional<std::int64_t> m_contextKey;
     std::optional<Instant> m_lastAttemptAt;
     bool m_running = false;
-    bool m_stopped = false;
+    bool m_monitoring = false;
     // Counts installed requests, so that an answer of a replaced one is dropped.
     std::uint64_t m_requestToken = 0;
 };
