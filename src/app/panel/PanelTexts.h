@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/UpdateTexts.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -22,7 +24,7 @@ public:
     static inline const QString pauseMonitoring = QStringLiteral("Pause Monitoring");
     Q_PROPERTY(QString settings MEMBER settings CONSTANT)
     static inline const QString settings = QStringLiteral("Settings…");
-    static inline const QString checkForUpdates = QStringLiteral("Check for Updates…");
+    static inline const QString checkForUpdates = QString::fromUtf8(UpdateTexts::checkForUpdates);
     static inline const QString quit = QStringLiteral("Quit Skelvane");
     Q_PROPERTY(QString settingsShortcut MEMBER settingsShortcut CONSTANT)
     static inline const QString settingsShortcut = QStringLiteral("Ctrl+,");

@@ -32,7 +32,8 @@ QString GeneralActions::versionLabel() const {
 }
 
 QString GeneralActions::updateButtonTitle() const {
-    return m_availableVersion ? SettingsWindowTexts::update : SettingsWindowTexts::checkForUpdates;
+    return m_availableVersion ? SettingsWindowTexts::update
+                              : QString::fromUtf8(UpdateTexts::checkForUpdates);
 }
 
 bool GeneralActions::automaticChecks() const {

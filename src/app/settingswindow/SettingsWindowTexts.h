@@ -223,7 +223,6 @@ public:
     static inline const QString hotKeyRefused =
         QStringLiteral("This shortcut could not be registered. Try another.");
     static inline const QString update = QStringLiteral("Update…");
-    static inline const QString checkForUpdates = QStringLiteral("Check for Updates…");
     static inline const QString appearanceSystem = QStringLiteral("System");
     static inline const QString appearanceLight = QStringLiteral("Light");
     static inline const QString appearanceDark = QStringLiteral("Dark");

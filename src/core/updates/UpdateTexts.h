@@ -3,8 +3,12 @@
 #include <string>
 #include <string_view>
 
-// What the updater answers a check the user asked for, and says of a build without a feed.
+// How a check for updates is asked for, what the updater answers one the user asked for, and
+// what it says of a build without a feed.
 namespace skelvane::UpdateTexts {
+
+// The tray menu's item and the settings window's button that ask for a check.
+inline constexpr std::string_view checkForUpdates = "Check for Updates…";
 
 inline constexpr std::string_view upToDate = "Skelvane is up to date";
 inline constexpr std::string_view checkFailed = "Skelvane could not check for updates";
