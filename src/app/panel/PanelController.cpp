@@ -2,6 +2,7 @@
 
 #include "debug/Log.h"
 #include "debug/LoggedRect.h"
+#include "panel/GrabbedKeys.h"
 #include "panel/IncidentPage.h"
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
@@ -105,7 +106,9 @@ void PanelController::firstFrameAfterShow() {
     m_awaitingFrame = false;
     // Only a window on screen can take the grabs; where they are refused (another program holds
     // the pointer) the panel still closes on the tray icon, the hot key and Escape.
-    m_view->setKeyboardGrabEnabled(true);
+    if (m_view->setKeyboardGrabEnabled(true)) {
+        m_grabbedKeys = std::make_unique<GrabbedKeys>(*m_view);
+    }
     m_view->setMouseGrabEnabled(true);
     Log::debug([this] {
         return "panel drawn " + std::to_string(m_showing.elapsed()) + " ms after the request";
@@ -119,6 +122,7 @@ void PanelController::hide() {
         return;
     }
     m_awaitingFrame = false;
+    m_grabbedKeys.reset();
     m_view->setKeyboardGrabEnabled(false);
     m_view->setMouseGrabEnabled(false);
     m_view->hide();

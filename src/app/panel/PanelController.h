@@ -16,6 +16,7 @@ class QQuickView;
 
 namespace skelvane {
 
+class GrabbedKeys;
 class PanelModel;
 class PanelOverview;
 class ViewEngine;
@@ -73,6 +74,8 @@ private:
     ViewEngine& m_views;
     PanelOverview* m_overview;
     std::unique_ptr<QQuickView> m_view;
+    // While the panel holds the keyboard.
+    std::unique_ptr<GrabbedKeys> m_grabbedKeys;
     QQuickItem* m_root = nullptr;
     QRect m_anchor;
     std::optional<QKeyCombination> m_toggleKey;

@@ -3,6 +3,7 @@
 #include "EmptyLogPanel.h"
 #include "settings/AppSettings.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QProcess>
 #include <QQuickView>
@@ -149,6 +150,28 @@ TEST_F(PanelHotKeyX11Test, EveryPressTogglesThePanel) {
         ASSERT_TRUE(rig.pressOpens()) << "the first press after closing did not open the panel";
         sendKeys("super+shift+w");
         ASSERT_TRUE(rig.hidden()) << "the hot key did not close the panel";
+    }
+}
+
+// Another window of the program that takes the focus while the panel is open (the welcome
+// window at a first launch) does not take the panel's keys: Escape and the hot key still close it.
+TEST_F(PanelHotKeyX11Test, AWindowActivatedOverThePanelLeavesItsKeysToIt) {
+    PanelRig rig(settings);
+    ASSERT_TRUE(rig.hotKey->held());
+    const std::pair<const char*, QString> cases[] = {{"Escape", "Escape"},
+                                                     {"the hot key", "super+shift+w"}};
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(rig.pressOpens()) << "the hot key did not open the panel";
+        QWindow other;
+        other.setGeometry(100, 100, 200, 100);
+        other.show();
+        other.requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &other; }))
+            << "the other window never had the focus";
+        sendKeys(keys);
+        EXPECT_TRUE(rig.hidden()) << "the panel stayed open";
+        rig.panel.hide();
     }
 }
 
