@@ -95,6 +95,9 @@ void PanelController::show(const QRect& anchor) {
     m_view->setGeometry(frame);
     m_awaitingFrame = true;
     m_view->show();
+    // On X a window mapped again keeps its old place in the stack, under every window made
+    // since (the settings window): the panel comes to the front each time it opens.
+    m_view->raise();
     Q_EMIT didShow();
     Log::debug([&] { return "panel shown at " + loggedRect(frame); });
 }

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QProcess>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,6 +175,25 @@ TEST_F(PanelHotKeyX11Test, AWindowActivatedOverThePanelLeavesItsKeysToIt) {
         EXPECT_TRUE(rig.hidden()) << "the panel stayed open";
         rig.panel.hide();
     }
+}
+
+// The panel opens above the program's other windows, also those made after it: on X a window
+// mapped again keeps its old place in the stack, under every window made since.
+TEST_F(PanelHotKeyX11Test, ThePanelOpensAboveTheProgramsOtherWindows) {
+    PanelRig rig(settings);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QQuickWindow cover;
+    cover.setColor(Qt::magenta);
+    cover.setGeometry(screen->geometry());
+    int frames = 0;
+    QObject::connect(
+        &cover, &QQuickWindow::frameSwapped, &cover, [&] { ++frames; }, Qt::QueuedConnection);
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; })) << "the other window was not drawn";
+    ASSERT_TRUE(rig.pressOpens()) << "the hot key did not open the panel";
+    const QPoint middle = rig.panel.window()->geometry().center();
+    const QImage shown = screen->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage();
+    EXPECT_NE(shown.pixelColor(0, 0), QColor(Qt::magenta)) << "the panel is under the other window";
 }
 
 } // namespace
