@@ -75,10 +75,6 @@ std::string AppSettings::togglePanelShortcut() const {
     return std::string(SettingsKey::togglePanelShortcut.fallback);
 }
 
-void AppSettings::setTogglePanelShortcut(const std::string& shortcut) {
-    set(SettingsKey::togglePanelShortcut, shortcut);
-}
-
 std::string AppSettings::updateFeedURL() const {
     return m_store.textValue(SettingsKey::updateFeedURL.name);
 }

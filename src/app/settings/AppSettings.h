@@ -46,8 +46,6 @@ public:
     // The panel's shortcut in its written form: the recorded one, or the default when none was
     // recorded or the stored text names no key combination.
     std::string togglePanelShortcut() const;
-    // Stores a recorded shortcut; throws std::runtime_error when the file cannot be written.
-    void setTogglePanelShortcut(const std::string& shortcut);
     // The update feed's address as stored; empty when none is (the built-in feed applies).
     std::string updateFeedURL() const;
     // On unless stored as false: a missing or wrongly typed value leaves checks on.

@@ -4,6 +4,7 @@
 #include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/KeyCombo.h"
+#include "settings/SettingsKey.h"
 
 namespace skelvane {
 
@@ -33,7 +34,7 @@ bool PanelHotKey::record(const std::string& text) {
         return false;
     }
     try {
-        m_settings.setTogglePanelShortcut(combo->text());
+        m_settings.set(SettingsKey::togglePanelShortcut, combo->text());
     } catch (const std::exception& error) {
         // Grabbed for this run all the same; the next launch grabs the one stored before.
         Log::debug([&] { return std::string("settings not saved: ") + error.what(); });

@@ -40,12 +40,12 @@ TEST_F(AppSettingsTest, DumpHoldsEveryKeyWithItsTypeAndTheHotKey) {
 // key combination falls back to the default; the command line cannot set it.
 TEST_F(AppSettingsTest, RecordedShortcutIsKeptAndDumped) {
     auto settings = make("GB");
-    settings.setTogglePanelShortcut("ctrl+alt+k");
+    settings.set(SettingsKey::togglePanelShortcut, "ctrl+alt+k");
     EXPECT_EQ(AppSettings(store).togglePanelShortcut(), "Ctrl+Alt+K");
     const json dump = settings.snapshot();
     EXPECT_EQ(dump.at("hotkey"), "Ctrl+Alt+K");
     EXPECT_EQ(dump.size(), SettingsKey::all.size() + 1);
-    settings.setTogglePanelShortcut("Hyper+");
+    settings.set(SettingsKey::togglePanelShortcut, "Hyper+");
     EXPECT_EQ(settings.togglePanelShortcut(), "Meta+Shift+W");
     EXPECT_NE(settings.apply("togglePanelShortcut", "Ctrl+Alt+J"), std::nullopt);
 }
