@@ -7,9 +7,12 @@
 #include "store/LogWriter.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace skelvane {
@@ -19,6 +22,10 @@ namespace {
 CycleSample suppressedSample(Instant time, Suppression reason) {
     return CycleSample{time, true, std::nullopt, {}, std::nullopt, std::nullopt, reason};
 }
+
+// How long the sleep waits for its rows to reach the disk: well below logind's longest delay
+// (InhibitDelayMaxSec, 5 s by default), after which it suspends without us.
+constexpr std::chrono::milliseconds sleepRowsLimit{3000};
 
 // A wall clock that falls behind the boot clock by more than this stepped back; less is the
 // jitter of reading two clocks, or a small correction.
@@ -130,8 +137,7 @@ void MonitorEngine::start() {
     if (SleepWakeSource* source = m_services.sleepWake.get()) {
         connect(source, &SleepWakeSource::willSleep, this, [this, source] {
             willSleep();
-            // The sleep rows are written: the system may suspend now.
-            source->sleepHandled();
+            letSleepOnceWritten(*source);
         });
         connect(source, &SleepWakeSource::didWake, this, &MonitorEngine::didWake);
     }
@@ -395,6 +401,19 @@ void MonitorEngine::willSleep() {
     stopTracking();
     commitWrites();
     publishGlyph(StatusGlyph::notMonitoring);
+}
+
+void MonitorEngine::letSleepOnceWritten(SleepWakeSource& source) {
+    // The system suspends once the sleep rows are on disk (a battery that dies asleep loses
+    // nothing), or after a limit when the disk does not answer.
+    auto release = [source = QPointer<SleepWakeSource>(&source),
+                    released = std::make_shared<bool>(false)] {
+        if (source && !std::exchange(*released, true)) {
+            source->sleepHandled();
+        }
+    };
+    m_writer.afterQueued(release);
+    QTimer::singleShot(sleepRowsLimit, &source, release);
 }
 
 void MonitorEngine::didWake() {

@@ -139,6 +139,8 @@ private:
     void extendSpan(Instant time);
     void recordContext();
     void willSleep();
+    // Lets the system suspend once what willSleep wrote is on disk, or after a limit.
+    void letSleepOnceWritten(SleepWakeSource& source);
     void didWake();
     void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
     // Hands the rows gathered since the last call to the store thread as one unit, then

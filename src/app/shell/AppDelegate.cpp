@@ -296,9 +296,10 @@ void AppDelegate::applicationWillTerminate() {
     if (m_monitor) {
         m_monitor->stop();
     }
-    // The run's last rows ("quit", the incident it closed) are worth a short wait.
-    if (m_writer && !m_writer->finish(LogWriter::quitLimit)) {
-        Log::debug([] { return "the log took too long at quit: its last rows may be lost"; });
+    // The run's last rows ("quit", the incident it closed) are worth a short wait, and no more:
+    // with the disk held up, the process ends there.
+    if (m_writer) {
+        m_writer->quit();
     }
 }
 

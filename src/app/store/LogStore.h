@@ -14,7 +14,6 @@
 #include "records/StoredSample.h"
 #include "records/StoredSpeedTest.h"
 #include "report/ReportInput.h"
-#include "store/FairMutex.h"
 #include "store/LogFileLock.h"
 #include "store/LogStoreError.h"
 #include "store/LogWrites.h"
@@ -27,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -149,6 +149,9 @@ public:
     // Folds every minute before the cutoff (floored to the minute) into one samples row, one day
     // per transaction, resuming where the last pass stopped. Returns the number of rows removed.
     std::int64_t rollUp(Instant before);
+    // One day of that pass, in its own transaction, adding the rows it removed to `removed`:
+    // true when the pass is done.
+    bool rollUpStep(Instant before, std::int64_t& removed);
 
 private:
     struct FileIdentity {
@@ -301,14 +304,14 @@ private:
     // Writes a whole row, cycles included, through a prepared insert of every column.
     static void insert(const SampleRow& row, SqliteStatement& statement);
 
-    mutable FairMutex m_mutex;
+    mutable std::mutex m_mutex;
     // Declared before the connection, so that it is released only after the connection closed.
     LogFileLock m_lock;
     mutable SqliteDatabase m_db;
     // A second connection, read-only, for the reads of a log kept on disk: with write-ahead
     // logging a reader needs no lock a writer holds. Guarded by its own lock; absent in memory,
     // for a store opened for reading, and while the log is being mended.
-    mutable FairMutex m_readMutex;
+    mutable std::mutex m_readMutex;
     mutable std::optional<SqliteDatabase> m_reader;
     // The log file the store keeps and what it was when opened; empty for a store in memory or
     // one opened for reading.

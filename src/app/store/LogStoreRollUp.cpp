@@ -18,16 +18,18 @@ constexpr const char* sampleColumns =
 } // namespace
 
 std::int64_t LogStore::rollUp(Instant before) {
-    const Instant cutoff = SampleRollup::minute(before);
     std::int64_t removed = 0;
-    bool done = false;
-    while (!done) {
-        // Each chunk takes the lock on its own, so cycles' writes run between chunks.
-        std::int64_t chunkRemoved = 0;
-        done = write([&] { return rollUpChunk(cutoff, chunkRemoved); });
-        removed += chunkRemoved;
+    while (!rollUpStep(before, removed)) {
     }
     return removed;
+}
+
+bool LogStore::rollUpStep(Instant before, std::int64_t& removed) {
+    const Instant cutoff = SampleRollup::minute(before);
+    std::int64_t chunkRemoved = 0;
+    const bool done = write([&] { return rollUpChunk(cutoff, chunkRemoved); });
+    removed += chunkRemoved;
+    return done;
 }
 
 bool LogStore::rollUpChunk(Instant cutoff, std::int64_t& removed) {

@@ -44,16 +44,7 @@ LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     if (m_waiting.size() > maxWaiting) {
         const std::size_t excess = m_waiting.size() - maxWaiting;
         for (std::size_t i = 0; i < excess; ++i) {
-            const LogWrites& unit = m_waiting[i];
-            for (const auto& row : unit.contexts) {
-                givenUp.push_back(row.key);
-            }
-            for (const auto& row : unit.spans) {
-                givenUp.push_back(row.key);
-            }
-            for (const auto& row : unit.incidents) {
-                givenUp.push_back(row.key);
-            }
+            m_waiting[i].addKeys(givenUp);
         }
         m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(excess));
         m_dropped += excess;

@@ -1,57 +1,139 @@
 #include "store/LogWriter.h"
 
 #include "debug/Log.h"
+#include "store/StoreTexts.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <utility>
 
 namespace skelvane {
-
-LogWriter::LogWriter(LogStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+LogWriter::LogWriter(LogStore& store, std::size_t maxWaiting, QObject* parent)
+    : QObject(parent), m_store(store), m_maxWaiting(maxWaiting) {}
 
 LogWriter::~LogWriter() {
-    if (!finish(quitLimit)) {
-        Log::debug([] {
-            return "log writer: the log took too long at quit; rows still queued "
-                   "are given up";
-        });
-    }
+    quit();
 }
 
 std::uint64_t LogWriter::post(LogWrites unit, bool waitForLock) {
     const std::uint64_t ticket = ++m_lastTicket;
-    queue([this, ticket, waitForLock, unit = std::move(unit)]() mutable {
-        LogStore::Backlog backlog = m_store.submit(std::move(unit), waitForLock);
-        m_thread.deliver(
-            [this, ticket, backlog = std::move(backlog)] { Q_EMIT submitted(ticket, backlog); });
-    });
+    queue(Entry{ticket, std::move(unit), waitForLock, {}});
     return ticket;
 }
 
 void LogWriter::run(std::function<void(LogStore&)> job) {
-    queue([this, job = std::move(job)] { job(m_store); });
+    queue(Entry{0, {}, false, [this, job = std::move(job)] { job(m_store); }});
+}
+
+void LogWriter::runInSteps(std::function<bool(LogStore&)> step) {
+    queue(Entry{0, {}, false, [this, step = std::move(step)]() mutable {
+                    if (!step(m_store) && !m_quitting) {
+                        runInSteps(std::move(step));
+                    }
+                }});
 }
 
 void LogWriter::afterQueued(std::function<void()> then) {
-    queue([this, then = std::move(then)] { m_thread.deliver(then); });
+    queue(Entry{0, {}, false, [this, then = std::move(then)] { m_thread.deliver(then); }});
 }
 
-void LogWriter::queue(std::function<void()> job) {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_queued;
+void LogWriter::queue(Entry entry) {
+    std::lock_guard lock(m_mutex);
+    // An empty unit only has the store try again what waits: no rows to count or give up.
+    if (entry.ticket != 0 && !entry.unit.empty()) {
+        ++m_queuedUnits;
     }
-    m_thread.start([this, job = std::move(job)] {
-        try {
-            job();
-        } catch (const std::exception& error) {
-            Log::debug([&] { return std::string("log writer: a job failed: ") + error.what(); });
+    m_entries.push_back(std::move(entry));
+    ++m_queued;
+    keepToLimit();
+    // One job on the thread works through every entry: the thread's own queue stays short.
+    if (!std::exchange(m_draining, true)) {
+        m_thread.start([this] { drain(); });
+    }
+}
+
+void LogWriter::keepToLimit() {
+    // The units of a write that waits on the disk cannot be given up, and count. Those the store
+    // keeps between writes are older than the queued ones: it gives them up first, once the
+    // queued ones reach it.
+    const std::size_t writing = m_submitting ? m_storeWaiting : 0;
+    while (m_queuedUnits > 0 && writing + m_queuedUnits > m_maxWaiting) {
+        const auto oldest =
+            std::find_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) {
+                return entry.ticket != 0 && !entry.unit.empty();
+            });
+        LogStore::Backlog backlog;
+        oldest->unit.addKeys(backlog.givenUp);
+        const std::uint64_t ticket = oldest->ticket;
+        m_entries.erase(oldest);
+        --m_queuedUnits;
+        ++m_givenUp;
+        ++m_run;
+        backlog.waiting = m_storeWaiting + m_queuedUnits;
+        backlog.dropped = m_storeDropped + m_givenUp;
+        backlog.error = "a write waits on the disk; gave up the oldest queued unit";
+        backlog.errorInWords = StoreTexts::diskError;
+        Log::debug([&] {
+            return "log writer: the log took no rows for too long; gave up the oldest queued "
+                   "cycle's rows (" +
+                   std::to_string(m_givenUp) + " cycles given up here in all)";
+        });
+        m_thread.deliver(
+            [this, ticket, backlog = std::move(backlog)] { Q_EMIT submitted(ticket, backlog); });
+    }
+}
+
+void LogWriter::drain() {
+    for (;;) {
+        Entry entry;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_entries.empty()) {
+                m_draining = false;
+                return;
+            }
+            entry = std::move(m_entries.front());
+            m_entries.pop_front();
+            if (entry.ticket != 0) {
+                m_submitting = true;
+                if (!entry.unit.empty()) {
+                    --m_queuedUnits;
+                    ++m_storeWaiting;
+                }
+            }
+        }
+        if (entry.ticket != 0) {
+            submit(entry);
+        } else {
+            try {
+                entry.job();
+            } catch (const std::exception& error) {
+                Log::debug(
+                    [&] { return std::string("log writer: a job failed: ") + error.what(); });
+            }
         }
         {
             std::lock_guard lock(m_mutex);
             ++m_run;
         }
         m_ran.notify_all();
+    }
+}
+
+void LogWriter::submit(Entry& entry) {
+    LogStore::Backlog backlog = m_store.submit(std::move(entry.unit), entry.waitForLock);
+    {
+        std::lock_guard lock(m_mutex);
+        m_submitting = false;
+        m_storeWaiting = backlog.waiting;
+        m_storeDropped = backlog.dropped;
+        backlog.dropped += m_givenUp;
+    }
+    m_thread.deliver([this, ticket = entry.ticket, backlog = std::move(backlog)] {
+        Q_EMIT submitted(ticket, backlog);
     });
 }
 
@@ -59,6 +141,32 @@ bool LogWriter::finish(std::chrono::milliseconds limit) {
     std::unique_lock lock(m_mutex);
     const std::uint64_t until = m_queued;
     return m_ran.wait_for(lock, limit, [&] { return m_run >= until; });
+}
+
+void LogWriter::quit() {
+    m_quitting = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_quitDeadline) {
+        m_quitDeadline = now + quitLimit;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::max(*m_quitDeadline - now, {}));
+    if (finish(left)) {
+        return;
+    }
+    std::size_t units = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        units = m_storeWaiting + m_queuedUnits;
+    }
+    Log::debug([&] {
+        return "log writer: the log took too long at quit; " + std::to_string(units) +
+               " units of rows not written are given up";
+    });
+    // Only what this process wrote and did not hand over yet; the debug log is written unbuffered.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 } // namespace skelvane

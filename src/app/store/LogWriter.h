@@ -6,26 +6,34 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace skelvane {
 
 // The log's one serial write queue: units and other write jobs (the roll-up) run in the order
 // they were posted, on a store thread of its own, so the thread that posts them never waits on
 // the log or the disk under it. Lives on the thread that made it (the main thread), which
-// receives the outcomes. Destroying it waits a while for what was posted (see finish).
+// receives the outcomes. Quitting waits a while for what was posted (see quit).
 class LogWriter final : public QObject {
     Q_OBJECT
 
 public:
-    // How long the destructor waits for what is still queued before it gives that up.
+    // How long quitting waits, in all, for what is still queued before it gives that up.
     static constexpr std::chrono::milliseconds quitLimit{10'000};
 
-    explicit LogWriter(LogStore& store, QObject* parent = nullptr);
+    // `maxWaiting`: the units that may wait unwritten, those the store keeps and those queued
+    // here behind a write that hangs alike.
+    explicit LogWriter(LogStore& store, std::size_t maxWaiting = LogStore::maxWaiting,
+                       QObject* parent = nullptr);
+    // Quits (see quit), unless that was done.
     ~LogWriter() override;
 
     LogStore& store() const { return m_store; }
@@ -33,32 +41,68 @@ public:
     std::int64_t newKey() { return m_store.newKey(); }
 
     // Queues the unit for LogStore::submit and returns its ticket at once; `submitted` says
-    // how it went.
+    // how it went. While the store thread waits on the disk, units queue here: beyond
+    // `maxWaiting` units, counting those in a write that waits, the oldest queued here is given
+    // up (the units in that write cannot be), and `submitted` tells its ticket and keys at once.
     std::uint64_t post(LogWrites unit, bool waitForLock = false);
     // Queues a job that gets the store on the store thread.
     void run(std::function<void(LogStore&)> job);
+    // Queues a long job a step at a time: each step is a job of its own, and as long as it
+    // returns false (not done) the next is queued behind what was posted meanwhile, so that a
+    // unit waits for one step at most. No further step runs once quitting began. Safe on the
+    // store thread.
+    void runInSteps(std::function<bool(LogStore&)> step);
     // `then` runs on the owner's thread once everything posted so far has gone through the
     // store (unless the writer is gone by then): reads made there see it.
     void afterQueued(std::function<void()> then);
     // Blocks until everything posted so far has run, or the limit passed: true when it has.
     // Outcomes are delivered later, by the event loop.
     bool finish(std::chrono::milliseconds limit);
+    // The one wait at quit: stops long jobs between steps and waits for what was posted, until
+    // `quitLimit` after the first call. When the store thread is still held then (by a disk that
+    // does not answer), what is queued is given up and the process ends at once, with status 1:
+    // that thread can be neither joined nor stopped, nor the store closed under it, so no
+    // destructor may run. What SQLite committed stays in the log.
+    void quit();
 
 Q_SIGNALS:
     // After each posted unit went through the store, in order: its ticket, and what is not in
-    // the log yet.
+    // the log yet. A unit given up while queued is told at once, ahead of those before it.
     void submitted(std::uint64_t ticket, const skelvane::LogStore::Backlog& backlog);
 
 private:
-    void queue(std::function<void()> job);
+    struct Entry {
+        std::uint64_t ticket = 0; // a unit's; 0 for a job
+        LogWrites unit;
+        bool waitForLock = false;
+        std::function<void()> job;
+    };
+
+    void queue(Entry entry);
+    // Gives up the oldest queued units beyond the limit; m_mutex is held.
+    void keepToLimit();
+    // Runs the queued entries one after another on the store thread, until none is left.
+    void drain();
+    void submit(Entry& entry);
 
     LogStore& m_store;
+    const std::size_t m_maxWaiting;
     std::uint64_t m_lastTicket = 0;
+    std::atomic<bool> m_quitting = false;
+    std::optional<std::chrono::steady_clock::time_point> m_quitDeadline;
     std::mutex m_mutex;
     std::condition_variable m_ran;
-    std::uint64_t m_queued = 0; // jobs queued, and run, so far
+    // Under m_mutex: what waits for the store thread, and whether it is working through it.
+    std::deque<Entry> m_entries;
+    bool m_draining = false;
+    std::size_t m_queuedUnits = 0;  // units among the entries
+    std::size_t m_storeWaiting = 0; // units the store holds unwritten (as it last said, or more)
+    bool m_submitting = false;      // the store thread is in a submit
+    std::uint64_t m_storeDropped = 0;
+    std::uint64_t m_givenUp = 0; // units given up here
+    std::uint64_t m_queued = 0;  // entries queued, and run (or given up), so far
     std::uint64_t m_run = 0;
-    WorkerThread m_thread; // last: joined before the counters go
+    WorkerThread m_thread; // last: joined before the rest goes
 };
 
 } // namespace skelvane

@@ -71,6 +71,19 @@ struct LogWrites {
                spans.empty() && incidents.empty() && blips.empty() && speedTests.empty() &&
                reportMarks.empty();
     }
+    // Adds the keys of the rows the unit writes under a key: what a later unit misses when this
+    // one is given up.
+    void addKeys(std::vector<std::int64_t>& keys) const {
+        for (const auto& row : contexts) {
+            keys.push_back(row.key);
+        }
+        for (const auto& row : spans) {
+            keys.push_back(row.key);
+        }
+        for (const auto& row : incidents) {
+            keys.push_back(row.key);
+        }
+    }
 };
 
 } // namespace skelvane

@@ -19,10 +19,14 @@ RollUpSchedule::RollUpSchedule(LogWriter& writer, std::function<Instant()> clock
 
 void RollUpSchedule::pass() {
     const Instant cutoff = m_clock() - SampleRollup::keepFullDetail;
-    // In the one write queue: a pass never meets a monitoring write half-way.
-    m_writer.run([cutoff](LogStore& store) {
+    // In the one write queue, a day at a time: a pass never meets a monitoring write half-way,
+    // and a cycle's rows wait for one day's roll-up at most.
+    m_writer.runInSteps([cutoff, folded = std::int64_t{0}](LogStore& store) mutable {
         try {
-            if (const std::int64_t folded = store.rollUp(cutoff); folded > 0) {
+            if (!store.rollUpStep(cutoff, folded)) {
+                return false;
+            }
+            if (folded > 0) {
                 Log::debug([&] {
                     return "roll-up: " + std::to_string(folded) +
                            " sample rows folded into per-minute rows";
@@ -31,6 +35,7 @@ void RollUpSchedule::pass() {
         } catch (const std::exception& error) {
             Log::debug([&] { return std::string("roll-up failed: ") + error.what(); });
         }
+        return true;
     });
 }
 

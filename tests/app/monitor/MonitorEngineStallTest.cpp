@@ -60,5 +60,37 @@ TEST(MonitorEngineStallTest, CyclesAndReadsGoOnWhileTheDiskStalls) {
     EXPECT_FALSE(store.incidents(all)[0].incident.isOpen());
 }
 
+// Past the limit of unwritten units, a stalled disk costs the oldest rows queued, and the engine
+// (so the tray icon's tool tip) says at once that the log cannot be written, until it can.
+TEST(MonitorEngineStallTest, RowsGivenUpWhileTheDiskStallsAreToldAtOnce) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DiskShim disk;
+    LogStore store(folder.filePath("log.sqlite").toStdString());
+    EngineRig rig;
+    rig.writer = std::make_unique<LogWriter>(store, 3);
+    const auto engine = rig.makeEngine(store);
+    engine->start();
+    rig.turn();
+
+    disk.stall();
+    rig.step();
+    ASSERT_TRUE(disk.waitForAHeldSync(std::chrono::seconds(10)));
+    for (int i = 0; i < 5; ++i) {
+        rig.step();
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(engine->logWritesFailing());
+    EXPECT_TRUE(disk.holdingASync());
+
+    disk.release();
+    rig.settle();
+    EXPECT_FALSE(engine->logWritesFailing());
+    const auto samples = store.samples(TimeSpan(0, 4e9));
+    ASSERT_EQ(samples.size(), 1u + 1u + 2u) << "the first, the one written as the disk stalled, "
+                                               "and the newest two";
+    EXPECT_EQ(samples.back().time, rig.now);
+}
+
 } // namespace
 } // namespace skelvane

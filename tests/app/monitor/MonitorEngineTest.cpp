@@ -159,6 +159,8 @@ TEST_F(MonitorEngineTest, SleepAndWakeWithTheSettleTime) {
     failing = true;
     turns(2);
     Q_EMIT sleepWake->willSleep();
+    EXPECT_EQ(sleepWake->handled, 0) << "not before the sleep rows are written";
+    settle();
     EXPECT_EQ(sleepWake->handled, 1) << "the sleep rows are written, the delay released";
     EXPECT_EQ(closed.size(), 1u);
     EXPECT_EQ(engine->glyph(), StatusGlyph::notMonitoring);

@@ -1,0 +1,174 @@
+#include "store/LogWriter.h"
+#include "DiskShim.h"
+#include "SampleUnits.h"
+#include "TempFolder.h"
+#include "records/SampleRollup.h"
+#include "store/LogStore.h"
+#include "store/RollUpSchedule.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <iostream>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace skelvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Instant day = 86'400;
+const TimeSpan all(0, 1e10);
+
+// Waits for what was posted so far and delivers the outcomes.
+void settle(LogWriter& writer) {
+    ASSERT_TRUE(writer.finish(30s)) << "the log's writes hang";
+    QCoreApplication::sendPostedEvents();
+}
+
+std::vector<Instant> times(const LogStore& store) {
+    std::vector<Instant> found;
+    for (const StoredSample& sample : store.samples(all)) {
+        found.push_back(sample.time);
+    }
+    return found;
+}
+
+// A program that quits as the tray program does while a write hangs on the disk for a minute.
+TEST(LogWriterTest, QuitEndsTheProcessWithinItsLimitWhileTheDiskHangs) {
+    TempFolder folder;
+    QProcess quitter;
+    quitter.setProgram(QStringLiteral(LOG_WRITER_QUIT));
+    quitter.setArguments({QString::fromStdString(folder.path().string())});
+    quitter.start();
+    ASSERT_TRUE(quitter.waitForStarted(10'000));
+    // Timed from the quit on: the set-up before it may be slow on a loaded machine.
+    QByteArray out;
+    while (!out.contains("quitting\n") && quitter.waitForReadyRead(20'000)) {
+        out += quitter.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("quitting\n")) << quitter.readAllStandardError().toStdString();
+    QElapsedTimer quitting;
+    quitting.start();
+    ASSERT_TRUE(quitter.waitForFinished(90'000));
+    const auto took = std::chrono::milliseconds(quitting.elapsed());
+    std::cout << "quit took " << took.count() << " ms\n";
+    EXPECT_LT(took, LogWriter::quitLimit + 5s) << "one wait of the limit, then the end";
+    EXPECT_GT(took, LogWriter::quitLimit - 1s) << "the last rows were waited for";
+    EXPECT_EQ(quitter.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quitter.exitCode(), 1) << "the rows given up are a failure";
+    EXPECT_TRUE(quitter.readAllStandardError().contains("are given up"));
+
+    // What was committed before the stall stays; the unit queued behind it is gone.
+    LogStore store(folder / "log.sqlite");
+    const std::vector<Instant> kept = times(store);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), 1);
+    EXPECT_NE(kept.back(), 3);
+}
+
+TEST(LogWriterTest, QuitWritesTheLastRowsAndStopsALongJobBetweenSteps) {
+    TempFolder folder;
+    LogStore store(folder / "log.sqlite");
+    LogWriter writer(store);
+    std::atomic<int> steps = 0;
+    writer.runInSteps([&](LogStore&) {
+        ++steps;
+        std::this_thread::sleep_for(20ms);
+        return false;
+    });
+    writer.post(sampleAt(1));
+    QElapsedTimer quitting;
+    quitting.start();
+    writer.quit();
+    EXPECT_LT(quitting.elapsed(), 5'000) << "waited for one step, not the whole job";
+    EXPECT_EQ(times(store), std::vector<Instant>{1});
+    const int stepsAtQuit = steps;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(steps, stepsAtQuit) << "no step after quit";
+}
+
+// While a write hangs on the disk, what is posted behind it is held to the limit: the oldest
+// queued units are given up at once, and the newest reach the log once the disk answers.
+TEST(LogWriterTest, GivesUpTheOldestQueuedUnitsWhileAWriteHangs) {
+    TempFolder folder;
+    DiskShim disk;
+    LogStore store(folder / "log.sqlite");
+    constexpr std::size_t limit = 5;
+    LogWriter writer(store, limit);
+    std::map<std::uint64_t, LogStore::Backlog> outcomes;
+    QObject::connect(&writer, &LogWriter::submitted,
+                     [&](std::uint64_t ticket, const LogStore::Backlog& backlog) {
+                         outcomes[ticket] = backlog;
+                     });
+    disk.stall();
+    writer.post(sampleAt(0));
+    ASSERT_TRUE(disk.waitForAHeldSync(10s));
+
+    std::map<std::uint64_t, std::int64_t> keys;
+    std::uint64_t last = 0;
+    for (int t = 1; t <= 100; ++t) {
+        LogWrites unit = sampleAt(t);
+        const std::int64_t key = writer.newKey();
+        unit.spans.push_back({key, static_cast<Instant>(t)});
+        last = writer.post(std::move(unit));
+        keys[last] = key;
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(disk.holdingASync()) << "all of it while the write hangs";
+    ASSERT_EQ(outcomes.size(), 96u) << "the write holds one unit, four more may wait";
+    for (const auto& [ticket, backlog] : outcomes) {
+        EXPECT_EQ(backlog.givenUp, std::vector<std::int64_t>{keys.at(ticket)});
+        EXPECT_EQ(backlog.waiting, limit) << "told while rows are lost";
+        EXPECT_FALSE(backlog.errorInWords.empty());
+    }
+    EXPECT_EQ(outcomes.rbegin()->first, last - 4) << "the oldest went";
+    EXPECT_EQ(outcomes.rbegin()->second.dropped, 96u);
+
+    disk.release();
+    settle(writer);
+    EXPECT_EQ(times(store), (std::vector<Instant>{0, 97, 98, 99, 100}));
+    EXPECT_EQ(outcomes.at(last).waiting, 0u);
+    EXPECT_EQ(store.spans(all).size(), 4u);
+}
+
+// A cycle's unit posted while a long roll-up pass runs waits for one day's chunk, not the pass.
+TEST(LogWriterTest, AUnitIsWrittenBetweenTheDaysOfARollUpPass) {
+    TempFolder folder;
+    LogStore store(folder / "log.sqlite");
+    for (int d = 0; d < 10; ++d) {
+        for (int i = 0; i < 3; ++i) {
+            store.submit(sampleAt(d * day + i));
+        }
+    }
+    LogWriter writer(store);
+    std::promise<void> gate;
+    writer.run([opened = gate.get_future().share()](LogStore&) { opened.wait(); });
+    const Instant now = 100 * day;
+    RollUpSchedule schedule(writer, [&] { return now; });
+    writer.post(sampleAt(now));
+    std::vector<Instant> seen;
+    writer.run([&](LogStore& store) { seen = times(store); });
+    gate.set_value();
+    settle(writer);
+    // The rest of the pass, wherever it stands.
+    store.rollUp(now - SampleRollup::keepFullDetail);
+    settle(writer);
+    const std::vector<Instant> rolled = times(store);
+
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), now) << "the unit was written";
+    EXPECT_GT(seen.size(), rolled.size()) << "before the pass ended";
+    EXPECT_EQ(rolled.back(), now);
+}
+
+} // namespace
+} // namespace skelvane
