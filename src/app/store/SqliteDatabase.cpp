@@ -154,6 +154,24 @@ std::string SqliteDatabase::quickCheck() {
     return queryText("PRAGMA quick_check(1)");
 }
 
+std::string SqliteDatabase::fileHeader() {
+    checkOpen();
+    sqlite3_file* file = nullptr;
+    if (const int code = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        code != SQLITE_OK || !file || !file->pMethods) {
+        throw LogStoreError(LogStoreError::Kind::database,
+                            "could not reach the log file to read its header", code);
+    }
+    std::string header(100, '\0');
+    const int code = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+    if (code != SQLITE_OK && code != SQLITE_IOERR_SHORT_READ) {
+        throw LogStoreError(
+            LogStoreError::Kind::database,
+            std::string("could not read the log file's header: ") + sqlite3_errstr(code), code);
+    }
+    return header;
+}
+
 void SqliteDatabase::leaveFilesOnClose() {
     checkOpen();
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -49,6 +49,10 @@ public:
     bool checkpoint();
     // "ok", or what SQLite's quick integrity check found wrong first.
     std::string quickCheck();
+    // The first 100 bytes of the main database file as they stand on disk, read through the
+    // connection's own handle of it: opening the file again would drop SQLite's locks on it.
+    // Past the end of a shorter file, zeros.
+    std::string fileHeader();
     // From now on closing the connection neither checkpoints nor deletes the write-ahead log
     // and shared-memory files by their names: files that now belong to another database.
     void leaveFilesOnClose();
