@@ -123,8 +123,8 @@ void LogStore::salvageInto(const std::string& file) {
                 tables.push_back(names.optionalText(0).value_or(std::string()));
             }
         }
-        // Deferred: only the new log is written, in one transaction (one sync).
-        SqliteTransaction transaction(m_db, SqliteTransaction::Mode::read);
+        // Each statement commits alone: after a read that met damage SQLite writes nothing more
+        // in the same transaction.
         for (const std::string& table : tables) {
             if (const std::int64_t ids = salvageTable(table); ids > 0) {
                 leftOut += (leftOut.empty() ? "" : ", ") + table + " " + std::to_string(ids);
@@ -141,7 +141,6 @@ void LogStore::salvageInto(const std::string& file) {
                 ++forgotten;
             }
         }
-        transaction.commit();
     } catch (const LogStoreError&) {
         // The next mend attaches it again.
         m_db.execute("DETACH DATABASE mending");
@@ -224,8 +223,7 @@ std::int64_t LogStore::copyReadable(SqliteStatement& range, SqliteStatement& one
         copy.run();
         return 0;
     } catch (const LogStoreError& error) {
-        // A failure that ended the transaction would lose what was copied so far.
-        if (!isDamage(error) || m_db.autocommit()) {
+        if (!isDamage(error)) {
             throw;
         }
     }
@@ -342,9 +340,9 @@ void LogStore::mendLog(bool damaged) {
 
 std::string LogStore::keepReplacedLog(const std::string& kept) {
     // Read where it is kept, without the open log's companions that stood beside it at the
-    // path.
+    // path, and leaving nothing beside it.
     try {
-        if (SqliteDatabase::openReadOnly(kept).quickCheck() != "ok") {
+        if (SqliteDatabase::openImmutable(kept).quickCheck() != "ok") {
             return {};
         }
     } catch (const LogStoreError&) {

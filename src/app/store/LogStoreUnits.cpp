@@ -39,8 +39,8 @@ std::optional<LogStore::FileStamp> LogStore::stampAtPath() {
     if (::stat(m_path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    // A copy over the file within the clock's tick of the last change keeps its time; it
-    // rarely keeps the header too.
+    // The time alone misses a copy made within the clock's tick of the last change; the size
+    // and the header rarely stay the same as well.
     return FileStamp{info.st_size, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
                      m_db.fileHeader()};
 }
@@ -48,11 +48,13 @@ std::optional<LogStore::FileStamp> LogStore::stampAtPath() {
 void LogStore::noteFileStamp() {
     // After a commit: nothing may fail then. Without a stamp nothing is compared.
     m_stamp.reset();
+    if (!m_identity) {
+        return;
+    }
     try {
-        // In write-ahead mode only (byte 18 of the header: 2). With a rollback journal every
-        // commit writes the file, and SQLite itself reads again what another program wrote.
-        if (std::optional<FileStamp> stamp; m_identity && (stamp = stampAtPath()) &&
-                                            stamp->header.size() > 18 && stamp->header[18] == 2) {
+        // In write-ahead mode only (header byte 18 is 2): with a rollback journal every commit
+        // writes the file, and SQLite itself reads again what another program wrote there.
+        if (std::optional<FileStamp> stamp = stampAtPath(); stamp && stamp->header[18] == 2) {
             m_stamp = std::move(stamp);
         }
     } catch (const LogStoreError& error) {

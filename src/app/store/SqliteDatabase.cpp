@@ -95,6 +95,11 @@ SqliteDatabase SqliteDatabase::openReadOnly(const std::string& path) {
     }
 }
 
+SqliteDatabase SqliteDatabase::openImmutable(const std::string& path) {
+    const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
+    return open(immutableURI(fileName), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+}
+
 SqliteDatabase SqliteDatabase::openInMemory() {
     return open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
                 "in memory");

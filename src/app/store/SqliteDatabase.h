@@ -21,6 +21,9 @@ public:
     // Opens an existing file for reading only, also on a read-only file system. Throws
     // LogStoreError (open) when it is missing, cannot be read or is not an SQLite database.
     static SqliteDatabase openReadOnly(const std::string& path);
+    // Opens a file no one writes any more (one kept aside) for reading, as it stands: no locks,
+    // and no write-ahead log or shared-memory file made beside it.
+    static SqliteDatabase openImmutable(const std::string& path);
     // A private database in memory that vanishes with the connection.
     static SqliteDatabase openInMemory();
 

@@ -428,9 +428,12 @@ TEST(LogMendTest, ASoundLogPutAtThePathIsKeptOnceAsReplaced) {
     ASSERT_EQ(kept.size(), 1u);
     ASSERT_EQ(replaced.size(), 1u) << "told once";
     EXPECT_EQ(replaced[0], (folder / kept[0]).string());
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::set<std::string>{"log.sqlite", "log.sqlite-shm", "log.sqlite-wal",
+                                     "log.sqlite.lock", kept[0]}))
+        << "nothing else is kept, nor left beside it";
     EXPECT_EQ(sampleTimes(*LogStore::openForReading(folder / kept[0])), std::vector<Instant>{104})
         << "the latest";
-    EXPECT_TRUE(namesStarting(folder.path(), "log.sqlite.damaged-").empty());
 }
 
 // The lock file alone removed, or replaced by another file: the next submit takes it again, so
