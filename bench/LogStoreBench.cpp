@@ -185,6 +185,34 @@ void reportRead(LogStore& store) {
                 percentile(times, 50));
 }
 
+// A one-row read while the store writes the whole log anew at its path (its file was deleted):
+// the panel's reads meanwhile.
+void readsDuringMend(const std::filesystem::path& path) {
+    LogStore store(path);
+    std::filesystem::remove(path);
+    std::atomic<bool> done = false;
+    double mend = 0;
+    std::thread writer([&] {
+        const auto start = Clock::now();
+        LogWrites unit;
+        unit.events.push_back(MonitorEvent{now + 2 * day, MonitorEvent::Kind::launch, {}});
+        store.submit(std::move(unit));
+        mend = msSince(start);
+        done = true;
+    });
+    std::vector<double> times;
+    do {
+        const auto start = Clock::now();
+        store.events(TimeSpan(now, now + 1));
+        times.push_back(msSince(start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (!done);
+    writer.join();
+    std::printf("mend of the deleted log: %.0f ms; one-row events() read meanwhile (%zu reads): "
+                "median %.2f ms, max %.1f ms\n",
+                mend, times.size(), percentile(times, 50), percentile(times, 100));
+}
+
 void rollUpPass(LogStore& store) {
     // Start the peak afresh, so it measures the pass alone.
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -236,6 +264,7 @@ int main(int argc, char** argv) {
         fillBenchLog(path);
         std::printf("filled %s in %.1f s\n", path.c_str(), msSince(start) / 1000);
         const double before = samplesBytes(path);
+        readsDuringMend(path);
         diskBytesPerCycle(folder);
         LogStore store(path);
         cycleWrites(store);

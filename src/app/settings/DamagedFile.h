@@ -10,4 +10,7 @@ namespace skelvane {
 // Throws std::runtime_error when it cannot be moved.
 std::string keepDamagedFile(const std::string& file);
 
+// The same under "<name>-<seconds since 1970>" (then "-2", ...).
+std::string keepFileAs(const std::string& file, const std::string& name);
+
 } // namespace skelvane

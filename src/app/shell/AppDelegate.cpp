@@ -319,6 +319,19 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
                 this, [this, keptAs] { tellDamagedLogKept(keptAs, m_statusItem->anchor()); },
                 Qt::QueuedConnection);
         });
+        opened.store->onReplacedLogKept([this](const std::string& keptAs) {
+            // The log is kept as it was: said once, with nothing left in the tooltip.
+            const QString text =
+                QString::fromUtf8(ShellTexts::logReplacedPrefix) +
+                QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +
+                QString::fromUtf8(ShellTexts::logReplacedSuffix);
+            QMetaObject::invokeMethod(
+                this,
+                [this, text] {
+                    m_toast->show(text, ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
+                },
+                Qt::QueuedConnection);
+        });
         return std::move(opened.store);
     } catch (const std::exception& error) {
         if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);

@@ -8,6 +8,11 @@ inline constexpr const char* logNotOpenedSymbol = "exclamationmark.triangle.fill
 // "Skelvane's log was damaged: it is kept as <file name> and a new log was started".
 inline constexpr const char* logDamagedPrefix = "Skelvane's log was damaged: it is kept as ";
 inline constexpr const char* logDamagedSuffix = " and a new log was started";
+// "Another file was put in place of Skelvane's log: it is kept as <file name> and the log goes on
+// as it was".
+inline constexpr const char* logReplacedPrefix =
+    "Another file was put in place of Skelvane's log: it is kept as ";
+inline constexpr const char* logReplacedSuffix = " and the log goes on as it was";
 // "Skelvane <version> is available", the version as the update feed gives it.
 inline constexpr const char* updateAvailablePrefix = "Skelvane ";
 inline constexpr const char* updateAvailableSuffix = " is available";

@@ -97,7 +97,8 @@ LogStore::LogStore(const std::filesystem::path& path)
                             error.sqliteCode());
     }
     m_identity = identityAtPath();
-    openReader();
+    std::lock_guard readLock(m_readMutex);
+    reopenReader();
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {
@@ -158,21 +159,32 @@ void LogStore::configure(SqliteDatabase& db, bool onFile) {
     db.setBusyTimeout(0);
 }
 
-void LogStore::openReader() {
-    std::lock_guard lock(m_readMutex);
+SqliteDatabase& LogStore::reader() const {
+    // Never a file another program put at the path before the next mend.
+    if (!m_reader && identityAtPath() == m_identity) {
+        reopenReader();
+    }
+    if (!m_reader) {
+        throw LogStoreError(LogStoreError::Kind::database,
+                            "the log " + m_path + " cannot be read now: it could not be opened");
+    }
+    return *m_reader;
+}
+
+void LogStore::reopenReader() const {
+    if (m_reader) {
+        // The old file's write-ahead log at the path, if any, is the new log's now.
+        m_reader->leaveFilesOnClose();
+        m_reader.reset();
+    }
     try {
         m_reader = SqliteDatabase::openReadOnly(m_path);
     } catch (const LogStoreError& error) {
-        m_reader.reset();
         Log::debug([&] {
-            return std::string("log store: reads share the writing connection: ") + error.what();
+            return std::string("log store: reads have no connection until one opens: ") +
+                   error.what();
         });
     }
-}
-
-void LogStore::closeReader() {
-    std::lock_guard lock(m_readMutex);
-    m_reader.reset();
 }
 
 void LogStore::commitWaiting(SqliteTransaction& transaction) {

@@ -40,7 +40,7 @@ namespace skelvane {
 
 // The one handle to the log database. Writes go through one connection, reads of a log on disk
 // through a second, read-only one, each serialised by a lock of its own, so the store thread, a
-// roll-up and the panel may share one store and a read never waits behind a write.
+// roll-up and the panel may share one store and a read never waits behind a write or a mend.
 // Each write is one transaction; each read sees only committed data. Every failure is thrown as
 // LogStoreError.
 class LogStore final {
@@ -74,6 +74,12 @@ public:
     void onDamagedLogKept(std::function<void(const std::string& keptAs)> handler) {
         m_damagedLogKept = std::move(handler);
     }
+    // The same for a sound log another program put at the path while running (a backup restored
+    // over it): it is kept aside under a replaced name, once for the run (a later one replaces
+    // it there), and the handler is called the first time only.
+    void onReplacedLogKept(std::function<void(const std::string& keptAs)> handler) {
+        m_replacedLogKept = std::move(handler);
+    }
 
     LogStore(const LogStore&) = delete;
     LogStore& operator=(const LogStore&) = delete;
@@ -99,8 +105,8 @@ public:
     // (the units wait in memory instead) unless `waitForLock`; a unit that fails for any reason
     // waits too, and beyond `maxWaiting` units the oldest is given up. Before writing, a log file
     // kept on disk is checked to be the one at its path still: one deleted, moved away or
-    // replaced there, or found damaged by a read or a write, is mended first (see mendLog).
-    // Never throws.
+    // replaced there, written over in place, or found damaged by a read or a write, is mended
+    // first (see mendLog); a lock file removed or replaced is taken again. Never throws.
     Backlog submit(LogWrites unit, bool waitForLock = false);
     // Units that may wait in memory: two hours of cycles at the shortest interval.
     static constexpr std::size_t maxWaiting = 3600;
@@ -129,8 +135,9 @@ public:
     // Moves the span's end to `to` when that is later; an end never moves back.
     void extendSpan(std::int64_t id, Instant to);
 
-    // Reads by period: incidents and spans that overlap it, every other row by its time (a blip
-    // by its start) in [start, end). Rows come in time order, equal times in row order.
+    // Reads by period (when the reading connection cannot be opened, they throw rather than
+    // wait for the writing one): incidents and spans that overlap it, every other row by its time
+    // (a blip by its start) in [start, end). Rows come in time order, equal times in row order.
     std::vector<StoredIncident> incidents(const TimeSpan& period) const;
     std::vector<StoredSample> samples(const TimeSpan& period) const;
     std::vector<TimeSpan> spans(const TimeSpan& period) const;
@@ -159,6 +166,19 @@ private:
         ino_t inode = 0;
         bool operator==(const FileIdentity&) const = default;
     };
+    // What the log file looked like after the store's last change to it: in write-ahead mode
+    // commits leave it alone, so any other change means another program wrote over it.
+    struct FileStamp {
+        off_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::string header; // the first bytes, read through SQLite's own handle of the file
+        bool operator==(const FileStamp&) const = default;
+    };
+    // A row the units' keys name.
+    struct SavedRow {
+        const char* table;
+        std::int64_t id;
+    };
 
     explicit LogStore(SqliteDatabase db);
     struct Reading {};
@@ -176,6 +196,7 @@ private:
         return noticingDamage([&] {
             for (int attempt = 0;; ++attempt) {
                 std::unique_lock lock(m_mutex);
+                refuseChangedFile();
                 bool began = false;
                 try {
                     SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
@@ -183,10 +204,12 @@ private:
                     if constexpr (std::is_void_v<decltype(body())>) {
                         body();
                         commitWaiting(transaction);
+                        noteFileStamp();
                         return;
                     } else {
                         auto result = body();
                         commitWaiting(transaction);
+                        noteFileStamp();
                         return result;
                     }
                 } catch (const LogStoreError& error) {
@@ -199,31 +222,30 @@ private:
             }
         });
     }
-    // Runs the body, given the connection to read from, in one read transaction: on the
-    // reading connection when the store has one, so that no write (a stalled disk's sync, a
-    // long roll-up) holds it up, else under the store's lock. Another process's lock is waited
-    // for, up to a limit, with the lock let go meanwhile, and the body run again. A failure
-    // that shows the log damaged, on either connection, has the next submit mend it.
+    // Runs the body, given the connection to read from, in one read transaction. A log kept on
+    // disk is read through the reading connection only, so that no write or mend (a stalled
+    // disk's sync, a long roll-up, a copy of the whole log) holds it up; a store in memory or
+    // opened for reading has one connection, used under the store's lock. Another process's
+    // lock is waited for, up to a limit, with the lock let go meanwhile, and the body run again.
+    // A failure that shows the log damaged has the next submit mend it.
     template <typename Body> auto read(Body&& body) const {
-        return noticingDamage([&] {
-            for (int attempt = 0;; ++attempt) {
-                try {
-                    {
-                        std::unique_lock readLock(m_readMutex);
-                        if (m_reader) {
-                            return readOnce(*m_reader, body);
-                        }
-                    }
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (m_path.empty()) {
                     std::unique_lock lock(m_mutex);
                     return readOnce(m_db, body);
-                } catch (const LogStoreError& error) {
-                    if (!isBusy(error) || attempt >= busyAttempts) {
-                        throw;
-                    }
                 }
-                pauseForLock();
+                // Damage is noted under the lock, so that a read of the file a mend replaced
+                // never marks the new log damaged.
+                std::unique_lock readLock(m_readMutex);
+                return noticingDamage([&] { return readOnce(reader(), body); });
+            } catch (const LogStoreError& error) {
+                if (!isBusy(error) || attempt >= busyAttempts) {
+                    throw;
+                }
             }
-        });
+            pauseForLock();
+        }
     }
     // Runs the call; a failure that shows the log damaged has the next submit mend it.
     template <typename Call> auto noticingDamage(Call&& call) const {
@@ -244,10 +266,13 @@ private:
     }
     // Commits, trying again a while as long as another process's lock stands in the way.
     static void commitWaiting(SqliteTransaction& transaction);
-    // Opens the reading connection on the log file at the path, or goes on without one (reads
-    // then share the writing connection) when that fails.
-    void openReader();
-    void closeReader();
+    // The reading connection; m_readMutex is held. One that could not be opened is tried again
+    // here, on the log file at the path only while that is the one the store writes; throws
+    // when there is none.
+    SqliteDatabase& reader() const;
+    // Puts a reading connection on the log file at the path in place of the one there was, or
+    // none when that fails (the next read tries again); m_readMutex is held.
+    void reopenReader() const;
 
     static bool isBusy(const LogStoreError& error);
     // SQLite found the file corrupt, or no database.
@@ -259,20 +284,33 @@ private:
     // Writes the waiting units, in order, in one transaction; the store's lock is held. Throws
     // the first failure, and then every unit still waits.
     void writeWaiting(std::vector<std::int64_t>& unmarked);
-    void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, std::int64_t>& written,
+    void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, SavedRow>& written,
                    std::vector<std::int64_t>& unmarked);
     // Puts a new log at the path and goes on there: after the file at the path stopped being the
     // open log (deleted, moved away, replaced) or the open log was found `damaged`. The new log
     // holds every row the open connection can still read; whatever stood at the path that may
     // hold other rows is kept aside under a damaged name. The new connection is opened and set
     // up before the old one is closed: when anything fails this throws and the store goes on
-    // with the old connection, to try again at the next submit. The reading connection is closed
-    // first and opened on the new log once it stands at the path; after a failure reads share
-    // the old connection until a mend succeeds.
+    // with the old connection, to try again at the next submit. The reading connection reads
+    // the old file meanwhile and moves to the new log once it stands at the path. A sound log
+    // another program put at the path is kept under a replaced name instead (keepReplacedLog).
     void mendLog(bool damaged);
-    // Copies every table the open connection can read into a new log file (a damaged log, whose
-    // pages cannot be copied as they are).
+    // Copies every row the open connection can read into a new log file (a damaged log, whose
+    // pages cannot be copied as they are), a range of row ids at a time, so that a damaged page
+    // loses only its own rows; the saved row ids of rows that did not come over are forgotten,
+    // so that their next write inserts them whole.
     void salvageInto(const std::string& file);
+    // Copies one table's rows that can be read into the attached new log; returns the number of
+    // row ids left out because they could not be read.
+    std::int64_t salvageTable(const std::string& table);
+    // Runs `range` (ids from ?1 to ?2) or, for one id, `one` (?1) over [first, last], halving a
+    // range that fails on damage until what fails is one id; returns the ids that failed.
+    std::int64_t copyReadable(SqliteStatement& range, SqliteStatement& one, std::int64_t first,
+                              std::int64_t last);
+    // Another program put the file kept as `kept` at the path: when it is a sound database (a
+    // backup restored while running) it moves on to the run's one replaced name, over the one
+    // an earlier replacement left there. Returns that name, or empty when it is not sound.
+    std::string keepReplacedLog(const std::string& kept);
     // Keeps the log at the path aside with its write-ahead and rollback journals, which hold
     // rows too, and removes its shared-memory file, which holds none. Returns the kept name.
     static std::string keepDamagedLog(const std::string& path);
@@ -280,6 +318,19 @@ private:
     // has it open (its view of the file would break).
     void checkpointMovedLog();
     std::optional<FileIdentity> identityAtPath() const;
+    // The log file at the path as it is now; nothing when it is gone.
+    std::optional<FileStamp> stampAtPath();
+    // Notes the log file as the store's last change left it.
+    void noteFileStamp();
+    // The log file at the path is the store's, and another program wrote over it in place.
+    bool writtenOver();
+    // Another program wrote over the log file in place since the store's last change: throws
+    // LogStoreError (damage) and has the next submit mend it, before a write lets SQLite write
+    // the write-ahead log's pages into a file that is now another database.
+    void refuseChangedFile();
+    // The lock file was removed or replaced: takes it again, so that no other copy can open the
+    // log. Throws LogStoreError (locked) when another copy took it meanwhile.
+    void retakeLock();
 
     // The statements of the writes, shared by single writes and units.
     static void insertSample(SqliteDatabase& db, const CycleSample& sample, CycleState state);
@@ -310,23 +361,30 @@ private:
     mutable SqliteDatabase m_db;
     // A second connection, read-only, for the reads of a log kept on disk: with write-ahead
     // logging a reader needs no lock a writer holds. Guarded by its own lock; absent in memory,
-    // for a store opened for reading, and while the log is being mended.
+    // for a store opened for reading, and when it could not be opened (the next read tries
+    // again). During a mend it reads the old file, until the new one stands at the path.
     mutable std::mutex m_readMutex;
     mutable std::optional<SqliteDatabase> m_reader;
     // The log file the store keeps and what it was when opened; empty for a store in memory or
-    // one opened for reading.
+    // one opened for reading. The identity changes under both locks.
     std::string m_path;
     std::optional<FileIdentity> m_identity;
+    std::optional<FileStamp> m_stamp;
     // A mended log put at the path whose connection could not be set up: the next mend replaces
     // it without keeping it aside (it holds nothing the open connection lacks).
     std::optional<FileIdentity> m_unfinishedMend;
     // A read or a write found the log damaged; the next submit mends it.
     mutable std::atomic<bool> m_damaged = false;
     std::function<void(const std::string&)> m_damagedLogKept;
+    std::function<void(const std::string&)> m_replacedLogKept;
+    // Where this run keeps a log another program put at the path (empty until the first), and
+    // whether the user was told.
+    std::string m_replacedKeptAs;
+    bool m_replacedToldOf = false;
     std::deque<LogWrites> m_waiting;
     std::uint64_t m_dropped = 0;
-    // The row ids of the keys whose rows are written.
-    std::unordered_map<std::int64_t, std::int64_t> m_rowIDs;
+    // The rows of the keys whose rows are written.
+    std::unordered_map<std::int64_t, SavedRow> m_rowIDs;
     std::atomic<std::int64_t> m_nextKey = 1;
 };
 

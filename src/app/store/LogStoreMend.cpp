@@ -3,10 +3,12 @@
 #include "debug/Log.h"
 #include "settings/DamagedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -108,29 +110,128 @@ void LogStore::salvageInto(const std::string& file) {
     SqliteStatement attach = m_db.prepare("ATTACH DATABASE ? AS mending");
     attach.bindAll(file);
     attach.run();
-    std::vector<std::string> tables;
-    {
-        // The new log lists its migrations already.
-        SqliteStatement names =
-            m_db.prepare("SELECT name FROM mending.sqlite_master WHERE type = 'table' AND "
-                         "name NOT LIKE 'sqlite%' AND name <> 'schema_migrations'");
-        while (names.step()) {
-            tables.push_back(names.optionalText(0).value_or(std::string()));
+    std::string leftOut;
+    std::size_t forgotten = 0;
+    try {
+        std::vector<std::string> tables;
+        {
+            // The new log lists its migrations already.
+            SqliteStatement names =
+                m_db.prepare("SELECT name FROM mending.sqlite_master WHERE type = 'table' AND "
+                             "name NOT LIKE 'sqlite%' AND name <> 'schema_migrations'");
+            while (names.step()) {
+                tables.push_back(names.optionalText(0).value_or(std::string()));
+            }
         }
-    }
-    for (const std::string& table : tables) {
-        // Row ids come along: the keys of rows still being written name them.
-        try {
-            m_db.execute("INSERT INTO mending.\"" + table + "\" SELECT * FROM main.\"" + table +
-                         "\"");
-        } catch (const LogStoreError& error) {
-            Log::debug([&] {
-                return "log store: the damaged log's " + table +
-                       " could not be carried over: " + error.what();
-            });
+        // Each statement commits alone: after a read that met damage SQLite writes nothing more
+        // in the same transaction.
+        for (const std::string& table : tables) {
+            if (const std::int64_t ids = salvageTable(table); ids > 0) {
+                leftOut += (leftOut.empty() ? "" : ", ") + table + " " + std::to_string(ids);
+            }
         }
+        for (auto saved = m_rowIDs.begin(); saved != m_rowIDs.end();) {
+            SqliteStatement carried = m_db.prepare(std::string("SELECT 1 FROM mending.\"") +
+                                                   saved->second.table + "\" WHERE rowid = ?");
+            carried.bindAll(saved->second.id);
+            if (carried.step()) {
+                ++saved;
+            } else {
+                saved = m_rowIDs.erase(saved);
+                ++forgotten;
+            }
+        }
+    } catch (const LogStoreError&) {
+        // The next mend attaches it again.
+        m_db.execute("DETACH DATABASE mending");
+        throw;
     }
     m_db.execute("DETACH DATABASE mending");
+    if (!leftOut.empty() || forgotten > 0) {
+        Log::debug([&] {
+            return "log store: row ids of the damaged log that could not be read were left out (" +
+                   (leftOut.empty() ? std::string("none") : leftOut) + "); " +
+                   std::to_string(forgotten) + " rows still being written start anew";
+        });
+    }
+}
+
+std::int64_t LogStore::salvageTable(const std::string& table) {
+    const std::string from = "main.\"" + table + "\"";
+    // A number the table's damage may keep from being read.
+    const auto number = [&](const std::string& sql, bool named) -> std::optional<std::int64_t> {
+        try {
+            SqliteStatement query = m_db.prepare(sql);
+            if (named) {
+                query.bindAll(table);
+            }
+            if (query.step() && !query.isNull(0)) {
+                return query.integer(0);
+            }
+        } catch (const LogStoreError& error) {
+            if (!isDamage(error)) {
+                throw;
+            }
+        }
+        return std::nullopt;
+    };
+    // Each bound reads one edge of the table; the sequence (the largest id ever given) stands
+    // in for a last page that cannot be read.
+    const std::int64_t first = number("SELECT min(rowid) FROM " + from, false).value_or(1);
+    const std::optional<std::int64_t> sequence =
+        number("SELECT seq FROM main.sqlite_sequence WHERE name = ?", true);
+    const std::int64_t last =
+        std::max(number("SELECT max(rowid) FROM " + from, false).value_or(0), sequence.value_or(0));
+
+    const std::string insert = "INSERT INTO mending.\"" + table + "\" SELECT * FROM " + from;
+    // Row ids come along: the keys of rows still being written name them.
+    SqliteStatement range = m_db.prepare(insert + " WHERE rowid BETWEEN ? AND ?");
+    // A range reads on past its last row, into the next page: one row alone does not.
+    SqliteStatement one = m_db.prepare(insert + " WHERE rowid = ?");
+    constexpr std::int64_t idsAtATime = 10'000;
+    std::int64_t failed = 0;
+    for (std::int64_t start = first; start <= last; start += idsAtATime) {
+        failed += copyReadable(range, one, start, std::min(start + idsAtATime - 1, last));
+    }
+    if (sequence) {
+        // No id the damaged log gave goes to another row: a report mark names its incident by
+        // id.
+        SqliteStatement keep =
+            m_db.prepare("UPDATE mending.sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2");
+        keep.bindAll(*sequence, table);
+        keep.run();
+        if (m_db.changes() == 0) {
+            SqliteStatement add =
+                m_db.prepare("INSERT INTO mending.sqlite_sequence (name, seq) VALUES (?, ?)");
+            add.bindAll(table, *sequence);
+            add.run();
+        }
+    }
+    return failed;
+}
+
+std::int64_t LogStore::copyReadable(SqliteStatement& range, SqliteStatement& one,
+                                    std::int64_t first, std::int64_t last) {
+    SqliteStatement& copy = first == last ? one : range;
+    try {
+        copy.reset();
+        if (first == last) {
+            one.bindAll(first);
+        } else {
+            range.bindAll(first, last);
+        }
+        copy.run();
+        return 0;
+    } catch (const LogStoreError& error) {
+        if (!isDamage(error)) {
+            throw;
+        }
+    }
+    if (first == last) {
+        return 1;
+    }
+    const std::int64_t middle = first + (last - first) / 2;
+    return copyReadable(range, one, first, middle) + copyReadable(range, one, middle + 1, last);
 }
 
 void LogStore::mendLog(bool damaged) {
@@ -140,10 +241,7 @@ void LogStore::mendLog(bool damaged) {
                         : " is no longer the open log (deleted, moved or replaced)") +
                "; writing it anew from the open connection";
     });
-    // The reader must not keep the old file's write-ahead log open past the mend, and reads the
-    // new file only once it stands at the path. Until then (and after a mend that fails) reads
-    // share the writing connection, under the store's lock this mend holds.
-    closeReader();
+    // Reads go on from the old file meanwhile (and after a mend that fails).
     const fs::path path(m_path);
     // Removed with the log, as at launch.
     makeFolders(path.parent_path());
@@ -166,6 +264,7 @@ void LogStore::mendLog(bool damaged) {
     }
 
     std::string keptAs;
+    bool replaced = false;
     const std::optional<FileIdentity> atPath = identityAtPath();
     if (atPath && atPath == m_identity) {
         // The open log itself, damaged: what cannot be read now may still be recovered from it.
@@ -178,6 +277,11 @@ void LogStore::mendLog(bool damaged) {
         // be finished holds none the open connection lacks.
         if (atPath && atPath != m_unfinishedMend) {
             keptAs = keepDamagedFile(m_path);
+            if (!keptAs.empty()) {
+                const std::string replacedAs = keepReplacedLog(keptAs);
+                replaced = !replacedAs.empty();
+                keptAs = replaced ? replacedAs : keptAs;
+            }
         }
         // The open connection's write-ahead log and shared-memory files: every row in them is
         // in the copy, and the new log must never meet them.
@@ -211,17 +315,47 @@ void LogStore::mendLog(bool damaged) {
     } catch (const LogStoreError& error) {
         Log::debug([&] { return std::string("log store: ") + error.what(); });
     }
-    openReader();
-    m_identity = mended;
+    {
+        // Damage a read of the old file met is mended now.
+        std::lock_guard readLock(m_readMutex);
+        m_identity = mended;
+        reopenReader();
+        m_damaged = false;
+    }
+    noteFileStamp();
     m_unfinishedMend.reset();
-    m_damaged = false;
     Log::debug([&] {
         return "log store: the log at " + m_path + " is mended" +
                (keptAs.empty() ? std::string() : "; what stood there is kept as " + keptAs);
     });
-    if (damaged && !keptAs.empty() && m_damagedLogKept) {
+    if (replaced) {
+        // Said once: a later replacement takes this one's place under the same name.
+        if (m_replacedLogKept && !std::exchange(m_replacedToldOf, true)) {
+            m_replacedLogKept(keptAs);
+        }
+    } else if (damaged && !keptAs.empty() && m_damagedLogKept) {
         m_damagedLogKept(keptAs);
     }
+}
+
+std::string LogStore::keepReplacedLog(const std::string& kept) {
+    // Read where it is kept, without the open log's companions that stood beside it at the
+    // path, and leaving nothing beside it.
+    try {
+        if (SqliteDatabase::openImmutable(kept).quickCheck() != "ok") {
+            return {};
+        }
+    } catch (const LogStoreError&) {
+        return {};
+    }
+    if (m_replacedKeptAs.empty()) {
+        m_replacedKeptAs = keepFileAs(kept, m_path + ".replaced");
+    } else if (std::rename(kept.c_str(), m_replacedKeptAs.c_str()) != 0) {
+        throw LogStoreError(LogStoreError::Kind::open, "could not keep " + kept + " as " +
+                                                           m_replacedKeptAs + ": " +
+                                                           std::strerror(errno));
+    }
+    return m_replacedKeptAs;
 }
 
 void LogStore::checkpointMovedLog() {

@@ -34,6 +34,61 @@ std::optional<LogStore::FileIdentity> LogStore::identityAtPath() const {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
+std::optional<LogStore::FileStamp> LogStore::stampAtPath() {
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // The time alone misses a copy made within the clock's tick of the last change; the size
+    // and the header rarely stay the same as well.
+    return FileStamp{info.st_size, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                     m_db.fileHeader()};
+}
+
+void LogStore::noteFileStamp() {
+    // After a commit: nothing may fail then. Without a stamp nothing is compared.
+    m_stamp.reset();
+    if (!m_identity) {
+        return;
+    }
+    try {
+        // In write-ahead mode only (header byte 18 is 2): with a rollback journal every commit
+        // writes the file, and SQLite itself reads again what another program wrote there.
+        if (std::optional<FileStamp> stamp = stampAtPath(); stamp && stamp->header[18] == 2) {
+            m_stamp = std::move(stamp);
+        }
+    } catch (const LogStoreError& error) {
+        Log::debug([&] { return std::string("log store: ") + error.what(); });
+    }
+}
+
+bool LogStore::writtenOver() {
+    // Until the store's first change is noted there is nothing to compare with.
+    if (!m_stamp || identityAtPath() != m_identity) {
+        return false;
+    }
+    try {
+        return stampAtPath() != m_stamp;
+    } catch (const LogStoreError&) {
+        return false; // a file that cannot be read fails the write itself
+    }
+}
+
+void LogStore::refuseChangedFile() {
+    if (m_identity && writtenOver()) {
+        m_damaged = true;
+        throw LogStoreError(LogStoreError::Kind::database,
+                            "the log file " + m_path + " was written over by another program",
+                            SQLITE_CORRUPT);
+    }
+}
+
+void LogStore::retakeLock() {
+    Log::debug(
+        [&] { return "log store: " + m_path + ".lock was removed or replaced; taking it again"; });
+    m_lock = LogFileLock(m_path + ".lock");
+}
+
 LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     std::unique_lock lock(m_mutex);
     std::vector<std::int64_t> givenUp;
@@ -93,33 +148,39 @@ void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
     if (m_waiting.empty()) {
         return;
     }
-    // Only a log kept on disk can be put anew at its path.
-    if (m_identity && (m_damaged || identityAtPath() != m_identity)) {
-        mendLog(m_damaged);
+    // Only a log kept on disk can be put anew at its path. One written over in place is
+    // damaged for this store: its pages no longer match the write-ahead log's.
+    if (m_identity) {
+        if (const bool writtenOverHere = writtenOver();
+            m_damaged || writtenOverHere || identityAtPath() != m_identity) {
+            mendLog(m_damaged || writtenOverHere);
+        } else if (!m_lock.isAt(m_path + ".lock")) {
+            retakeLock();
+        }
     }
     // Everything waiting goes in one transaction: after a long wait, one commit (and one sync)
     // instead of one per cycle. Keys take their row ids only once that is committed.
-    std::unordered_map<std::int64_t, std::int64_t> written;
+    std::unordered_map<std::int64_t, SavedRow> written;
     std::vector<std::int64_t> missing;
     SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
     for (const LogWrites& unit : m_waiting) {
         writeUnit(unit, written, missing);
     }
     transaction.commit();
+    noteFileStamp();
     m_rowIDs.merge(written);
     unmarked = std::move(missing);
     m_waiting.clear();
 }
 
-void LogStore::writeUnit(const LogWrites& unit,
-                         std::unordered_map<std::int64_t, std::int64_t>& written,
+void LogStore::writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, SavedRow>& written,
                          std::vector<std::int64_t>& unmarked) {
     const auto rowID = [&](std::int64_t key) -> std::optional<std::int64_t> {
         if (const auto found = written.find(key); found != written.end()) {
-            return found->second;
+            return found->second.id;
         }
         if (const auto found = m_rowIDs.find(key); found != m_rowIDs.end()) {
-            return found->second;
+            return found->second.id;
         }
         return std::nullopt;
     };
@@ -127,7 +188,7 @@ void LogStore::writeUnit(const LogWrites& unit,
         insertEvent(m_db, event);
     }
     for (const auto& row : unit.contexts) {
-        written[row.key] = insertContext(m_db, row.context);
+        written[row.key] = {"network_context", insertContext(m_db, row.context)};
     }
     for (const auto& row : unit.publicNetworks) {
         if (const auto id = rowID(row.key)) {
@@ -142,14 +203,14 @@ void LogStore::writeUnit(const LogWrites& unit,
         if (const auto id = rowID(row.key)) {
             updateSpan(m_db, *id, row.at);
         } else {
-            written[row.key] = insertSpan(m_db, row.at);
+            written[row.key] = {"monitored_spans", insertSpan(m_db, row.at)};
         }
     }
     for (const auto& row : unit.incidents) {
         if (const auto id = rowID(row.key)) {
             updateIncident(m_db, *id, row.incident);
         } else {
-            written[row.key] = insertIncident(m_db, row.incident);
+            written[row.key] = {"incidents", insertIncident(m_db, row.incident)};
         }
     }
     for (const Blip& blip : unit.blips) {

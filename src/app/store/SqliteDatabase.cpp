@@ -95,6 +95,11 @@ SqliteDatabase SqliteDatabase::openReadOnly(const std::string& path) {
     }
 }
 
+SqliteDatabase SqliteDatabase::openImmutable(const std::string& path) {
+    const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
+    return open(immutableURI(fileName), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+}
+
 SqliteDatabase SqliteDatabase::openInMemory() {
     return open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
                 "in memory");
@@ -152,6 +157,24 @@ bool SqliteDatabase::checkpoint() {
 
 std::string SqliteDatabase::quickCheck() {
     return queryText("PRAGMA quick_check(1)");
+}
+
+std::string SqliteDatabase::fileHeader() {
+    checkOpen();
+    sqlite3_file* file = nullptr;
+    if (const int code = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        code != SQLITE_OK || !file || !file->pMethods) {
+        throw LogStoreError(LogStoreError::Kind::database,
+                            "could not reach the log file to read its header", code);
+    }
+    std::string header(100, '\0');
+    const int code = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+    if (code != SQLITE_OK && code != SQLITE_IOERR_SHORT_READ) {
+        throw LogStoreError(
+            LogStoreError::Kind::database,
+            std::string("could not read the log file's header: ") + sqlite3_errstr(code), code);
+    }
+    return header;
 }
 
 void SqliteDatabase::leaveFilesOnClose() {

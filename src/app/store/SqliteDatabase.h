@@ -21,6 +21,9 @@ public:
     // Opens an existing file for reading only, also on a read-only file system. Throws
     // LogStoreError (open) when it is missing, cannot be read or is not an SQLite database.
     static SqliteDatabase openReadOnly(const std::string& path);
+    // Opens a file no one writes any more (one kept aside) for reading, as it stands: no locks,
+    // and no write-ahead log or shared-memory file made beside it.
+    static SqliteDatabase openImmutable(const std::string& path);
     // A private database in memory that vanishes with the connection.
     static SqliteDatabase openInMemory();
 
@@ -49,6 +52,10 @@ public:
     bool checkpoint();
     // "ok", or what SQLite's quick integrity check found wrong first.
     std::string quickCheck();
+    // The first 100 bytes of the main database file as they stand on disk, read through the
+    // connection's own handle of it: opening the file again would drop SQLite's locks on it.
+    // Past the end of a shorter file, zeros.
+    std::string fileHeader();
     // From now on closing the connection neither checkpoints nor deletes the write-ahead log
     // and shared-memory files by their names: files that now belong to another database.
     void leaveFilesOnClose();

@@ -445,6 +445,31 @@ TEST_F(AppDelegateTest, ADamagedLogIsKeptAsideAndANewOneStartedInItsPlace) {
     EXPECT_FALSE(LogStore::openForReading(log)->samples(all).empty()) << "kept in the new file";
 }
 
+TEST_F(AppDelegateTest, ALogPutInPlaceWhileRunningIsKeptAsReplacedAndTheUserTold) {
+    launch();
+    advance(20);
+    // A backup restored over the running log.
+    const std::filesystem::path log = environment.paths.logFile();
+    const std::filesystem::path restored = home + "/restored.sqlite";
+    { LogStore backup(restored); }
+    std::filesystem::rename(restored, log);
+    advance(20);
+    const auto said = [&] {
+        return delegate->toast()->view() ? delegate->toast()->view()->text().toStdString()
+                                         : std::string();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return said().starts_with("Another file was put in place of Skelvane's log: it is "
+                                      "kept as log.sqlite.replaced-");
+        },
+        5000))
+        << said();
+    EXPECT_TRUE(said().ends_with(" and the log goes on as it was")) << said();
+    EXPECT_TRUE(delegate->statusItem()->logNotKept().isEmpty());
+    delegate->applicationWillTerminate();
+}
+
 TEST_F(AppDelegateTest, ScratchLogThatIsNotAFileIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "making a device needs root";

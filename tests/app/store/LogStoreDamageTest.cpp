@@ -1,4 +1,5 @@
 #include "DamagedLog.h"
+#include "DiskShim.h"
 #include "SampleUnits.h"
 #include "TempFolder.h"
 #include "store/LogStore.h"
@@ -7,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace skelvane {
@@ -31,6 +35,17 @@ std::set<std::string> namesIn(const fs::path& folder) {
 std::string contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The folder's names that start with the prefix.
+std::vector<std::string> namesStarting(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& name : namesIn(folder)) {
+        if (name.starts_with(prefix)) {
+            found.push_back(name);
+        }
+    }
+    return found;
 }
 
 TEST(LogDamageTest, ADamagedLogAtLaunchIsKeptAsideWithItsJournalAndANewOneStarted) {
@@ -259,6 +274,200 @@ TEST(LogMendTest, AMendThatCannotOpenTheNewLogKeepsTheOldConnectionAndTriesAgain
     // The unfinished new log was only ours: nothing is kept aside.
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"log.sqlite", "log.sqlite-shm",
                                                              "log.sqlite-wal", "log.sqlite.lock"}));
+}
+
+// A page that cannot be read loses its own rows only; the open incident's row, lost with its
+// page, is written whole by its next write.
+TEST(LogDamageTest, ADamagedPageLosesOnlyItsRowsAndRowsStillBeingWrittenStartAnew) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    LogStore store(log);
+    const std::int64_t outage = store.newKey();
+    Incident incident{IncidentKind::outage,      1, 1, std::nullopt, std::nullopt,
+                      {{CycleState::ispDown, 1}}};
+    constexpr Instant samples = 600;
+    for (Instant t = 1; t <= samples; ++t) {
+        LogWrites unit = sampleAt(t);
+        if (t == 1) {
+            unit.incidents.push_back({outage, incident});
+        }
+        store.submit(std::move(unit));
+    }
+    // Into the file, where the damage is done: the write-ahead log would hide it.
+    SqliteDatabase::openFile(log.string()).execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    const int lost = test::damageMiddleLeaf(log, "samples");
+    test::damageTable(log, "incidents");
+    {
+        // Another writer's commit makes the store read the file's pages again.
+        SqliteDatabase other = SqliteDatabase::openFile(log.string());
+        other.execute("INSERT INTO meta (\"key\", value) VALUES ('other', 1)");
+    }
+    EXPECT_THROW(sampleTimes(store), LogStoreError);
+
+    incident.lastFailing = samples + 1;
+    incident.end = samples + 1;
+    incident.endReason = IncidentEnd::recovered;
+    LogWrites unit = sampleAt(samples + 1);
+    unit.incidents.push_back({outage, incident});
+    const LogStore::Backlog backlog = store.submit(std::move(unit));
+    EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+
+    const std::vector<Instant> kept = sampleTimes(store);
+    EXPECT_EQ(kept.size(), std::size_t(samples + 1 - lost));
+    // The rows lost are the page's: one run in the middle.
+    const auto gap = std::adjacent_find(kept.begin(), kept.end(),
+                                        [](Instant a, Instant b) { return b - a > 1; });
+    ASSERT_NE(gap, kept.end());
+    EXPECT_EQ(*(gap + 1) - *gap, lost + 1);
+    EXPECT_EQ(kept.front(), 1);
+    EXPECT_EQ(kept.back(), samples + 1);
+    const std::vector<StoredIncident> incidents = store.incidents(TimeSpan(0, 1e6));
+    ASSERT_EQ(incidents.size(), 1u);
+    EXPECT_EQ(incidents[0].incident.end, std::optional<Instant>(samples + 1));
+}
+
+// Another program copies an older copy of the log over it in place (same file, as `cp` does):
+// the store's write-ahead log no longer matches the file, so it is a damaged log for the store.
+TEST(LogDamageTest, ALogWrittenOverInPlaceWhileKeptIsSetAsideAndANewOneStarted) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    const fs::path older = folder / "older.sqlite";
+    LogStore store(log);
+    std::vector<std::string> told;
+    store.onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+    store.submit(sampleAt(1));
+    {
+        // An older copy, whole in one file.
+        SqliteDatabase reader = SqliteDatabase::openReadOnly(log.string());
+        SqliteDatabase copy = SqliteDatabase::openFile(older.string());
+        reader.backupTo(copy);
+    }
+    for (Instant t = 2; t <= 3; ++t) {
+        store.submit(sampleAt(t));
+    }
+    const std::string copied = contents(older);
+    // Opened and truncated, not replaced: the file keeps its inode.
+    std::ofstream(log, std::ios::binary) << copied;
+
+    for (Instant t = 4; t <= 5; ++t) {
+        const LogStore::Backlog backlog = store.submit(sampleAt(t));
+        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(contents(told[0]), copied);
+    EXPECT_TRUE(fs::exists(told[0] + "-wal")) << "kept with its write-ahead log";
+    EXPECT_EQ(SqliteDatabase::openReadOnly(log.string()).quickCheck(), "ok");
+    const std::vector<Instant> times = sampleTimes(*LogStore::openForReading(log));
+    for (const Instant t : {4, 5}) {
+        EXPECT_NE(std::find(times.begin(), times.end(), t), times.end())
+            << "the new log receives rows";
+    }
+}
+
+// A read never waits for a mend: it reads the file being mended, whose rows the store holds,
+// until the new one stands at the path.
+TEST(LogMendTest, AReadDuringAMendStalledOnTheDiskAnswersAtOnce) {
+    DiskShim disk;
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    LogStore store(log);
+    store.submit(sampleAt(1));
+    store.submit(sampleAt(2));
+    fs::remove(log);
+
+    disk.stall();
+    LogStore::Backlog backlog;
+    std::thread mend([&] { backlog = store.submit(sampleAt(3)); });
+    const bool held = disk.waitForAHeldSync(std::chrono::seconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Instant> during;
+    try {
+        during = sampleTimes(store);
+    } catch (const LogStoreError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    const bool stillMending = disk.holdingASync();
+    disk.release();
+    mend.join();
+
+    EXPECT_TRUE(held) << "the mend syncs the new log";
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_TRUE(stillMending);
+    EXPECT_EQ(during, (std::vector<Instant>{1, 2}));
+    EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+    EXPECT_EQ(sampleTimes(store), (std::vector<Instant>{1, 2, 3}));
+}
+
+// A backup restored over the log while the program runs: the log goes on with its rows and
+// the restored file is kept once, under a name that says what happened.
+TEST(LogMendTest, ASoundLogPutAtThePathIsKeptOnceAsReplaced) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    LogStore store(log);
+    std::vector<std::string> damaged;
+    std::vector<std::string> replaced;
+    store.onDamagedLogKept([&](const std::string& keptAs) { damaged.push_back(keptAs); });
+    store.onReplacedLogKept([&](const std::string& keptAs) { replaced.push_back(keptAs); });
+    store.submit(sampleAt(1));
+    for (Instant t = 2; t <= 4; ++t) {
+        const fs::path backup = folder / "backup";
+        fs::create_directory(backup);
+        {
+            LogStore restored(backup / "log.sqlite");
+            restored.submit(sampleAt(100 + t));
+        }
+        fs::rename(backup / "log.sqlite", log);
+        fs::remove_all(backup);
+        const LogStore::Backlog backlog = store.submit(sampleAt(t));
+        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+    }
+    EXPECT_EQ(sampleTimes(store), (std::vector<Instant>{1, 2, 3, 4}));
+    EXPECT_TRUE(damaged.empty());
+    const std::vector<std::string> kept = namesStarting(folder.path(), "log.sqlite.replaced-");
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(replaced.size(), 1u) << "told once";
+    EXPECT_EQ(replaced[0], (folder / kept[0]).string());
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::set<std::string>{"log.sqlite", "log.sqlite-shm", "log.sqlite-wal",
+                                     "log.sqlite.lock", kept[0]}))
+        << "nothing else is kept, nor left beside it";
+    EXPECT_EQ(sampleTimes(*LogStore::openForReading(folder / kept[0])), std::vector<Instant>{104})
+        << "the latest";
+}
+
+// The lock file alone removed, or replaced by another file: the next submit takes it again, so
+// that a second copy (one with another runtime folder) cannot keep the same log.
+TEST(LogMendTest, ALockFileRemovedOrReplacedIsTakenAgainAtTheNextSubmit) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lock)> upset;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& lock) { fs::remove(lock); }},
+        {"replaced",
+         [](const fs::path& lock) {
+             std::ofstream(lock.string() + ".new") << "";
+             fs::rename(lock.string() + ".new", lock);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path log = folder / "log.sqlite";
+        LogStore store(log);
+        store.submit(sampleAt(1));
+        c.upset(log.string() + ".lock");
+        const LogStore::Backlog backlog = store.submit(sampleAt(2));
+        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+        try {
+            LogStore second(log);
+            ADD_FAILURE() << "a second store opened the log";
+        } catch (const LogStoreError& error) {
+            EXPECT_EQ(error.kind(), LogStoreError::Kind::locked) << error.what();
+        }
+        EXPECT_EQ(sampleTimes(store), (std::vector<Instant>{1, 2}));
+    }
 }
 
 } // namespace
