@@ -87,15 +87,23 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
     // The user's calendar and time zone, from the environment.
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    std::optional<Instant> start, end;
+    ReportDate start, end;
     if (U_SUCCESS(status)) {
         start = parseReportDate(from, false, now, *calendar);
         end = parseReportDate(to, true, now, *calendar);
     }
-    if (end) {
-        end = std::min(*end, now); // a period never reaches past now
+    for (const auto& [date, text] : {std::pair{start, from}, std::pair{end, to}}) {
+        if (date.noSuchDay) {
+            return output.fail("--report: there is no date " + text, 1);
+        }
     }
-    if (!start || !end || !(*start < *end)) {
+    if (start.instant && *start.instant > now) {
+        return output.fail("--report: the period starts after now", 1);
+    }
+    if (end.instant) {
+        end.instant = std::min(*end.instant, now); // a period never reaches past now
+    }
+    if (!start.instant || !end.instant || !(*start.instant < *end.instant)) {
         return output.fail("--report needs <from> <to> as YYYY-MM-DD, ISO 8601 or now, with "
                            "from before to",
                            1);
@@ -107,7 +115,7 @@ int writeReport(CommandOutput& output, AppSettings& settings, const AppEnvironme
         return output.fail("--report writes a .pdf or a .csv file", 1);
     }
 
-    const TimeSpan period(*start, *end);
+    const TimeSpan period(*start.instant, *end.instant);
     if (extension == ".pdf") {
         // Refused before the log is read and the printer started: that work would be lost.
         try {

@@ -23,40 +23,41 @@ std::optional<int> wholeNumber(std::string_view text) {
 }
 
 // An internet date-time (RFC 3339) to the second, with "Z" or an offset.
-std::optional<Instant> internetDateTime(const std::string& text) {
+ReportDate internetDateTime(const std::string& text) {
     static const std::regex pattern(
         R"(([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:([Zz])|([+-])([0-9]{2}):([0-9]{2})))");
     std::smatch m;
     if (!std::regex_match(text, m, pattern)) {
-        return std::nullopt;
+        return {};
     }
     const auto part = [&](int index) { return std::stoi(m[index].str()); };
     using namespace std::chrono;
     const year_month_day date{year(part(1)), month(unsigned(part(2))), day(unsigned(part(3)))};
     const int hours = part(4), minutes = part(5), seconds = part(6);
     if (!date.ok() || hours > 23 || minutes > 59 || seconds > 59) {
-        return std::nullopt;
+        return {std::nullopt, true};
     }
     int offset = 0;
     if (!m[7].matched) {
         if (part(9) > 23 || part(10) > 59) {
-            return std::nullopt;
+            return {};
         }
         offset = (part(9) * 60 + part(10)) * 60 * (m[8].str() == "-" ? -1 : 1);
     }
     const auto days = sys_days(date).time_since_epoch().count();
-    return double(days) * 86400 + hours * 3600 + minutes * 60 + seconds - offset;
+    return {double(days) * 86400 + hours * 3600 + minutes * 60 + seconds - offset};
 }
 
 } // namespace
 
-std::optional<Instant> parseReportDate(const std::string& text, bool endOfDay, Instant now,
-                                       icu::Calendar& calendar) {
+ReportDate parseReportDate(const std::string& text, bool endOfDay, Instant now,
+                           icu::Calendar& calendar) {
     if (lowerCased(text) == "now") {
-        return now;
+        return {now};
     }
-    if (const auto instant = internetDateTime(text)) {
-        return instant;
+    if (const ReportDate dateTime = internetDateTime(text);
+        dateTime.instant || dateTime.noSuchDay) {
+        return dateTime;
     }
     std::vector<int> numbers;
     std::size_t from = 0;
@@ -68,20 +69,29 @@ std::optional<Instant> parseReportDate(const std::string& text, bool endOfDay, I
         from = dash + 1;
     }
     if (numbers.size() != 3) {
-        return std::nullopt;
+        return {};
     }
     UErrorCode status = U_ZERO_ERROR;
     calendar.clear();
     calendar.setLenient(true);
     calendar.set(numbers[0], numbers[1] - 1, numbers[2]);
+    calendar.getTime(status);
+    // The 30th of February is no date, not the 2nd of March. (Checked on the fields, not by a
+    // strict calendar, which would also refuse a midnight that a change of clocks skips.)
+    const bool rolledOver = calendar.get(UCAL_YEAR, status) != numbers[0] ||
+                            calendar.get(UCAL_MONTH, status) != numbers[1] - 1 ||
+                            calendar.get(UCAL_DATE, status) != numbers[2];
+    if (U_SUCCESS(status) && rolledOver) {
+        return {std::nullopt, true};
+    }
     if (endOfDay) {
         calendar.add(UCAL_DATE, 1, status);
     }
     const UDate millis = calendar.getTime(status);
     if (U_FAILURE(status)) {
-        return std::nullopt;
+        return {};
     }
-    return millis / 1000;
+    return {millis / 1000};
 }
 
 } // namespace skelvane

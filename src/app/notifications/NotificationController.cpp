@@ -27,6 +27,7 @@ void NotificationController::request() {
 void NotificationController::askServer(bool announce) {
     if (!m_center.available()) {
         Log::debug([] { return std::string("notifications: no session bus"); });
+        setAccess(Access::notAsked, true);
         return;
     }
     m_center.askServer([this, announce](std::optional<std::string> error) {
@@ -40,12 +41,13 @@ void NotificationController::askServer(bool announce) {
             // used by the next post.
             Log::debug([&] { return "notifications: no notification server (" + *error + ")"; });
         }
-        setAccess(error ? Access::notAsked : Access::allowed);
+        setAccess(error ? Access::notAsked : Access::allowed, error.has_value());
     });
 }
 
-void NotificationController::setAccess(Access access) {
+void NotificationController::setAccess(Access access, bool serverMissing) {
     m_access = access;
+    m_serverMissing = serverMissing;
     Q_EMIT accessChanged();
 }
 

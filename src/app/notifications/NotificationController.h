@@ -41,9 +41,13 @@ public:
                            QObject* parent = nullptr);
 
     Access access() const { return m_access; }
+    // Whether the last ask found no notification server (or no session bus to find one on):
+    // nothing can be shown, nor allowed, until one runs.
+    bool serverMissing() const { return m_serverMissing; }
     const AlertPolicy& policy() const { return m_policy; }
 
-    // Asks whether a notification server answers and sets `access` from the answer.
+    // Asks whether a notification server answers and sets `access` and `serverMissing` from the
+    // answer; accessChanged follows.
     void refresh();
     // There is nothing to grant on Linux: asks the server as refresh() does and writes the
     // outcome to the debug log.
@@ -63,7 +67,7 @@ Q_SIGNALS:
 private:
     void post(const std::vector<OutageAlert>& alerts);
     void askServer(bool announce);
-    void setAccess(Access access);
+    void setAccess(Access access, bool serverMissing);
 
     AlertSettingsSource m_settings;
     Clock m_clock;
@@ -71,6 +75,7 @@ private:
     NotificationCenter m_center;
     AlertPolicy m_policy;
     Access m_access = Access::notAsked;
+    bool m_serverMissing = false;
 };
 
 template <> struct EnumNames<NotificationController::Access> {

@@ -185,20 +185,29 @@ std::string SettingsStore::textValue(std::string_view key) const {
 SettingsStore::FileIdentity SettingsStore::identity() const {
     struct stat info {};
     if (::stat(m_file.c_str(), &info) != 0) {
-        return {};
+        // Only a missing file is no file; a folder that cannot be entered hides one that may be
+        // there.
+        FileIdentity none;
+        if (errno != ENOENT && errno != ENOTDIR) {
+            none.error = errno;
+        }
+        return none;
     }
     return {info.st_dev, info.st_ino,
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
             static_cast<std::int64_t>(info.st_size)};
 }
 
-void SettingsStore::refresh() const {
+void SettingsStore::refresh(bool reread) const {
     const FileIdentity now = identity();
-    if (m_readOnce && now == m_read && m_readError.empty()) {
+    if (!reread && m_readOnce && now == m_read && m_readError.empty()) {
         return;
     }
     FileText file;
-    if (now.size >= 0) {
+    if (now.error != 0) {
+        errno = now.error;
+        file = readError(m_file);
+    } else if (now.size >= 0) {
         file = readSettingsFile(m_file);
     }
     if (file.outcome == FileText::Outcome::readError) {
@@ -262,7 +271,10 @@ void SettingsStore::set(std::string_view key, nlohmann::json value) {
         throw std::runtime_error("cannot create " + m_folder + ": " + error.message());
     }
     const FolderLock lock(m_folder);
-    refresh();
+    // Read anew even when the file looks unchanged: a change of its mode alone (chmod 000)
+    // leaves its time and size as they were, and a file that cannot be read is never written
+    // over.
+    refresh(true);
     if (!m_readError.empty()) {
         // Writing now would replace settings that were only out of reach for a moment.
         throw std::runtime_error(m_readError);

@@ -25,8 +25,9 @@ namespace skelvane {
 // the defaults, one warning is given, and the next write keeps the damaged file beside the new one
 // as settings.json.damaged-<seconds since 1970>, with "-2", "-3", ... added when that name is
 // taken. A link to something other than a regular file is itself kept aside that way. A file that
-// could not be read (a failed open or read) is no damage: reads keep the values read before, one
-// warning is given, every read tries again, and a write is refused until the file can be read.
+// could not be read (a failed open or read, or a folder that cannot be entered) is no damage:
+// reads keep the values read before, one warning is given, every read tries again, and a write
+// is refused until the file can be read.
 class SettingsStore : public QObject {
     Q_OBJECT
 
@@ -73,11 +74,13 @@ private:
         ino_t inode = 0;
         std::int64_t modified = 0; // nanoseconds
         std::int64_t size = -1;    // -1: no file
+        int error = 0;             // why the file could not be looked at (EACCES), else 0
         bool operator==(const FileIdentity&) const = default;
     };
 
-    // Re-reads the file when it is not the one last read, and then announces the change.
-    void refresh() const;
+    // Re-reads the file when it is not the one last read (always with `reread`), and then
+    // announces the change.
+    void refresh(bool reread = false) const;
     FileIdentity identity() const;
     // The file that a write keeps aside while the settings are damaged; absent when links go round.
     std::optional<std::string> damagedFile() const;

@@ -6,13 +6,17 @@
 
 #include <QKeySequence>
 
+#include <exception>
+
 namespace skelvane {
 
 GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion,
                                std::function<bool(const std::string& combo)> tryHotKey,
-                               std::function<bool()> automaticChecksSetting, QObject* parent)
+                               std::function<bool()> automaticChecksSetting,
+                               std::function<void(bool on)> storeAutomaticChecks, QObject* parent)
     : QObject(parent), m_tryHotKey(std::move(tryHotKey)),
-      m_automaticChecksSetting(std::move(automaticChecksSetting)), m_hotKey(std::move(hotKey)),
+      m_automaticChecksSetting(std::move(automaticChecksSetting)),
+      m_storeAutomaticChecks(std::move(storeAutomaticChecks)), m_hotKey(std::move(hotKey)),
       m_runningVersion(std::move(runningVersion)) {}
 
 void GeneralActions::setKeepAwakeRefused(bool refused) {
@@ -41,9 +45,16 @@ bool GeneralActions::automaticChecks() const {
 }
 
 void GeneralActions::setAutomaticChecks(bool on) {
-    Q_EMIT automaticChecksRequested(on);
-    // Announced even when nothing changed, so that the switch shows the updater's setting
-    // whatever it did with the flip.
+    if (m_storeAutomaticChecks) {
+        try {
+            m_storeAutomaticChecks(on);
+            Q_EMIT settingWritten({});
+        } catch (const std::exception& error) {
+            Q_EMIT settingWritten(QString::fromStdString(error.what()));
+        }
+    }
+    // Announced even when nothing changed, so that the switch shows the stored setting whatever
+    // became of the flip.
     Q_EMIT updatesChanged();
 }
 
@@ -103,11 +114,18 @@ void GeneralActions::showHotKey(std::string shortcut, bool held) {
 
 void GeneralActions::record(const QString& combo) {
     const std::string wanted = combo.toStdString();
-    if (m_tryHotKey && m_tryHotKey(wanted)) {
-        m_hotKey = wanted;
+    try {
+        if (m_tryHotKey && m_tryHotKey(wanted)) {
+            m_hotKey = wanted;
+            m_hotKeyMessage.clear();
+            Q_EMIT settingWritten({});
+        } else {
+            m_hotKeyMessage = SettingsWindowTexts::hotKeyRefused;
+        }
+    } catch (const std::exception& error) {
+        // Grabbed but not stored: the old shortcut stays in use, as it is the stored one.
         m_hotKeyMessage.clear();
-    } else {
-        m_hotKeyMessage = SettingsWindowTexts::hotKeyRefused;
+        Q_EMIT settingWritten(QString::fromStdString(error.what()));
     }
     Q_EMIT hotKeyChanged();
 }

@@ -13,7 +13,8 @@ namespace skelvane {
 // What the General tab does beyond stored settings: the panel's hot key, the running version and
 // the update checks. The hot-key registry and the updater's setting are reached through the
 // queries given at construction; an empty one does nothing (and a hot key then cannot be
-// registered). What the user asks of the updater goes out by signal.
+// registered). A check the user asks for goes out by signal; whether a change was stored goes out
+// by settingWritten, for the window's message line.
 class GeneralActions final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,10 +39,12 @@ public:
     // `hotKey` is the shortcut the registry holds at the start; `runningVersion` the version text.
     // `tryHotKey` registers a shortcut given in its stored form, false when it cannot be grabbed;
     // `automaticChecksSetting` reads the updater's setting for automatic checks each time it is
-    // shown.
+    // shown, and `storeAutomaticChecks` stores it. Both writers throw std::runtime_error when the
+    // change cannot be stored.
     GeneralActions(std::string hotKey, std::string runningVersion,
                    std::function<bool(const std::string& combo)> tryHotKey,
-                   std::function<bool()> automaticChecksSetting, QObject* parent = nullptr);
+                   std::function<bool()> automaticChecksSetting,
+                   std::function<void(bool on)> storeAutomaticChecks, QObject* parent = nullptr);
 
     QString hotKey() const { return QString::fromStdString(m_hotKey); }
     QString hotKeyMessage() const { return m_hotKeyMessage; }
@@ -51,7 +54,7 @@ public:
     QString versionLabel() const;
     QString updateButtonTitle() const;
     bool automaticChecks() const;
-    // The switch: asks for the setting by automaticChecksRequested.
+    // The switch: stores the setting; the switch then shows what is stored.
     void setAutomaticChecks(bool on);
     bool checksForUpdates() const { return m_checksForUpdates; }
     void setChecksForUpdates(bool checks);
@@ -67,7 +70,8 @@ public:
     // The shortcut as the launch found it: `held` false when it could not be grabbed, which the
     // tab then says.
     void showHotKey(std::string shortcut, bool held);
-    // Registers the recorded shortcut; the field keeps the old one when it cannot be grabbed.
+    // Registers the recorded shortcut; the field keeps the old one when it cannot be grabbed or
+    // stored.
     Q_INVOKABLE void record(const QString& combo);
     // Asks the updater to check now, at the user's request; it shows its own windows.
     Q_INVOKABLE void checkNow();
@@ -76,14 +80,15 @@ Q_SIGNALS:
     void hotKeyChanged();
     // The user asked for an update check now.
     void checkForUpdatesRequested();
-    // The user turned automatic update checks on or off.
-    void automaticChecksRequested(bool on);
+    // A change made here was stored (`failure` empty) or refused, and why.
+    void settingWritten(const QString& failure);
     void keepAwakeChanged();
     void updatesChanged();
 
 private:
     std::function<bool(const std::string& combo)> m_tryHotKey;
     std::function<bool()> m_automaticChecksSetting;
+    std::function<void(bool on)> m_storeAutomaticChecks;
     std::string m_hotKey;
     std::string m_runningVersion;
     std::optional<std::string> m_availableVersion;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import Skelvane.Theme
 import Skelvane.Settings
 
 // The Monitoring tab: check interval, slow-connection limits, internet addresses and the
@@ -101,11 +102,25 @@ Column {
         width: tab.width - 2 * tab.padding
         title: SettingsWindowTexts.reportDetails
         FormRow {
+            visible: tab.values.offersNetworkLookup
             title: SettingsWindowTexts.lookUpNetwork
             info: SettingsWindowTexts.lookUpNetworkInfo
             SettingSwitch {
+                objectName: "networkLookupSwitch"
                 on: tab.values.publicNetworkLookup
                 onFlipped: on => tab.values.publicNetworkLookup = on
+            }
+        }
+        FormRow {
+            visible: !tab.values.offersNetworkLookup
+            Text {
+                objectName: "noNetworkLookupText"
+                Layout.fillWidth: true
+                text: SettingsWindowTexts.noNetworkLookup
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Colors.secondary
+                font: Style.callout
             }
         }
     }

@@ -47,6 +47,18 @@ Column {
             }
         }
         FormRow {
+            visible: tab.permissions.notifications === "unavailable"
+            Text {
+                objectName: "noNotificationServiceText"
+                Layout.fillWidth: true
+                text: SettingsWindowTexts.noNotificationService
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Colors.secondary
+                font: Style.callout
+            }
+        }
+        FormRow {
             visible: tab.permissions.notifications === "denied"
             title: SettingsWindowTexts.notificationsDenied
             // The desktop has no such page to open (Permissions).

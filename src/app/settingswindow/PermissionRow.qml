@@ -5,7 +5,8 @@ import Skelvane.Theme
 import Skelvane.Settings
 
 // One permission of the welcome window, with the action its state allows: "Allow" while not
-// asked, a green check once allowed, "Open Settings" when denied.
+// asked, a green check once allowed, "Open Settings" when denied; while it is "unavailable" (no
+// service to ask) the row says `unavailableDetail` under its title instead.
 RowLayout {
     id: row
     property string symbol
@@ -13,12 +14,14 @@ RowLayout {
     property string title
     property string detail
     property string permission
+    property string unavailableDetail
     // What the row shows, for whoever checks it.
     readonly property bool showsAllow: allowButton.visible
     readonly property bool showsAllowed: allowedMark.visible
+    readonly property bool showsUnavailable: permission === "unavailable"
     signal allow
     signal openSettings
-    Layout.preferredHeight: 48
+    Layout.preferredHeight: Math.max(48, implicitHeight + 14)
     spacing: 10
 
     SettingsIcon {
@@ -28,6 +31,8 @@ RowLayout {
     }
     Column {
         Layout.fillWidth: true
+        // With no button after it, the wrapped detail keeps the row's margin.
+        Layout.rightMargin: row.showsUnavailable ? 10 : 0
         spacing: 1
         Text {
             text: row.title
@@ -35,7 +40,10 @@ RowLayout {
             font: Style.body
         }
         Text {
-            text: row.detail
+            width: parent.width
+            text: row.showsUnavailable ? row.unavailableDetail : row.detail
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: Colors.secondary
             font: Style.footnote
         }

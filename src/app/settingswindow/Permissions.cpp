@@ -23,6 +23,9 @@ Permissions::Permissions(NotificationController& notifications, LocationAccess& 
 }
 
 QString Permissions::notifications() const {
+    if (m_notifications.serverMissing()) {
+        return QStringLiteral("unavailable");
+    }
     return caseName(m_notifications.access());
 }
 

@@ -10,8 +10,10 @@ class LocationAccess;
 class NotificationController;
 
 // The two permissions as the Notifications tab and the welcome window show them, followed live:
-// each state is "notAsked", "allowed" or "denied". The desktop has no settings page for either
-// permission, so the "denied" rows' buttons open nothing, as a link that cannot be formed would.
+// each state is "notAsked", "allowed" or "denied", and for notifications also "unavailable"
+// while no notification service runs (there is then nothing to allow). The desktop has no
+// settings page for either permission, so the "denied" rows' buttons open nothing, as a link that
+// cannot be formed would.
 class Permissions final : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -36,8 +36,8 @@ bool inRange(int index, std::size_t size) {
 
 } // namespace
 
-SettingsValues::SettingsValues(AppSettings& settings, QObject* parent)
-    : QObject(parent), m_settings(settings) {
+SettingsValues::SettingsValues(AppSettings& settings, bool offersNetworkLookup, QObject* parent)
+    : QObject(parent), m_settings(settings), m_offersNetworkLookup(offersNetworkLookup) {
     connect(&m_settings.defaults(), &SettingsStore::changed, this, &SettingsValues::changed);
 }
 
@@ -45,10 +45,9 @@ template <typename T>
 void SettingsValues::store(const Setting<T>& setting, std::type_identity_t<T> value) {
     try {
         m_settings.set(setting, value);
-        setSaveMessage({});
+        showWritten({});
     } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
-        setSaveMessage(QString::fromStdString(SettingsTexts::changeNotSaved(error.what())));
+        showWritten(QString::fromStdString(error.what()));
         // The control shows the value in use again, not the one that was not stored.
         Q_EMIT changed();
     }
@@ -56,6 +55,15 @@ void SettingsValues::store(const Setting<T>& setting, std::type_identity_t<T> va
 
 void SettingsValues::clearSaveMessage() {
     setSaveMessage({});
+}
+
+void SettingsValues::showWritten(const QString& failure) {
+    if (failure.isEmpty()) {
+        setSaveMessage({});
+        return;
+    }
+    Log::debug([&] { return "settings not saved: " + failure.toStdString(); });
+    setSaveMessage(QString::fromStdString(SettingsTexts::changeNotSaved(failure.toStdString())));
 }
 
 void SettingsValues::setSaveMessage(const QString& message) {

@@ -43,6 +43,8 @@ class SettingsValues final : public QObject {
         int sustainedLossIndex READ sustainedLossIndex WRITE setSustainedLossIndex NOTIFY changed)
     Q_PROPERTY(bool publicNetworkLookup READ publicNetworkLookup WRITE setPublicNetworkLookup NOTIFY
                    changed)
+    // Whether this build names a lookup service; without one the tab offers no switch.
+    Q_PROPERTY(bool offersNetworkLookup READ offersNetworkLookup CONSTANT)
     // Speed test
     Q_PROPERTY(QStringList speedTestTitles READ speedTestTitles CONSTANT)
     Q_PROPERTY(int speedTestIndex READ speedTestIndex WRITE setSpeedTestIndex NOTIFY changed)
@@ -64,7 +66,7 @@ class SettingsValues final : public QObject {
     Q_PROPERTY(QString saveMessage READ saveMessage NOTIFY saveMessageChanged)
 
 public:
-    explicit SettingsValues(AppSettings& settings, QObject* parent = nullptr);
+    SettingsValues(AppSettings& settings, bool offersNetworkLookup, QObject* parent = nullptr);
 
     bool keepAwakeOnPower() const;
     void setKeepAwakeOnPower(bool on);
@@ -86,6 +88,7 @@ public:
     void setSustainedLossIndex(int index);
     bool publicNetworkLookup() const;
     void setPublicNetworkLookup(bool on);
+    bool offersNetworkLookup() const { return m_offersNetworkLookup; }
 
     static QStringList speedTestTitles();
     int speedTestIndex() const;
@@ -116,6 +119,9 @@ public:
 
 public Q_SLOTS:
     void clearSaveMessage();
+    // A change made outside these values (the hot key, the update checks) was stored (`failure`
+    // empty) or refused: the message line says so as for the values' own changes.
+    void showWritten(const QString& failure);
 
 Q_SIGNALS:
     // Any stored value changed, by this window or another writer.
@@ -131,6 +137,7 @@ private:
     void setSaveMessage(const QString& message);
 
     AppSettings& m_settings;
+    bool m_offersNetworkLookup;
     QString m_saveMessage;
 };
 

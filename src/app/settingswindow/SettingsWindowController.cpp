@@ -38,11 +38,13 @@ QStringList tabTexts(std::string_view (*text)(SettingsTab)) {
 
 SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Parts parts, QObject* parent)
     : QObject(parent), m_reduceMotion(std::move(parts.reduceMotion)),
-      m_values(std::make_unique<SettingsValues>(parts.settings)),
+      m_values(std::make_unique<SettingsValues>(parts.settings, parts.offersNetworkLookup)),
       m_targets(std::make_unique<TargetsField>(parts.settings)),
       m_speed(std::make_unique<SpeedTestRow>(parts.speed, std::move(parts.clock), parts.timeZone)),
       m_permissions(std::make_unique<Permissions>(parts.notifications, parts.location)),
       m_login(parts.login) {
+    connect(&parts.general, &GeneralActions::settingWritten, m_values.get(),
+            &SettingsValues::showWritten);
     QQmlComponent component(
         &engine, QUrl(QStringLiteral("qrc:/qt/qml/Skelvane/Settings/SettingsWindow.qml")));
     const QVariantMap properties{

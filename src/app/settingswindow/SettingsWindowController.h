@@ -47,6 +47,8 @@ public:
         std::string timeZone;
         // When it answers true, the window changes its height at once instead of animating.
         std::function<bool()> reduceMotion;
+        // Whether this build names a public-network lookup service.
+        bool offersNetworkLookup;
     };
 
     // Builds the window on the General tab, not shown. The engine must outlive the controller.

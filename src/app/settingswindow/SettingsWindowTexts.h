@@ -107,6 +107,11 @@ public:
         "On a network change and then hourly, Skelvane asks its own server which address your "
         "connection uses and which network owns it, for the report's Connection table. The server "
         "stores and logs nothing. Behind a VPN it names the VPN's network, not your provider.");
+    // In place of the lookup's switch in a build that names no lookup service.
+    Q_PROPERTY(QString noNetworkLookup MEMBER noNetworkLookup CONSTANT)
+    static inline const QString noNetworkLookup = QStringLiteral(
+        "This build names no lookup service, so reports leave the public IP address and provider "
+        "empty.");
 
     // The Speed Test tab.
     Q_PROPERTY(QString runSpeedTest MEMBER runSpeedTest CONSTANT)
@@ -162,6 +167,11 @@ public:
         QStringLiteral("Notifications are not allowed yet");
     Q_PROPERTY(QString allowNotifications MEMBER allowNotifications CONSTANT)
     static inline const QString allowNotifications = QStringLiteral("Allow…");
+    // In place of "Allow" while no notification service runs; also in the welcome window.
+    Q_PROPERTY(QString noNotificationService MEMBER noNotificationService CONSTANT)
+    static inline const QString noNotificationService = QStringLiteral(
+        "No notification service is running on this desktop, so Skelvane cannot show "
+        "notifications. Outages are still logged.");
     Q_PROPERTY(QString notificationsDenied MEMBER notificationsDenied CONSTANT)
     static inline const QString notificationsDenied =
         QStringLiteral("Notifications are off for Skelvane in system settings");

@@ -48,8 +48,8 @@ void TargetsField::commit() {
     }
     setText(QString::fromStdString(joined));
     // Addresses were kept, but what was left out is a problem the user should see.
-    if (leftOut > 0) {
-        setMessage(SettingsTexts::targetsUsedLeavingOut(leftOut), true);
+    if (!leftOut.empty()) {
+        setMessage(SettingsTexts::targetsUsedLeavingOut(leftOut.size()), true);
     } else {
         setMessage(SettingsTexts::targetsUsed, false);
     }

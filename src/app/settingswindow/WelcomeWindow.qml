@@ -136,6 +136,7 @@ ThemedWindow {
                     tone: Colors.down
                     title: SettingsWindowTexts.notifications
                     detail: SettingsWindowTexts.notificationsDetail
+                    unavailableDetail: SettingsWindowTexts.noNotificationService
                     permission: window.permissions.notifications
                     onAllow: window.permissions.allowNotifications()
                     // The desktop has no such page to open (Permissions).

@@ -111,6 +111,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             .clock = m_services.clock,
             .tryHotKey = [this](const std::string& combo) { return m_panel->setHotKey(combo); },
             .automaticChecks = [this] { return m_updates->automaticChecks(); },
+            .setAutomaticChecks = [this](bool on) { m_updates->setAutomaticChecks(on); },
         });
     m_settingsWindows->general().showHotKey(m_panel->hotKey().shortcut(), m_panel->hotKey().held());
     // A build without a feed offers no check that could only do nothing.
@@ -228,8 +229,6 @@ void AppDelegate::connectUpdates() {
             &UpdateController::checkForUpdates);
     connect(general, &GeneralActions::checkForUpdatesRequested, updates,
             &UpdateController::checkForUpdates);
-    connect(general, &GeneralActions::automaticChecksRequested, updates,
-            &UpdateController::setAutomaticChecks);
     connect(updates, &UpdateController::availableVersionChanged, general,
             [updates, general] { general->setAvailableVersion(updates->availableVersion()); });
     connect(updates, &UpdateController::userCheckAnswered, m_updateAlert.get(), &UpdateAlert::show);

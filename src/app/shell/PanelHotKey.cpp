@@ -1,6 +1,5 @@
 #include "shell/PanelHotKey.h"
 
-#include "debug/Log.h"
 #include "platform/HotKeyRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/KeyCombo.h"
@@ -30,14 +29,20 @@ std::string PanelHotKey::shortcut() const {
 
 bool PanelHotKey::record(const std::string& text) {
     const auto combo = KeyCombo::parse(text);
+    const std::optional<KeyCombo> before = m_registry->current();
     if (!combo || !m_registry->registerHotKey(*combo)) {
         return false;
     }
     try {
         m_settings.set(SettingsKey::togglePanelShortcut, combo->text());
-    } catch (const std::exception& error) {
-        // Grabbed for this run all the same; the next launch grabs the one stored before.
-        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
+    } catch (const std::exception&) {
+        // The shortcut in use stays the stored one, which the next launch grabs too.
+        if (before) {
+            m_registry->registerHotKey(*before);
+        } else {
+            m_registry->unregisterHotKey();
+        }
+        throw;
     }
     return true;
 }

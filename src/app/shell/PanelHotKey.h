@@ -27,7 +27,8 @@ public:
     std::string shortcut() const;
 
     // Grabs `text` and stores it. False, with nothing stored and the earlier grab kept, when the
-    // text names no key combination or the combination cannot be grabbed.
+    // text names no key combination or the combination cannot be grabbed. Throws
+    // std::runtime_error when it cannot be stored, with the earlier shortcut grabbed again.
     bool record(const std::string& text);
 
 Q_SIGNALS:

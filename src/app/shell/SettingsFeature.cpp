@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "debug/Log.h"
+#include "monitor/NetworkLookupClient.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
@@ -30,7 +31,8 @@ SettingsFeature::SettingsFeature(ViewEngine& views, AppSettings& settings,
       m_general(std::make_unique<GeneralActions>(
           settings.togglePanelShortcut(),
           SettingsTexts::versionText(BuildConfig::version, std::nullopt),
-          std::move(queries.tryHotKey), std::move(queries.automaticChecks))),
+          std::move(queries.tryHotKey), std::move(queries.automaticChecks),
+          std::move(queries.setAutomaticChecks))),
       m_login(std::make_unique<LaunchAtLogin>(LaunchAtLogin::entryPath(paths),
                                               QCoreApplication::applicationFilePath())) {}
 
@@ -38,9 +40,11 @@ SettingsFeature::~SettingsFeature() = default;
 
 std::unique_ptr<SettingsWindowController> SettingsFeature::makeSettingsWindow() {
     return std::make_unique<SettingsWindowController>(
-        m_views.engine(), SettingsWindowController::Parts{m_settings, m_notifications, m_location,
-                                                          m_speed, *m_general, *m_login, m_clock,
-                                                          userTimeZone(), m_reduceMotion});
+        m_views.engine(),
+        SettingsWindowController::Parts{
+            m_settings, m_notifications, m_location, m_speed, *m_general, *m_login, m_clock,
+            userTimeZone(), m_reduceMotion,
+            !NetworkLookupClient::lookupURL(NetworkLookupClient::configuredBaseURL()).empty()});
 }
 
 void SettingsFeature::showSettings(std::optional<SettingsTab> tab) {

@@ -38,9 +38,11 @@ public:
         // The wall clock, that the latest speed test's age is told by.
         std::function<Instant()> clock;
         // The General tab's: registers the panel's hot key in its stored form, false when it
-        // cannot be grabbed; reads the updater's setting for automatic checks.
+        // cannot be grabbed; reads and stores the updater's setting for automatic checks. The
+        // writers throw std::runtime_error when the change cannot be stored.
         std::function<bool(const std::string& combo)> tryHotKey;
         std::function<bool()> automaticChecks;
+        std::function<void(bool on)> setAutomaticChecks;
     };
 
     SettingsFeature(ViewEngine& views, AppSettings& settings, NotificationController& notifications,

@@ -1,9 +1,7 @@
 #include "theme/ThemeController.h"
 
-#include "debug/Log.h"
 #include "platform/DesktopColorScheme.h"
 #include "settings/AppSettings.h"
-#include "settings/SettingsKey.h"
 #include "theme/Palette.h"
 
 #include <QGuiApplication>
@@ -12,22 +10,6 @@ namespace skelvane {
 
 ThemeController::ThemeController(AppSettings& settings, DesktopColorScheme& scheme, QObject* parent)
     : QObject(parent), m_settings(settings), m_scheme(scheme), m_appearance(settings.appearance()) {
-}
-
-void ThemeController::setAppearance(AppAppearance appearance) {
-    if (appearance == m_appearance) {
-        return;
-    }
-    m_appearance = appearance;
-    try {
-        m_settings.set(SettingsKey::appearanceTheme, toText(appearance));
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
-    }
-    if (m_applied) {
-        setPalette();
-    }
-    Q_EMIT appearanceChanged();
 }
 
 void ThemeController::apply() {

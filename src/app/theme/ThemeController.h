@@ -20,8 +20,6 @@ public:
     ThemeController(AppSettings& settings, DesktopColorScheme& scheme, QObject* parent = nullptr);
 
     AppAppearance appearance() const { return m_appearance; }
-    // Stores and applies a new appearance; the same one again changes and stores nothing.
-    void setAppearance(AppAppearance appearance);
     // Sets the palette from the appearance, and from now on follows the desktop's scheme and the
     // stored appearance (the settings window's picker writes the store).
     void apply();

@@ -34,11 +34,7 @@ bool UpdateController::automaticChecks() const {
 }
 
 void UpdateController::setAutomaticChecks(bool on) {
-    try {
-        m_settings.set(SettingsKey::automaticallyCheckForUpdates, on);
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
-    }
+    m_settings.set(SettingsKey::automaticallyCheckForUpdates, on);
 }
 
 void UpdateController::start() {

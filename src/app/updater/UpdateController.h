@@ -34,7 +34,8 @@ public:
     // A check the user asked for: a newer version asks for its download page.
     void checkForUpdates();
 
-    // The automatic-check setting (stored; on until the user turns it off).
+    // The automatic-check setting (stored; on until the user turns it off). Setting it throws
+    // std::runtime_error when it cannot be stored.
     bool automaticChecks() const;
     void setAutomaticChecks(bool on);
 

@@ -7,8 +7,8 @@ namespace skelvane {
 namespace {
 
 std::int64_t minuteOfDay(std::int64_t minute) {
-    const std::int64_t remainder = minute % 1440;
-    return remainder < 0 ? remainder + 1440 : remainder;
+    const std::int64_t remainder = minute % QuietHours::minutesPerDay;
+    return remainder < 0 ? remainder + QuietHours::minutesPerDay : remainder;
 }
 
 } // namespace

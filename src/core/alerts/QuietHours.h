@@ -10,6 +10,8 @@ namespace skelvane {
 // The part of each day in which no alert is posted, in minutes of the day; the end may lie before
 // the start, and then the quiet hours span midnight.
 struct QuietHours {
+    static constexpr std::int64_t minutesPerDay = 1440;
+
     std::int64_t startMinute = 0;
     std::int64_t endMinute = 0;
 

@@ -90,6 +90,46 @@ SettingValidation refuse(std::string_view key, std::string_view needs) {
     return {std::nullopt, std::string(key) + std::string(needs)};
 }
 
+// The numbers an integer setting's reader uses as given; the interval has choices instead.
+IntegerRange integerRange(std::string_view key) {
+    if (key == SettingsKey::latencyThresholdMs.name) {
+        return latencyRange;
+    }
+    if (key == SettingsKey::lossThresholdPercent.name) {
+        return lossRange;
+    }
+    if (key == SettingsKey::sustainedLossPercent.name) {
+        return sustainedLossRange;
+    }
+    if (key == SettingsKey::quietHoursStart.name || key == SettingsKey::quietHoursEnd.name) {
+        return minuteOfDayRange;
+    }
+    return anyCount;
+}
+
+SettingValidation validateInteger(std::string_view key, std::string_view value) {
+    const auto number = readInteger(value);
+    if (key == SettingsKey::monitorInterval.name) {
+        std::string choices;
+        for (std::size_t i = 0; i < intervalChoices.size(); ++i) {
+            choices += (i == 0                            ? ""
+                        : i + 1 == intervalChoices.size() ? " or "
+                                                          : ", ") +
+                       std::to_string(intervalChoices[i]);
+        }
+        return number && isIntervalChoice(*number) ? accept(*number)
+                                                   : refuse(key, " needs " + choices);
+    }
+    const IntegerRange range = integerRange(key);
+    if (number && range.contains(*number)) {
+        return accept(*number);
+    }
+    return refuse(key, range.highest == INT64_MAX
+                           ? " needs a whole number, " + std::to_string(range.lowest) + " or more"
+                           : " needs a whole number from " + std::to_string(range.lowest) + " to " +
+                                 std::to_string(range.highest));
+}
+
 } // namespace
 
 std::string defaultUKNation(const std::optional<std::string>& region) {
@@ -108,26 +148,30 @@ nlohmann::json registeredDefaults(std::string_view ukNationDefault) {
     return defaults;
 }
 
+bool isIntervalChoice(std::int64_t stored) {
+    return std::find(intervalChoices.begin(), intervalChoices.end(), stored) !=
+           intervalChoices.end();
+}
+
 double monitorInterval(std::int64_t stored) {
-    const bool allowed =
-        std::find(intervalChoices.begin(), intervalChoices.end(), stored) != intervalChoices.end();
-    return static_cast<double>(allowed ? stored : SettingsKey::monitorInterval.fallback);
+    return static_cast<double>(isIntervalChoice(stored) ? stored
+                                                        : SettingsKey::monitorInterval.fallback);
 }
 
 Thresholds thresholds(std::int64_t latencyMs, std::int64_t lossPercent,
                       std::int64_t sustainedLossPercent) {
     Thresholds t;
-    // Below one, the defaults.
-    t.latencyMs =
-        static_cast<double>(latencyMs < 1 ? SettingsKey::latencyThresholdMs.fallback : latencyMs);
-    t.internetLoss =
-        static_cast<double>(lossPercent < 1 ? SettingsKey::lossThresholdPercent.fallback
-                                            : std::min<std::int64_t>(lossPercent, 100)) /
-        100;
+    // Below the range, the defaults; above it, its top.
+    t.latencyMs = static_cast<double>(
+        latencyMs < latencyRange.lowest ? SettingsKey::latencyThresholdMs.fallback : latencyMs);
+    t.internetLoss = static_cast<double>(lossPercent < lossRange.lowest
+                                             ? SettingsKey::lossThresholdPercent.fallback
+                                             : std::min(lossPercent, lossRange.highest)) /
+                     100;
     t.routerLoss = 0.6;
-    if (sustainedLossPercent > 0) {
+    if (sustainedLossPercent > sustainedLossRange.lowest) {
         t.sustainedLoss =
-            static_cast<double>(std::min<std::int64_t>(sustainedLossPercent, 100)) / 100;
+            static_cast<double>(std::min(sustainedLossPercent, sustainedLossRange.highest)) / 100;
     }
     t.lossWindowPings = 90;
     return t;
@@ -148,11 +192,7 @@ SettingValidation validate(std::string_view key, std::string_view value) {
         return flag ? accept(*flag) : refuse(key, " needs true or false");
     }
     if (contains(SettingsKey::integers, key)) {
-        const auto number = readInteger(value);
-        return number && *number >= lowestStoredInteger
-                   ? accept(*number)
-                   : refuse(key, " needs a whole number, " + std::to_string(lowestStoredInteger) +
-                                     " or more");
+        return validateInteger(key, value);
     }
     if (key == SettingsKey::minimumDownloadMbps.name) {
         const auto number = readFloat(value);
@@ -161,9 +201,13 @@ SettingValidation validate(std::string_view key, std::string_view value) {
                                       : refuse(key, " needs a number of Mbps");
     }
     if (key == SettingsKey::internetTargets.name) {
-        const auto targets = TargetList::parse(value);
-        return targets.empty() ? refuse(key, " needs IPv4 addresses, comma separated")
-                               : accept(TargetList::join(targets));
+        // A piece the reader would leave out is named rather than dropped unseen.
+        const auto [targets, leftOut] = TargetList::read(value);
+        const std::string needs = " needs IPv4 addresses, comma separated";
+        if (!leftOut.empty()) {
+            return refuse(key, needs + "; not an IPv4 address: " + TargetList::join(leftOut));
+        }
+        return targets.empty() ? refuse(key, needs) : accept(TargetList::join(targets));
     }
     if (key == SettingsKey::ukNation.name) {
         if (value == "none" || ukNation(value)) {

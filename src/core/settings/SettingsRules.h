@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/QuietHours.h"
 #include "model/Thresholds.h"
 #include "settings/UKNation.h"
 
@@ -32,11 +33,21 @@ inline constexpr std::array<std::int64_t, 3> lossChoices{10, 25, 50};
 inline constexpr std::array<std::int64_t, 5> sustainedLossChoices{0, 2, 3, 5, 10};
 inline constexpr std::array<std::int64_t, 6> notifyMinuteChoices{0, 1, 2, 5, 10, 30};
 
-// What the validated writer accepts for every key of SettingsKey::integers: the whole numbers
-// from this one up (to the 64-bit limit). Values the accessors do not use as they stand (an
-// interval outside the choices, a minute past midnight over 1439) are stored all the same and
-// read by the accessors' own rules.
-inline constexpr std::int64_t lowestStoredInteger = 0;
+// The whole numbers that the reader of an integer setting uses as they stand; it reads any other
+// stored number as something else (its default, the bound, the minute of the day modulo a day).
+// The validated writer accepts exactly these, so that --set never stores what would not be used.
+struct IntegerRange {
+    std::int64_t lowest;
+    std::int64_t highest;
+
+    bool contains(std::int64_t number) const { return lowest <= number && number <= highest; }
+};
+inline constexpr IntegerRange latencyRange{1, INT64_MAX};
+inline constexpr IntegerRange lossRange{1, 100};
+inline constexpr IntegerRange sustainedLossRange{0, 100}; // 0 turns the test off
+inline constexpr IntegerRange minuteOfDayRange{0, QuietHours::minutesPerDay - 1};
+// Read as stored: the hours between speed tests, the minutes before an outage is announced.
+inline constexpr IntegerRange anyCount{0, INT64_MAX};
 
 // "englandAndWales" when the user's region is GB, else "none".
 std::string defaultUKNation(const std::optional<std::string>& region);
@@ -47,6 +58,7 @@ nlohmann::json registeredDefaults(std::string_view ukNationDefault);
 
 // Seconds between cycles: the stored value when it is one of the interval choices, else 10.
 double monitorInterval(std::int64_t stored);
+bool isIntervalChoice(std::int64_t stored);
 
 // The classification thresholds from the three stored numbers.
 Thresholds thresholds(std::int64_t latencyMs, std::int64_t lossPercent,
@@ -58,7 +70,8 @@ std::optional<UKNation> ukNation(std::string_view stored);
 // The targets of the stored text, or the default targets when it names none.
 std::vector<std::string> internetTargets(std::string_view stored);
 
-// Validates one setting given as text, as the command line's --set passes it.
+// Validates one setting given as text, as the command line's --set passes it: a value is
+// accepted only when the setting's reader uses it as given.
 SettingValidation validate(std::string_view key, std::string_view value);
 
 } // namespace SettingsRules

@@ -102,7 +102,7 @@ Parsed read(std::string_view text) {
         }
         const auto piece = trimHorizontalSpace(text.substr(start, end - start));
         if (!piece.empty() && !isIPv4(piece)) {
-            ++parsed.leftOut;
+            parsed.leftOut.emplace_back(piece);
         } else if (!piece.empty() && std::find(kept.begin(), kept.end(), piece) == kept.end()) {
             kept.emplace_back(piece);
         }

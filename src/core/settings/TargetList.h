@@ -17,11 +17,11 @@ const std::vector<std::string>& defaultTargets();
 // commas, blanks and line feeds (not tabs) and trimmed of horizontal white space.
 std::vector<std::string> parse(std::string_view text);
 
-// What parse() keeps of a text, and how many of its pieces were no IPv4 address (a repeated
-// address is not counted: it is kept once).
+// What parse() keeps of a text, and the pieces it left out as no IPv4 address, in order (a
+// repeated address is not left out: it is kept once).
 struct Parsed {
     std::vector<std::string> targets;
-    std::size_t leftOut = 0;
+    std::vector<std::string> leftOut;
 };
 Parsed read(std::string_view text);
 

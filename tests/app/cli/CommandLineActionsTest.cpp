@@ -48,10 +48,11 @@ TEST_F(CommandLineActionsTest, SetThenDump) {
 
 TEST_F(CommandLineActionsTest, RefusedSettingStopsTheRunWithStatus2) {
     EXPECT_EQ(run({{Kind::set, {"planName", "kept"}},
-                   {Kind::set, {"monitorInterval", "x"}},
+                   {Kind::set, {"monitorInterval", "45"}},
                    {Kind::settingsDump, {}}}),
               2);
-    EXPECT_EQ(err.str(), "monitorInterval needs a whole number, 0 or more\n");
+    EXPECT_EQ(err.str(), "monitorInterval needs 10, 20, 30 or 60\n");
+    EXPECT_EQ(store.integerValue("monitorInterval"), 10);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(store.textValue("planName"), "kept");
 }

@@ -18,6 +18,7 @@ TEST(ReportDateTest, ReadsNowInternetDateTimesAndDaysOfTheCalendar) {
         const char* text;
         bool endOfDay;
         std::optional<Instant> expected;
+        bool noSuchDay = false;
     };
     const Case cases[] = {
         {"now", "now", false, now},
@@ -37,7 +38,12 @@ TEST(ReportDateTest, ReadsNowInternetDateTimesAndDaysOfTheCalendar) {
         {"empty pieces are dropped", "2026--01-05", false, jan5},
         {"two numbers", "2026-01", false, std::nullopt},
         {"four numbers", "2026-01-05-07", false, std::nullopt},
-        {"a month out of range rolls over", "2025-13-05", false, jan5},
+        {"a month out of range", "2025-13-05", false, std::nullopt, true},
+        {"the 30th of February", "2026-02-30", true, std::nullopt, true},
+        {"the 29th of February of a leap year", "2028-02-29", false, 1'835'395'200},
+        {"day 0", "2026-01-00", false, std::nullopt, true},
+        {"year 0", "0-01-05", false, std::nullopt, true},
+        {"a date-time on no day", "2026-02-30T10:00:00Z", false, std::nullopt, true},
         {"nothing", "", false, std::nullopt},
     };
     UErrorCode status = U_ZERO_ERROR;
@@ -46,7 +52,9 @@ TEST(ReportDateTest, ReadsNowInternetDateTimesAndDaysOfTheCalendar) {
     ASSERT_TRUE(U_SUCCESS(status));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(parseReportDate(c.text, c.endOfDay, now, *calendar), c.expected);
+        const ReportDate date = parseReportDate(c.text, c.endOfDay, now, *calendar);
+        EXPECT_EQ(date.instant, c.expected);
+        EXPECT_EQ(date.noSuchDay, c.noSuchDay);
     }
 }
 

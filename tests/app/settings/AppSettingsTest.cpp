@@ -52,7 +52,7 @@ TEST_F(AppSettingsTest, RecordedShortcutIsKeptAndDumped) {
 
 TEST_F(AppSettingsTest, DumpShowsStoredValuesUnnormalised) {
     auto settings = make("US");
-    ASSERT_EQ(settings.apply("monitorInterval", "15"), std::nullopt);
+    store.set("monitorInterval", 15); // an outside edit: --set refuses it
     ASSERT_EQ(settings.apply("hasSeenWelcome", "yes"), std::nullopt);
     const json dump = settings.snapshot();
     EXPECT_EQ(dump.at("monitorInterval"), 15);
@@ -64,8 +64,12 @@ TEST_F(AppSettingsTest, RefusedValueStoresNothing) {
     auto settings = make("US");
     ASSERT_EQ(settings.apply("internetTargets", "4.4.4.4"), std::nullopt);
     EXPECT_EQ(settings.apply("internetTargets", "nothing valid"),
-              "internetTargets needs IPv4 addresses, comma separated");
+              "internetTargets needs IPv4 addresses, comma separated; not an IPv4 address: "
+              "nothing, valid");
+    EXPECT_NE(settings.apply("internetTargets", "1.1.1.1,300.1.1.1"), std::nullopt);
+    EXPECT_NE(settings.apply("monitorInterval", "45"), std::nullopt);
     EXPECT_EQ(settings.internetTargets(), std::vector<std::string>{"4.4.4.4"});
+    EXPECT_EQ(store.value("monitorInterval"), json(10)) << "the registered default";
     EXPECT_EQ(
         settings.apply("updateFeedURL", "x").value().rfind("unknown setting updateFeedURL", 0), 0u);
     EXPECT_EQ(store.value("updateFeedURL"), std::nullopt);
@@ -102,7 +106,7 @@ TEST_F(AppSettingsTest, AlertSettingsFromTheNotificationKeys) {
 
     ASSERT_EQ(settings.apply("notificationsEnabled", "no"), std::nullopt);
     ASSERT_EQ(settings.apply("notifyMinimumMinutes", "45"), std::nullopt);
-    ASSERT_EQ(settings.apply("quietHoursStart", "1500"), std::nullopt);
+    store.set("quietHoursStart", 1500); // an outside edit: --set refuses it
     ASSERT_EQ(settings.apply("ukNation", "none"), std::nullopt);
     expected = {false, 45, std::nullopt, false};
     EXPECT_EQ(settings.alertSettings(), expected); // quiet hours off whatever the minutes

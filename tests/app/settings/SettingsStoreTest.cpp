@@ -334,6 +334,45 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadForAWhileLosesNothing) {
     EXPECT_GE(changed.count(), 3);
 }
 
+// A file whose mode alone changed looks unchanged to a read (same time, same size), but a write
+// reads it anew and is refused: it never writes over a file it could not read, nor resets its mode.
+TEST_F(SettingsStoreTest, AWriteIsRefusedOnceTheFileCannotBeReadAlthoughItLooksUnchanged) {
+    std::filesystem::create_directories(folder);
+    writeFile(store.filePath(), R"({"monitorInterval": 30})");
+    EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+    withFileModesBinding([&] {
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0), 0);
+        EXPECT_THROW(store.set("planName", "Copper"), std::runtime_error);
+        struct stat info {};
+        ASSERT_EQ(::stat(store.filePath().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0u);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
+    });
+    EXPECT_EQ(json::parse(readFile(store.filePath())), json({{"monitorInterval", 30}}));
+}
+
+// A settings folder that cannot be entered hides the file as an unreadable file does: the values
+// read before stay in use, and nothing is written until it can be entered again.
+TEST_F(SettingsStoreTest, AFolderThatCannotBeEnteredLosesNothing) {
+    std::filesystem::create_directories(folder);
+    writeFile(store.filePath(), R"({"monitorInterval": 30})");
+    store.registerDefaults({{"monitorInterval", 10}});
+    EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+    withFileModesBinding([&] {
+        ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+        EXPECT_THROW(store.set("monitorInterval", 60), std::runtime_error);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        EXPECT_EQ(store.integerValue("monitorInterval"), 30);
+    });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "cannot read " + store.filePath() +
+                               ": Permission denied; keeping the settings read before until it "
+                               "can be read");
+    EXPECT_EQ(json::parse(readFile(store.filePath())), json({{"monitorInterval", 30}}));
+}
+
 TEST_F(SettingsStoreTest, WriteFailureThrows) {
     std::filesystem::create_directories(dir.path().toStdString());
     writeFile(folder, "a file where the folder should be");

@@ -35,7 +35,7 @@ TEST(GeneralActionsTest, ComboForKeyPresses) {
 // A shortcut the registry takes replaces the shown one; one it cannot grab keeps the old one and
 // says so; with no registry connected nothing can be taken.
 TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
-    GeneralActions unconnected("Meta+Shift+W", "0.1.0", {}, {});
+    GeneralActions unconnected("Meta+Shift+W", "0.1.0", {}, {}, {});
     QSignalSpy refused(&unconnected, &GeneralActions::hotKeyChanged);
     unconnected.record(QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(unconnected.hotKey(), "Meta+Shift+W");
@@ -48,7 +48,7 @@ TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
                                asked.push_back(combo);
                                return combo != "Ctrl+Alt+T";
                            },
-                           {});
+                           {}, {});
     QSignalSpy changed(&actions, &GeneralActions::hotKeyChanged);
     actions.record(QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(actions.hotKey(), "Ctrl+Alt+K");
@@ -62,9 +62,8 @@ TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
 
 TEST(GeneralActionsTest, UpdateRow) {
     bool automatic = true;
-    GeneralActions actions("Meta+Shift+W", "0.1.0", {}, [&] { return automatic; });
-    QObject::connect(&actions, &GeneralActions::automaticChecksRequested,
-                     [&](bool on) { automatic = on; });
+    GeneralActions actions(
+        "Meta+Shift+W", "0.1.0", {}, [&] { return automatic; }, [&](bool on) { automatic = on; });
     EXPECT_EQ(actions.versionLabel(), "Skelvane 0.1.0");
     EXPECT_EQ(actions.updateButtonTitle(), "Check for Updates…");
     actions.setAvailableVersion("2.1");

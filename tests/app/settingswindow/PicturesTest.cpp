@@ -5,6 +5,7 @@
 #include "settings/SettingsTab.h"
 #include "settings/SettingsTexts.h"
 #include "settingswindow/SettingsValues.h"
+#include "settingswindow/SettingsWindowTexts.h"
 #include "settingswindow/TargetsField.h"
 #include "updater/UpdateController.h"
 
@@ -54,7 +55,6 @@ TEST_F(PicturesTest, SettingsTabs) {
     // The General tab as a build with an update feed shows it: automatic checks on by default.
     UpdateController updates(settings, "https://updates.example/feed.json", "0.1.0");
     general.setChecksForUpdates(!updates.feedURL().empty());
-    automaticChecks = updates.automaticChecks();
     // Rows that only show in some states: a message under the addresses, the quiet hours.
     settings.defaults().set("quietHoursEnabled", true);
     settings.defaults().set("minimumDownloadMbps", 36.5);
@@ -64,7 +64,7 @@ TEST_F(PicturesTest, SettingsTabs) {
         {SettingsTab::monitoring,
          {QString::fromStdString(SettingsTexts::targetsUsedLeavingOut(1))}},
         {SettingsTab::speedTest, {"No test yet", "Minimum guaranteed download"}},
-        {SettingsTab::notifications, {"From", "Until"}},
+        {SettingsTab::notifications, {"From", "Until", SettingsWindowTexts::noNotificationService}},
     };
     for (const bool dark : {false, true}) {
         Palette::shared().setDark(dark);
@@ -102,6 +102,23 @@ TEST_F(PicturesTest, GeneralTabWithoutAFeed) {
     const QStringList shown = test::visibleTexts(window().window()->contentItem());
     EXPECT_FALSE(shown.contains("Check for Updates…"));
     EXPECT_FALSE(shown.contains("Check for updates automatically"));
+}
+
+// A build that names no lookup service: the Monitoring tab says so in place of the switch.
+TEST_F(PicturesTest, MonitoringTabWithoutALookupService) {
+    offersNetworkLookup = false;
+    for (const bool dark : {false, true}) {
+        Palette::shared().setDark(dark);
+        window().show(SettingsTab::monitoring);
+        QCoreApplication::processEvents();
+        const QString name = QStringLiteral("settings-monitoring-no-lookup-") +
+                             (dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_TRUE(drawn(window().window()).save(picturePath(name)));
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(showsTexts(window().window(), {SettingsWindowTexts::noNetworkLookup}));
+        EXPECT_FALSE(test::visibleTexts(window().window()->contentItem())
+                         .contains(SettingsWindowTexts::lookUpNetwork));
+    }
 }
 
 // An explanation opened below its info button, and the last one, above its button.

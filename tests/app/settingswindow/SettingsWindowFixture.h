@@ -6,6 +6,7 @@
 #include "notifications/NotificationController.h"
 #include "platform/LaunchAtLogin.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsKey.h"
 #include "settingswindow/GeneralActions.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
@@ -33,8 +34,6 @@ protected:
         ASSERT_TRUE(folder.isValid());
         settings.registerDefaults();
         Palette::shared().setDark(false);
-        QObject::connect(&general, &GeneralActions::automaticChecksRequested,
-                         [this](bool on) { automaticChecks = on; });
     }
 
     void TearDown() override { Palette::shared().setDark(false); }
@@ -51,9 +50,10 @@ protected:
     SettingsWindowController& window() {
         if (!m_window) {
             m_window = std::make_unique<SettingsWindowController>(
-                views.engine(), SettingsWindowController::Parts{
-                                    settings, notifications(), location, speed(), general, login,
-                                    clock, "Europe/London", [this] { return reduceMotion; }});
+                views.engine(),
+                SettingsWindowController::Parts{
+                    settings, notifications(), location, speed(), general, login, clock,
+                    "Europe/London", [this] { return reduceMotion; }, offersNetworkLookup});
         }
         return *m_window;
     }
@@ -130,14 +130,15 @@ protected:
     // The wall clock of the windows and of the speed tests: 3 June 2024, 11:00 UTC.
     std::function<Instant()> clock = [] { return 1'717'412'400.0; };
     // What the windows ask: motion reduced, a hot-key registry that takes nothing, the updater's
-    // automatic checks.
+    // automatic checks (stored as the updater stores them).
     bool reduceMotion = true;
+    bool offersNetworkLookup = true; // a build that names a lookup service
     std::function<bool(const std::string& combo)> tryHotKey;
-    bool automaticChecks = true; // the setting's default
     GeneralActions general{
         "Meta+Shift+W", "0.1.0",
         [this](const std::string& combo) { return tryHotKey && tryHotKey(combo); },
-        [this] { return automaticChecks; }};
+        [this] { return settings.automaticallyCheckForUpdates(); },
+        [this](bool on) { settings.set(SettingsKey::automaticallyCheckForUpdates, on); }};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
     ViewEngine views;

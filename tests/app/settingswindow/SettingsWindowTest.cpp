@@ -1,14 +1,19 @@
 #include "SettingsWindowFixture.h"
 
 #include "DebugLines.h"
+#include "FileModesBinding.h"
 #include "PrivateBus.h"
+#include "VisibleTexts.h"
 
 #include "settings/SettingsTab.h"
 #include "settingswindow/SettingsValues.h"
+#include "settingswindow/SettingsWindowTexts.h"
 #include "settingswindow/TargetsField.h"
 
 #include <QScreen>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace skelvane {
 namespace {
@@ -407,6 +412,83 @@ TEST_F(SettingsWindowTest, AChangeNotSavedSaysSoWhereItWasMade) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown->height() == height; }, 2000));
 }
 
+// The hot key, the automatic update checks and the appearance say on the same line that a change
+// was not saved while the settings file cannot be read, and each shows the value stored.
+TEST_F(SettingsWindowTest, ChangesOfTheGeneralTabNotSavedAreSaid) {
+    store.set("planName", "Fibre"); // a settings file to lose sight of
+    // The registry grabs every shortcut; storing it is what fails.
+    tryHotKey = [this](const std::string& combo) {
+        settings.set(SettingsKey::togglePanelShortcut, combo);
+        return true;
+    };
+    general.setChecksForUpdates(true);
+    window().show(SettingsTab::general);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* message = item(shown, "saveMessage");
+    QQuickItem* automaticSwitch = item(shown, "automaticChecksSwitch");
+    QQuickItem* picker = item(shown, "appearancePicker");
+    const auto notSaved = [&] {
+        const std::string text = message->property("text").toString().toStdString();
+        return message->isVisible() && text == "This change was not saved: cannot read " +
+                                                   store.filePath() + ": Permission denied";
+    };
+    const test::FileModesBinding binding;
+    ASSERT_EQ(::chmod(store.filePath().c_str(), 0), 0);
+
+    click(shown, item(shown, "hotKeyField"));
+    QTest::keyClick(shown, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(general.hotKey(), "Meta+Shift+W");
+    EXPECT_TRUE(notSaved()) << message->property("text").toString().toStdString();
+
+    window().values().clearSaveMessage();
+    click(shown, automaticSwitch);
+    EXPECT_TRUE(automaticSwitch->property("checked").toBool());
+    EXPECT_TRUE(notSaved());
+
+    window().values().clearSaveMessage();
+    picker->forceActiveFocus();
+    QTest::keyClick(shown, Qt::Key_Down);
+    EXPECT_EQ(window().values().appearanceIndex(), 0);
+    EXPECT_TRUE(notSaved());
+
+    ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
+    click(shown, automaticSwitch);
+    EXPECT_FALSE(automaticSwitch->property("checked").toBool());
+    EXPECT_FALSE(message->isVisible());
+    EXPECT_EQ(store.textValue("planName"), "Fibre");
+}
+
+// The lookup's switch only where the build names a lookup service; elsewhere the row says so.
+// Without a notification service the Notifications tab says so in place of "Allow…".
+TEST_F(SettingsWindowTest, OffersOnlyWhatThisSessionAndBuildCanDo) {
+    window().show(SettingsTab::monitoring);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QQuickItem* lookupSwitch = item(shown, "networkLookupSwitch");
+    EXPECT_TRUE(lookupSwitch->isVisible());
+    EXPECT_FALSE(item(shown, "noNetworkLookupText")->isVisible());
+    click(shown, lookupSwitch);
+    EXPECT_FALSE(settings.publicNetworkLookup());
+
+    window().show(SettingsTab::notifications);
+    EXPECT_TRUE(item(shown, "noNotificationServiceText")->isVisible());
+    const QStringList texts = test::visibleTexts(shown->contentItem());
+    EXPECT_FALSE(texts.contains(SettingsWindowTexts::allowNotifications));
+    EXPECT_FALSE(texts.contains(SettingsWindowTexts::notificationsNotAsked));
+}
+
+TEST_F(SettingsWindowTest, WithoutALookupServiceTheRowSaysSo) {
+    offersNetworkLookup = false;
+    window().show(SettingsTab::monitoring);
+    QQuickWindow* shown = window().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_FALSE(item(shown, "networkLookupSwitch")->isVisible());
+    EXPECT_TRUE(item(shown, "noNetworkLookupText")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown->height() == shown->property("contentHeight").toInt(); }, 2000));
+}
+
 // With a feed the update row offers its button and the automatic switch, both driven by clicks;
 // without one it offers neither and says that this build checks for no updates.
 TEST_F(SettingsWindowTest, UpdateControlsOnlyWhereThereIsAFeed) {
@@ -428,7 +510,7 @@ TEST_F(SettingsWindowTest, UpdateControlsOnlyWhereThereIsAFeed) {
     click(shown, button);
     EXPECT_EQ(checks.count(), 1);
     click(shown, automaticSwitch);
-    EXPECT_FALSE(automaticChecks);
+    EXPECT_FALSE(settings.automaticallyCheckForUpdates());
     EXPECT_FALSE(automaticSwitch->property("checked").toBool());
 }
 

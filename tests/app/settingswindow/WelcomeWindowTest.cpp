@@ -2,6 +2,9 @@
 
 #include "DebugLines.h"
 #include "PrivateBus.h"
+#include "VisibleTexts.h"
+
+#include "settingswindow/SettingsWindowTexts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -83,10 +86,13 @@ TEST_F(WelcomeWindowTest, PermissionRowsFollowTheLiveState) {
     QQuickItem* notificationsRow = item(shown, "notificationsRow");
     QQuickItem* locationRow = item(shown, "locationRow");
     EXPECT_TRUE(locationRow->property("showsAllowed").toBool());
-    // No notification server answers yet: not asked, with "Allow".
+    // No notification server answers yet: the row says so, and offers no "Allow" that could only
+    // do nothing.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return notifications().access() == NotificationController::Access::notAsked; }));
-    EXPECT_TRUE(notificationsRow->property("showsAllow").toBool());
+        [&] { return notificationsRow->property("showsUnavailable").toBool(); }, 5000));
+    EXPECT_FALSE(notificationsRow->property("showsAllow").toBool());
+    EXPECT_TRUE(test::visibleTexts(shown->contentItem())
+                    .contains(SettingsWindowTexts::noNotificationService));
 
     ASSERT_TRUE(privateBus.startTemplate(QStringLiteral("notification_daemon"), service))
         << "python3-dbusmock is not available";
@@ -98,6 +104,7 @@ TEST_F(WelcomeWindowTest, PermissionRowsFollowTheLiveState) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return notificationsRow->property("showsAllowed").toBool(); }, 5000));
     EXPECT_FALSE(notificationsRow->property("showsAllow").toBool());
+    EXPECT_FALSE(notificationsRow->property("showsUnavailable").toBool());
 }
 
 // The window's own switch writes and removes the autostart entry.

@@ -1,6 +1,7 @@
 #include "shell/PanelHotKey.h"
 
 #include "EmptyLogPanel.h"
+#include "FileModesBinding.h"
 #include "settings/AppSettings.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // Run on a display of its own (with_xvfb.sh): key presses come from xdotool.
 
@@ -76,6 +79,27 @@ TEST_F(PanelHotKeyX11Test, RefusedShortcutIsNotStored) {
     EXPECT_EQ(hotKey.shortcut(), "Meta+Shift+W");
     sendKeys("super+shift+w");
     EXPECT_TRUE(pressesReach(1));
+}
+
+// A shortcut that is grabbed but cannot be stored is refused aloud: the stored one is grabbed
+// again and keeps working, as it will after the next launch.
+TEST_F(PanelHotKeyX11Test, ShortcutThatCannotBeStoredIsRefused) {
+    store.set("planName", "Fibre"); // a settings file to lose sight of
+    PanelHotKey hotKey(settings);
+    count(hotKey);
+    {
+        const test::FileModesBinding binding;
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0), 0);
+        EXPECT_THROW(hotKey.record("Ctrl+Alt+K"), std::runtime_error);
+        ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
+    }
+    EXPECT_EQ(hotKey.shortcut(), "Meta+Shift+W");
+    EXPECT_EQ(store.value("togglePanelShortcut"), std::nullopt);
+    sendKeys("ctrl+alt+k");
+    sendKeys("super+shift+w");
+    EXPECT_TRUE(pressesReach(1));
+    QTest::qWait(200);
+    EXPECT_EQ(presses, 1);
 }
 
 // A stored shortcut that cannot be grabbed at launch leaves none held, and says which it was.

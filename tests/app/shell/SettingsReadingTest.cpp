@@ -131,7 +131,7 @@ TEST_F(SettingsReadingTest, WindowShowsWhatTheProgramUses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeFile(c.file);
-        const SettingsValues window(settings);
+        const SettingsValues window(settings, true);
         const TargetsField targets(settings);
         const Thresholds& used = engine->thresholds();
         const AlertSettings alerts = settings.alertSettings();
@@ -188,7 +188,7 @@ TEST_F(SettingsReadingTest, WronglyTypedPickersShowTheRuleOfTheirZeroValue) {
                {"lossThresholdPercent", "25"},
                {"ukNation", 1},
                {"internetTargets", json::array({"1.1.1.1"})}});
-    const SettingsValues window(settings);
+    const SettingsValues window(settings, true);
     EXPECT_EQ(engine->timing().interval, 10);
     EXPECT_EQ(window.intervalIndex(), 0); // every 10 seconds
     EXPECT_EQ(window.latencyIndex(), 1);  // over 150 ms

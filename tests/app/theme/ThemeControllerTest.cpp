@@ -53,28 +53,6 @@ TEST_F(ThemeControllerTest, ReadsOnlyTheExactStoredWords) {
     }
 }
 
-TEST_F(ThemeControllerTest, ChoosingStoresAndSwitchesThePaletteOnce) {
-    ThemeController theme(appSettings, noPortal);
-    theme.apply();
-    EXPECT_FALSE(Palette::shared().dark()) << "system without a portal is light";
-    QSignalSpy writes(&settings, &SettingsStore::changed);
-    QSignalSpy palette(&Palette::shared(), &Palette::changed);
-
-    theme.setAppearance(AppAppearance::dark);
-    EXPECT_TRUE(Palette::shared().dark());
-    EXPECT_EQ(settings.textValue("appearanceTheme"), "dark");
-    EXPECT_EQ(writes.count(), 1);
-    EXPECT_EQ(palette.count(), 1);
-
-    theme.setAppearance(AppAppearance::dark);
-    EXPECT_EQ(writes.count(), 1) << "the same choice stores nothing";
-    EXPECT_EQ(palette.count(), 1);
-
-    theme.setAppearance(AppAppearance::light);
-    EXPECT_FALSE(Palette::shared().dark());
-    EXPECT_EQ(settings.textValue("appearanceTheme"), "light");
-}
-
 // Qt's widgets follow the appearance too: the application palette is the theme's.
 TEST_F(ThemeControllerTest, WidgetsTakeTheThemesPalette) {
     store("dark");
@@ -82,14 +60,17 @@ TEST_F(ThemeControllerTest, WidgetsTakeTheThemesPalette) {
     theme.apply();
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0x323232));
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText), QColor(Qt::white));
-    theme.setAppearance(AppAppearance::light);
+    store("light");
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0xececec));
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Text), QColor(Qt::black));
 }
 
+// The settings window's picker is where the appearance is chosen: it writes the store (and says
+// there when the write is refused), and the theme follows what is stored, only that.
 TEST_F(ThemeControllerTest, FollowsThePickersStoredChoice) {
     ThemeController theme(appSettings, noPortal);
     theme.apply();
+    EXPECT_FALSE(Palette::shared().dark()) << "system without a portal is light";
     QSignalSpy changes(&theme, &ThemeController::appearanceChanged);
     store("dark"); // as the settings window's picker writes it
     EXPECT_EQ(theme.appearance(), AppAppearance::dark);
@@ -113,10 +94,10 @@ TEST_F(ThemeControllerTest, SystemFollowsTheDesktopsScheme) {
     ASSERT_TRUE(palette.wait(5000));
     EXPECT_TRUE(Palette::shared().dark());
 
-    theme.setAppearance(AppAppearance::light); // the choice wins over the desktop
+    store("light"); // the choice wins over the desktop
     EXPECT_FALSE(Palette::shared().dark());
 
-    theme.setAppearance(AppAppearance::system);
+    store("system");
     EXPECT_TRUE(Palette::shared().dark());
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"),

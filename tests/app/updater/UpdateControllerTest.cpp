@@ -1,6 +1,7 @@
 #include "updater/UpdateController.h"
 
 #include "DebugLines.h"
+#include "FileModesBinding.h"
 #include "LocalHttpServer.h"
 #include "settings/AppSettings.h"
 #include "updater/FeedFetcher.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace skelvane {
 namespace {
@@ -193,6 +196,17 @@ TEST_F(UpdateControllerTest, AutomaticChecksOffStartsNoCheck) {
     EXPECT_TRUE(server.requests().empty());
     awaitCheck([this] { updater.checkForUpdates(); }); // the user can still ask
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A setting that cannot be stored is refused aloud (the settings window says it), never as if
+// it were taken: the checks stay as stored.
+TEST_F(UpdateControllerTest, AutomaticChecksThatCannotBeStoredAreRefused) {
+    updater.setAutomaticChecks(true); // a settings file to lose sight of
+    const test::FileModesBinding binding;
+    ASSERT_EQ(::chmod(settings.filePath().c_str(), 0), 0);
+    EXPECT_THROW(updater.setAutomaticChecks(false), std::runtime_error);
+    EXPECT_TRUE(updater.automaticChecks());
+    ASSERT_EQ(::chmod(settings.filePath().c_str(), 0644), 0);
 }
 
 } // namespace

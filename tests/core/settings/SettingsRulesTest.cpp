@@ -37,22 +37,43 @@ TEST(SettingsRulesTest, ValidateEveryGroup) {
          "hasSeenWelcome needs true or false"},
         {"flag empty", "hasSeenWelcome", "", std::nullopt, "hasSeenWelcome needs true or false"},
         {"integer", "monitorInterval", "30", json(30), ""},
-        {"integer out of choices is stored", "monitorInterval", "15", json(15), ""},
-        {"integer plus sign", "quietHoursStart", "+5000", json(5000), ""},
+        {"interval out of the choices", "monitorInterval", "45", std::nullopt,
+         "monitorInterval needs 10, 20, 30 or 60"},
+        {"interval too short", "monitorInterval", "5", std::nullopt,
+         "monitorInterval needs 10, 20, 30 or 60"},
+        {"interval far too long", "monitorInterval", "100000", std::nullopt,
+         "monitorInterval needs 10, 20, 30 or 60"},
+        {"integer plus sign", "quietHoursStart", "+1380", json(1380), ""},
+        {"last minute of the day", "quietHoursEnd", "1439", json(1439), ""},
+        {"minute past the day", "quietHoursStart", "1500", std::nullopt,
+         "quietHoursStart needs a whole number from 0 to 1439"},
+        {"a whole day", "quietHoursEnd", "1440", std::nullopt,
+         "quietHoursEnd needs a whole number from 0 to 1439"},
         {"integer minus zero", "speedTestEveryHours", "-0", json(0), ""},
         {"integer max", "notifyMinimumMinutes", "9223372036854775807", json(INT64_MAX), ""},
         {"integer overflow", "notifyMinimumMinutes", "9223372036854775808", std::nullopt,
          "notifyMinimumMinutes needs a whole number, 0 or more"},
+        {"latency of 1 ms", "latencyThresholdMs", "1", json(1), ""},
+        {"latency 0 reads as the default", "latencyThresholdMs", "0", std::nullopt,
+         "latencyThresholdMs needs a whole number, 1 or more"},
         {"integer negative", "latencyThresholdMs", "-1", std::nullopt,
-         "latencyThresholdMs needs a whole number, 0 or more"},
+         "latencyThresholdMs needs a whole number, 1 or more"},
+        {"loss of all", "lossThresholdPercent", "100", json(100), ""},
+        {"loss above all", "lossThresholdPercent", "150", std::nullopt,
+         "lossThresholdPercent needs a whole number from 1 to 100"},
+        {"loss 0 reads as the default", "lossThresholdPercent", "0", std::nullopt,
+         "lossThresholdPercent needs a whole number from 1 to 100"},
+        {"sustained loss off", "sustainedLossPercent", "0", json(0), ""},
+        {"sustained loss above all", "sustainedLossPercent", "101", std::nullopt,
+         "sustainedLossPercent needs a whole number from 0 to 100"},
         {"integer leading blank", "quietHoursEnd", " 5", std::nullopt,
-         "quietHoursEnd needs a whole number, 0 or more"},
+         "quietHoursEnd needs a whole number from 0 to 1439"},
         {"integer decimal point", "lossThresholdPercent", "5.0", std::nullopt,
-         "lossThresholdPercent needs a whole number, 0 or more"},
+         "lossThresholdPercent needs a whole number from 1 to 100"},
         {"integer letter", "monitorInterval", "x", std::nullopt,
-         "monitorInterval needs a whole number, 0 or more"},
+         "monitorInterval needs 10, 20, 30 or 60"},
         {"integer empty", "sustainedLossPercent", "", std::nullopt,
-         "sustainedLossPercent needs a whole number, 0 or more"},
+         "sustainedLossPercent needs a whole number from 0 to 100"},
         {"float", "minimumDownloadMbps", "30", json(30.0), ""},
         {"float fraction", "minimumDownloadMbps", "12.5", json(12.5), ""},
         {"float exponent", "minimumDownloadMbps", "1e2", json(100.0), ""},
@@ -64,9 +85,16 @@ TEST(SettingsRulesTest, ValidateEveryGroup) {
          "minimumDownloadMbps needs a number of Mbps"},
         {"float trailing text", "minimumDownloadMbps", "30 Mbps", std::nullopt,
          "minimumDownloadMbps needs a number of Mbps"},
-        {"targets normalised", "internetTargets", "1.1.1.1 1.1.1.1\n8.8.8.8,x",
+        {"targets normalised", "internetTargets", "1.1.1.1 1.1.1.1\n8.8.8.8,",
          json("1.1.1.1, 8.8.8.8"), ""},
-        {"targets nothing valid", "internetTargets", "example.com", std::nullopt,
+        {"a target that is no address is named", "internetTargets", "1.1.1.1,300.1.1.1",
+         std::nullopt,
+         "internetTargets needs IPv4 addresses, comma separated; not an IPv4 address: "
+         "300.1.1.1"},
+        {"every such target is named", "internetTargets", "example.com 8.8.8.8 x", std::nullopt,
+         "internetTargets needs IPv4 addresses, comma separated; not an IPv4 address: "
+         "example.com, x"},
+        {"targets empty", "internetTargets", " , ", std::nullopt,
          "internetTargets needs IPv4 addresses, comma separated"},
         {"nation", "ukNation", "scotland", json("scotland"), ""},
         {"nation none", "ukNation", "none", json("none"), ""},
@@ -91,6 +119,40 @@ TEST(SettingsRulesTest, ValidateEveryGroup) {
         const std::string message =
             c.message ? c.message : "unknown setting " + std::string(c.key) + "; known: " + known;
         EXPECT_EQ(result.message, c.stored ? "" : message);
+    }
+}
+
+// The writer takes an integer exactly when its reader uses it as given, so that nothing it stores
+// is quietly read as something else.
+TEST(SettingsRulesTest, IntegersAreAcceptedExactlyWhenTheReaderUsesThemAsGiven) {
+    const auto usedAsGiven = [](std::string_view key, std::int64_t n) {
+        if (key == "monitorInterval") {
+            return SettingsRules::monitorInterval(n) == static_cast<double>(n);
+        }
+        if (key == "latencyThresholdMs") {
+            return SettingsRules::thresholds(n, 50, 3).latencyMs == static_cast<double>(n);
+        }
+        if (key == "lossThresholdPercent") {
+            return SettingsRules::thresholds(150, n, 3).internetLoss ==
+                   static_cast<double>(n) / 100;
+        }
+        if (key == "sustainedLossPercent") {
+            const auto sustained = SettingsRules::thresholds(150, 50, n).sustainedLoss;
+            return n == 0 ? !sustained.has_value()
+                          : sustained == std::optional(static_cast<double>(n) / 100);
+        }
+        if (key == "quietHoursStart" || key == "quietHoursEnd") {
+            return QuietHours(n, n).startMinute == n;
+        }
+        return n >= 0; // read as stored; the writer keeps refusing negative numbers
+    };
+    for (const auto key : SettingsKey::integers) {
+        for (const std::int64_t n :
+             {-1, 0, 1, 5, 10, 15, 20, 30, 45, 60, 99, 100, 101, 1439, 1440, 100000}) {
+            SCOPED_TRACE(std::string(key) + "=" + std::to_string(n));
+            EXPECT_EQ(SettingsRules::validate(key, std::to_string(n)).accepted(),
+                      usedAsGiven(key, n));
+        }
     }
 }
 
