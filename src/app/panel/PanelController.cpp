@@ -150,8 +150,13 @@ void PanelController::hide() {
 }
 
 void PanelController::relayout() {
-    if (isVisible()) {
-        placeWindow(targetFrame(contentHeight()));
+    if (!isVisible()) {
+        return;
+    }
+    const QRect frame = targetFrame(contentHeight());
+    if (frame != this->frame()) {
+        placeWindow(frame);
+        Log::debug([&] { return "panel placed at " + loggedRect(frame); });
     }
 }
 
