@@ -161,11 +161,17 @@ e2e_wait_line "$err" "panel drawn " || e2e_fail "the panel was never drawn"
 # as what it shows changed.
 panel_at() { grep -o "panel \(shown\|placed\) at ([0-9, -]*)" "$err" | tail -1 | sed 's/^[^(]*//' | tr -d '(),'; }
 panel_window() { window_there "$(panel_at)"; }
-e2e_wait "$e2e_limit" panel_window || e2e_fail "no window where the panel is: $(panel_at)"
-panel=$(panel_window) || e2e_fail "the panel moved"
-picture tray-panel-open "$panel"
+# What it shows may change while it is open (an incident opens), and the panel with it: the
+# picture is taken again until it is of the panel where its last line says it is, at that size.
+for attempt in 1 2 3 4 5; do
+    e2e_wait "$e2e_limit" panel_window || e2e_fail "no window where the panel is: $(panel_at)"
+    at=$(panel_at)
+    panel=$(window_there "$at") || continue
+    picture tray-panel-open "$panel"
+    [[ -z $pictures || $(picture_size tray-panel-open) == "$(awk '{print $3, $4}' <<<"$at")" ]] && break
+done
 if [[ -n $pictures ]]; then
-    read -r _ _ panel_w panel_h <<<"$(panel_at)"
+    read -r _ _ panel_w panel_h <<<"$at"
     [[ $(picture_size tray-panel-open) == "$panel_w $panel_h" ]] ||
         e2e_fail "the panel's picture is $(picture_size tray-panel-open), not the panel's $panel_w $panel_h"
     (($(picture_colours tray-panel-open "20 20 $((panel_w - 40)) $((panel_h - 40))") > 2)) ||
