@@ -9,7 +9,9 @@
 # opens the menu; and that the global hot key opens and closes it. Also
 # that Export Report… in the tray menu shows the save dialog without a file chooser portal on the
 # bus, and that accepting it writes the report's PDF and CSV files and shows the "Report saved"
-# toast.
+# toast. With a folder as its second argument, it photographs there the tray, the welcome, the
+# panel and the toast (each its own window, or the toast's area) and the menus (the screen's top
+# right corner), and checks that the tray, panel and toast pictures show them.
 # Exit 77 means skipped.
 set -euo pipefail
 source "$(dirname "$0")/../../support/e2e_harness.sh"
