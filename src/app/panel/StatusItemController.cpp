@@ -131,7 +131,7 @@ void StatusItemController::pressedThrough(const QPoint& at, Qt::MouseButton butt
     if (!anchor().contains(at)) {
         return;
     }
-    // The icon's own window takes these buttons so.
+    // As the icon's own window would have taken the press.
     const QSystemTrayIcon::ActivationReason reason =
         button == Qt::LeftButton    ? QSystemTrayIcon::Trigger
         : button == Qt::RightButton ? QSystemTrayIcon::Context
