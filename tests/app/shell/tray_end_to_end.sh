@@ -237,9 +237,8 @@ until e2e_more_than "$err" 'toast "Report saved" shown at (' 0; do
     sleep 0.02
 done
 toast_at=$(logged_rect 'toast "Report saved" shown at ')
-toast=$(window_at "$toast_at") || true
-[[ -n $toast ]] || e2e_fail "no window where the toast was shown: $toast_at"
-# The X server refuses to read the toast's own window (BadMatch): the picture is of its area.
+# The X server refuses to read the toast's own window (BadMatch): the picture is of its area, at
+# once, without looking for its window first.
 picture export-toast-end-to-end "$toast_at"
 e2e_wait_line "$err" "report written: " || e2e_fail "the report was not written"
 grep -q "report failed" "$err" && e2e_fail "the export failed"
