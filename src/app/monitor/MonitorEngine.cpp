@@ -177,6 +177,9 @@ void MonitorEngine::setPaused(bool paused) {
     commitWrites();
     if (paused) {
         publishGlyph(StatusGlyph::notMonitoring);
+    } else if (m_running) {
+        // As at launch, the first check after a resume runs at once rather than an interval on.
+        m_services.scheduler->schedule(0, [this] { turn(); });
     }
 }
 

@@ -76,6 +76,7 @@ public:
     void start();
     // Ends monitoring for the rest of the process: closes what is open and writes "quit".
     void stop();
+    // A resume runs the next check at once.
     void setPaused(bool paused);
     // New thresholds and interval from the next cycle on; a given runner replaces the prober.
     void apply(const Thresholds& thresholds, double interval, std::shared_ptr<CycleProbing> runner);

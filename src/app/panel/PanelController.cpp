@@ -7,6 +7,7 @@
 #include "panel/PanelFrame.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
+#include "platform/ScreenCompositing.h"
 #include "theme/PolishTree.h"
 #include "theme/ViewEngine.h"
 
@@ -23,6 +24,13 @@
 #include <limits>
 
 namespace skelvane {
+
+namespace {
+
+// The width of the shadow around the panel, drawn in a clear margin of its window.
+constexpr int shadowWidth = 14;
+
+} // namespace
 
 PanelController::PanelController(ViewEngine& views, PanelModel& model, PanelSources sources,
                                  QObject* parent)
@@ -45,6 +53,7 @@ void PanelController::makeWindow() {
     // entry, stays above the others on every workspace and is never activated: the program the
     // user is in keeps the focus, and the panel takes the keyboard through a grab instead.
     m_view->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // Also gives the window the alpha channel that its round corners and shadow need.
     m_view->setColor(Qt::transparent);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setInitialProperties({{QStringLiteral("overview"), QVariant::fromValue(m_overview)}});
@@ -88,11 +97,18 @@ void PanelController::show(const QRect& anchor) {
         makeWindow();
     }
     m_anchor = anchor;
+    Q_EMIT willShow();
     if (m_root) {
         QMetaObject::invokeMethod(m_root, "scrollToTop");
     }
+    // The shadow needs a compositor to show the desktop through its margin; without one the
+    // margin would be black, and the panel's hairline edge is all it has.
+    m_shadow = screenIsComposited() ? shadowWidth : 0;
+    if (m_root) {
+        m_root->setProperty("shadow", m_shadow);
+    }
     const QRect frame = targetFrame(contentHeight());
-    m_view->setGeometry(frame);
+    placeWindow(frame);
     m_awaitingFrame = true;
     m_view->show();
     // On X a window mapped again keeps its old place in the stack, under every window made
@@ -134,9 +150,25 @@ void PanelController::hide() {
 }
 
 void PanelController::relayout() {
-    if (isVisible()) {
-        m_view->setGeometry(targetFrame(contentHeight()));
+    if (!isVisible()) {
+        return;
     }
+    const QRect frame = targetFrame(contentHeight());
+    if (frame != this->frame()) {
+        placeWindow(frame);
+        Log::debug([&] { return "panel placed at " + loggedRect(frame); });
+    }
+}
+
+void PanelController::placeWindow(const QRect& frame) {
+    m_view->setGeometry(frame.marginsAdded(QMargins(m_shadow, m_shadow, m_shadow, m_shadow)));
+}
+
+QRect PanelController::frame() const {
+    if (!m_view) {
+        return {};
+    }
+    return m_view->geometry().marginsRemoved(QMargins(m_shadow, m_shadow, m_shadow, m_shadow));
 }
 
 std::optional<bool> PanelController::keyFocusMove(const QKeyEvent& key) const {
@@ -193,10 +225,12 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        // With the pointer grabbed, a click outside arrives here with a position outside.
+        // With the pointer grabbed, a click outside arrives here with a position outside; one
+        // on the shadow is outside too.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!QRectF(QPointF(), m_view->size()).contains(mouse->position())) {
+        if (!QRectF(frame()).contains(mouse->globalPosition())) {
             hide();
+            Q_EMIT closedByPress(mouse->globalPosition().toPoint(), mouse->button());
             return true;
         }
     }

@@ -16,8 +16,11 @@ Item {
     required property PanelOverview overview
     // The greatest height the panel may take under the tray icon, as the screen leaves it.
     property real room: Infinity
+    // The clear margin of the window around the panel, in which its shadow is drawn; 0 where
+    // nothing composites, as a clear margin would show black there.
+    property int shadow: 0
 
-    width: 360
+    width: 360 + 2 * shadow
     implicitHeight: page.implicitHeight + 12 + 6
     Accessible.role: Accessible.Pane
     Accessible.name: PanelTexts.panelTitle
@@ -53,39 +56,55 @@ Item {
         }
     }
 
-    Rectangle {
-        width: parent.width
-        height: Math.min(panel.implicitHeight, panel.height)
-        radius: 16
-        color: Colors.panelBackground
-        border.width: 0.5
-        border.color: Style.tint(0.12)
+    PanelShadow {
+        visible: panel.shadow > 0
+        target: body
+        spread: panel.shadow
+        radius: background.radius
     }
-    // The page scrolls between the panel's top and bottom padding, so that what scrolls away is
-    // cut inside the rounded background, never by its corners.
-    Flickable {
-        id: scroller
-        objectName: "panelScroller"
-        y: 12
-        width: parent.width
-        height: Math.max(0, Math.min(panel.implicitHeight, panel.height) - 12 - 6)
-        contentWidth: width
-        contentHeight: page.implicitHeight
-        interactive: contentHeight > height
-        boundsBehavior: Flickable.StopAtBounds
-        clip: interactive
-        ScrollBar.vertical: ScrollBar {
-            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        }
+    // The panel itself: the window less the shadow's margin.
+    Item {
+        id: body
+        objectName: "panelBody"
+        x: panel.shadow
+        y: panel.shadow
+        width: 360
+        height: Math.min(panel.implicitHeight, panel.height - 2 * panel.shadow)
 
-        Loader {
-            id: page
-            x: 14
-            width: panel.width - 28
-            sourceComponent: panel.overview.page.shown ? incidentPage
-                           : panel.overview.incidents.showingAll ? allIncidents : overviewPage
-            // Another page starts at its top.
-            onLoaded: panel.scrollToTop()
+        Rectangle {
+            id: background
+            anchors.fill: parent
+            radius: 16
+            color: Colors.panelBackground
+            border.width: 0.5
+            border.color: Style.tint(0.12)
+        }
+        // The page scrolls between the panel's top and bottom padding, so that what scrolls away
+        // is cut inside the rounded background, never by its corners.
+        Flickable {
+            id: scroller
+            objectName: "panelScroller"
+            y: 12
+            width: parent.width
+            height: Math.max(0, body.height - 12 - 6)
+            contentWidth: width
+            contentHeight: page.implicitHeight
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: interactive
+            ScrollBar.vertical: ScrollBar {
+                policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            Loader {
+                id: page
+                x: 14
+                width: body.width - 28
+                sourceComponent: panel.overview.page.shown ? incidentPage
+                               : panel.overview.incidents.showingAll ? allIncidents : overviewPage
+                // Another page starts at its top.
+                onLoaded: panel.scrollToTop()
+            }
         }
     }
     // The pages reach the panel's overview by its id. Qt 6.4's Loader cannot make components bound

@@ -112,23 +112,32 @@ void StatusItemController::render() {
     m_item->setToolTip(description);
 }
 
+bool StatusItemController::opensMenu(QSystemTrayIcon::ActivationReason reason) {
+    // Meta-click is the one-button way to the menu.
+    return reason == QSystemTrayIcon::Context ||
+           ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) &&
+            (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier));
+}
+
 void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-    case QSystemTrayIcon::Context:
+    if (opensMenu(reason)) {
         showMenu();
+    } else if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+        Q_EMIT leftClicked(anchor());
+    }
+}
+
+void StatusItemController::pressedThrough(const QPoint& at, Qt::MouseButton button) {
+    if (!anchor().contains(at)) {
         return;
-    case QSystemTrayIcon::Trigger:
-    case QSystemTrayIcon::DoubleClick:
-        // Meta-click is the one-button way to the menu.
-        if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier) {
-            showMenu();
-        } else {
-            Q_EMIT leftClicked(anchor());
-        }
-        return;
-    case QSystemTrayIcon::MiddleClick:
-    case QSystemTrayIcon::Unknown:
-        return;
+    }
+    // As the icon's own window would have taken the press.
+    const QSystemTrayIcon::ActivationReason reason =
+        button == Qt::LeftButton    ? QSystemTrayIcon::Trigger
+        : button == Qt::RightButton ? QSystemTrayIcon::Context
+                                    : QSystemTrayIcon::Unknown;
+    if (opensMenu(reason)) {
+        showMenu();
     }
 }
 

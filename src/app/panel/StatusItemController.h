@@ -67,6 +67,10 @@ public:
 
     // The menu a right click opens, made afresh from the current state.
     std::unique_ptr<QMenu> makeMenu();
+    // A press at `at` (on screen) that reached another window of ours holding the pointer (the
+    // open panel) instead of the icon: when it met the icon and is one that opens the menu, the
+    // menu opens.
+    void pressedThrough(const QPoint& at, Qt::MouseButton button);
 
 Q_SIGNALS:
     // A plain left click, with the anchor at the time of the click.
@@ -89,6 +93,7 @@ private:
     QWindow* iconWindow() const;
     void render();
     void clicked(QSystemTrayIcon::ActivationReason reason);
+    static bool opensMenu(QSystemTrayIcon::ActivationReason reason);
     void showMenu();
 
     QSystemTrayIcon* m_item;

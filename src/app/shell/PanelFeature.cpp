@@ -43,10 +43,14 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& 
     m_hotKey = std::make_unique<PanelHotKey>(settings);
     connect(m_hotKey.get(), &PanelHotKey::pressed, this, &PanelFeature::toggle);
     followHotKey();
-    connect(m_panel.get(), &PanelController::didShow, this, [this] {
+    connect(m_panel.get(), &PanelController::willShow, this, [this] {
         m_model->setVisible(true);
         m_model->refresh();
     });
+    // A press on the tray icon while the panel is open closes it and is the icon's press too: a
+    // right click opens the menu at once, and a left click leaves the panel closed.
+    connect(m_panel.get(), &PanelController::closedByPress, &m_statusItem,
+            &StatusItemController::pressedThrough);
     connect(m_panel.get(), &PanelController::didHide, this, [this] {
         m_model->setVisible(false);
         m_model->showAll(false);

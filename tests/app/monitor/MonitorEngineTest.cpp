@@ -148,6 +148,7 @@ TEST_F(MonitorEngineTest, PauseClosesTheIncidentAndSuppressesCycles) {
     engine->setPaused(false);
     engine->setPaused(false);
     EXPECT_EQ(eventsOf(Kind::resume).size(), 1u);
+    EXPECT_EQ(scheduler->delay, 0.0) << "the first check after a resume runs at once";
     failing = false;
     turn();
     EXPECT_EQ(prober->links.size(), probed + 1);

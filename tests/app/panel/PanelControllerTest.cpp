@@ -125,7 +125,8 @@ TEST(PanelControllerTest, OpensUnderTheIconAndClosesOnEscapeAndOutsideClicks) {
     EXPECT_GE(content, 120);
     const QRect expected = PanelFrame::target(
         anchor, content, {{screen->geometry(), screen->availableGeometry()}}, QPoint(-1, -1));
-    EXPECT_EQ(window->geometry(), expected);
+    EXPECT_EQ(rig.panel->frame(), expected);
+    EXPECT_TRUE(window->geometry().contains(expected));
     EXPECT_TRUE(rig.panel->isVisible());
     EXPECT_EQ(shown.count(), 1);
     const auto messages = lines.finish();

@@ -22,7 +22,9 @@ fi
 # compiled keymaps, which are named after the display.
 mkdir -p -m 1777 /tmp/skelvane-x-displays
 kept=(skelvane-x-displays)
-for path in "$(realpath "$0")" "$(realpath "$skelvane")"; do
+# Resolved now: a checkout reached through a link under /tmp is gone once /tmp is replaced.
+here=$(dirname "$(realpath "$0")")
+for path in "$here" "$(realpath "$skelvane")"; do
     if [[ $path == /tmp/?* ]]; then
         path=${path#/tmp/}
         kept+=("${path%%/*}")
@@ -38,7 +40,7 @@ for entry in "${kept[@]}"; do
     fi
 done
 exec {old_tmp}<&-
-source "$(dirname "$0")/../../support/e2e_harness.sh"
+source "$here/../../support/e2e_harness.sh"
 
 e2e_start_display 640x480
 mkdir -m 700 "$e2e_work/run"

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QQuickItemGrabResult>
 
 #include <algorithm>
 #include <map>
@@ -20,19 +21,28 @@
 namespace skelvane {
 namespace {
 
+const QColor desk(0x80, 0x88, 0x90);
+
 QString picturePath(const QString& name) {
     QDir().mkpath(QStringLiteral(SKELVANE_PICTURE_DIR));
     return QStringLiteral(SKELVANE_PICTURE_DIR "/") + name + QStringLiteral(".png");
 }
 
-// The window as drawn, over a grey desk so that a translucent or rounded edge shows.
+// The window as drawn, over a grey desk so that a translucent or rounded edge shows: its clear
+// colour, then its items. The window's own grab would drop the alpha channel, and a clear corner
+// would come out opaque.
 QImage drawn(QQuickWindow* window) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    const QImage grabbed = window->grabWindow();
-    QImage picture(grabbed.size() + QSize(40, 40), QImage::Format_ARGB32);
-    picture.fill(QColor(0x80, 0x88, 0x90));
+    const QSharedPointer<QQuickItemGrabResult> grab = window->contentItem()->grabToImage();
+    bool ready = false;
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&] { ready = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ready; }, 5000)) << "the window was never grabbed";
+    const QImage items = grab->image();
+    QImage picture(items.size() + QSize(40, 40), QImage::Format_ARGB32);
+    picture.fill(desk);
     QPainter painter(&picture);
-    painter.drawImage(20, 20, grabbed);
+    painter.fillRect(QRect(QPoint(20, 20), items.size()), window->color());
+    painter.drawImage(20, 20, items);
     return picture;
 }
 
@@ -184,6 +194,12 @@ TEST_F(PicturesTest, WelcomeWindow) {
         EXPECT_TRUE(picture.save(picturePath(name)));
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(showsTexts(welcome().window(), {"Welcome to Skelvane", "Continue"}));
+        // The desk shows through the round corners, right up to the window's edges.
+        const QRect window = picture.rect().adjusted(20, 20, -20, -20);
+        for (const QPoint corner :
+             {window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight()}) {
+            EXPECT_EQ(picture.pixelColor(corner), desk) << corner.x() << ", " << corner.y();
+        }
         // The window's own background (inside the grey desk around it) in the scheme's lightness.
         const QColor background =
             test::mostCommonColour(picture, picture.rect().adjusted(20, 20, -20, -20));

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +278,27 @@ TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
     ASSERT_FALSE(panel.isVisible());
     EXPECT_FALSE(item.isHighlighted());
     EXPECT_EQ(image(tray.icon()), plain);
+}
+
+// The first open of the panel shows the log as it stands, and is measured with it: the window
+// keeps the height it was shown at.
+TEST_F(AppDelegateTest, ThePanelOpensAtTheHeightOfWhatItShows) {
+    launch();
+    failing = true;
+    advance(60);
+    ASSERT_TRUE(delegate->monitor()->openIncident());
+    delegate->panel()->toggle();
+    PanelController& panel = delegate->panel()->panel();
+    ASSERT_TRUE(panel.isVisible());
+    const QRect shown = panel.frame();
+    // The model's news and a new height reach the window through queued calls.
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(panel.frame(), shown);
+    const int content = int(std::ceil(panel.window()->rootObject()->implicitHeight()));
+    EXPECT_EQ(shown.height(), content);
+    delegate->applicationWillTerminate();
 }
 
 // What the panel's rows and the General tab ask reaches the part that does it: the pause row

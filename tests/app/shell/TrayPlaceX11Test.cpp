@@ -72,7 +72,7 @@ TEST_F(TrayPlaceX11Test, LaunchURLWaitsForTheIconsPlace) {
     EXPECT_FALSE(wait.trayMissing()) << "the tray came during the wait";
     const QRect anchor = item.anchor();
     ASSERT_FALSE(anchor.isEmpty());
-    const QRect frame = empty.panel.window()->geometry();
+    const QRect frame = empty.panel.frame();
     EXPECT_GE(frame.top(), anchor.bottom()) << "the panel is not under the icon";
     EXPECT_LE(frame.top(), anchor.bottom() + 16) << "the panel is not under the icon";
     EXPECT_TRUE(frame.left() <= anchor.center().x() && anchor.center().x() <= frame.right())
