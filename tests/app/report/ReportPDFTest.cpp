@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -468,6 +469,37 @@ TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNot
     QTest::qWait(300);
     EXPECT_FALSE(done);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
+}
+
+// A cancel that comes while the worker stamps the print: no file of the report takes an
+// earlier file's place, then or later, and no outcome is told.
+TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlace) {
+    const fs::path page = dir.filePath("page.pdf").toStdString();
+    std::ofstream(page, std::ios::binary) << onePage;
+    std::ofstream(pdf) << "the earlier report";
+    std::ofstream(hourly) << "the earlier hours";
+    bool told = false;
+    ReportPDFRenderer* renderer = ReportExporter::preparePDF(
+        pdf, printer("cat > /dev/null; cp '" + page.string() + "' \"$2\""),
+        [&](const std::optional<ReportFailure>&) { told = true; });
+    const QPointer<ReportPDFRenderer> alive(renderer);
+    // Right after the renderer heard of the print's end and handed the stamping to its worker.
+    auto* process = renderer->findChild<QProcess*>();
+    ASSERT_NE(process, nullptr);
+    QObject::connect(process, &QProcess::finished, renderer, [renderer] { renderer->cancel(); });
+    ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model), csvFiles(pdf));
+    // Gone, and its worker with it: what the worker was doing is done.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !alive;
+        },
+        10'000));
+    EXPECT_FALSE(told);
+    EXPECT_EQ(contents(pdf), "the earlier report");
+    EXPECT_EQ(contents(hourly), "the earlier hours");
+    EXPECT_FALSE(fs::exists(incidents));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 2);
 }
 
 // Run only by ThePrinterEndsWithItsParent, as the parent that it kills: starts the printer in
