@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -191,6 +192,11 @@ TEST_F(SingleInstanceTest, ABusyRunningCopyIsTriedOnceMore) {
     QByteArray frame(8, '\0');
     std::thread busy([&] {
         running.refuseOne();
+        // None comes when the later copy took the refused connection for a taker.
+        pollfd next{running.server(), POLLIN, 0};
+        if (poll(&next, 1, 10'000) != 1) {
+            return;
+        }
         const int taken = accept4(running.server(), nullptr, nullptr, SOCK_CLOEXEC);
         if (taken >= 0 && recv(taken, frame.data(), 8, MSG_WAITALL) == 8) {
             send(taken, "\x06", 1, MSG_NOSIGNAL);

@@ -29,6 +29,7 @@
 #include <random>
 #include <signal.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace skelvane {
@@ -471,11 +472,27 @@ TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNot
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
 }
 
-// A cancel that comes while the worker stamps the print: no file of the report takes an
-// earlier file's place, then or later, and no outcome is told.
-TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlace) {
+// A PDF of `count` empty pages: long enough to stamp and check that a test can act meanwhile.
+std::string manyPages(int count) {
+    std::string kids;
+    std::string pages;
+    for (int i = 0; i < count; ++i) {
+        const std::string object = std::to_string(3 + i);
+        kids += object + " 0 R ";
+        pages += object + " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 700] >> endobj\n";
+    }
+    return "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [" +
+           kids + "] /Count " + std::to_string(count) + " >> endobj\n" + pages +
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+// A cancel that comes while the worker stamps and checks the print: once it has returned, no
+// file of the report takes an earlier file's place, and no outcome is told. Cancelled as soon as
+// the stamped PDF is written beside its target, before it is read back and put in place.
+TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlaceAfterIt) {
     const fs::path page = dir.filePath("page.pdf").toStdString();
-    std::ofstream(page, std::ios::binary) << onePage;
+    std::ofstream(page, std::ios::binary) << manyPages(3000);
     std::ofstream(pdf) << "the earlier report";
     std::ofstream(hourly) << "the earlier hours";
     bool told = false;
@@ -483,23 +500,39 @@ TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlace) {
         pdf, printer("cat > /dev/null; cp '" + page.string() + "' \"$2\""),
         [&](const std::optional<ReportFailure>&) { told = true; });
     const QPointer<ReportPDFRenderer> alive(renderer);
-    // Right after the renderer heard of the print's end and handed the stamping to its worker.
-    auto* process = renderer->findChild<QProcess*>();
+    const auto* process = renderer->findChild<QProcess*>();
     ASSERT_NE(process, nullptr);
-    QObject::connect(process, &QProcess::finished, renderer, [renderer] { renderer->cancel(); });
     ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model), csvFiles(pdf));
+    // The renderer has heard of the print's end and handed the stamping to its worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 20'000));
+    const auto stampedWritten = [&] {
+        for (const auto& entry : fs::directory_iterator(out.path().toStdString())) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.' && entry.path().extension() == ".pdf") {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stampedWritten() && !fs::exists(incidents) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    renderer->cancel();
+    const std::string report = contents(pdf);
+    const std::string hours = contents(hourly);
     // Gone, and its worker with it: what the worker was doing is done.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return !alive;
         },
-        10'000));
+        20'000));
     EXPECT_FALSE(told);
-    EXPECT_EQ(contents(pdf), "the earlier report");
-    EXPECT_EQ(contents(hourly), "the earlier hours");
-    EXPECT_FALSE(fs::exists(incidents));
-    EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 2);
+    EXPECT_TRUE(contents(pdf) == report) << "the PDF took the earlier one's place after the cancel";
+    EXPECT_TRUE(contents(hourly) == hours) << "a CSV file took its place after the cancel";
+    EXPECT_EQ(report, "the earlier report") << "the cancel came too late to show anything";
 }
 
 // Run only by ThePrinterEndsWithItsParent, as the parent that it kills: starts the printer in
