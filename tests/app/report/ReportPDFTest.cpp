@@ -487,24 +487,13 @@ std::string manyPages(int count) {
            "trailer << /Root 1 0 R >>\n%%EOF\n";
 }
 
-// A cancel that comes while the worker stamps and checks the print: once it has returned, no
-// file of the report takes an earlier file's place, and no outcome is told. Cancelled as soon as
-// the stamped PDF is written beside its target, before it is read back and put in place.
+// A cancel that comes while the worker stamps and checks the print, or the renderer's end at
+// quit: once it has returned, no file of the report takes an earlier file's place, and no
+// outcome is told. Made as soon as the stamped PDF is written beside its target, before it is
+// read back and put in place.
 TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlaceAfterIt) {
     const fs::path page = dir.filePath("page.pdf").toStdString();
     std::ofstream(page, std::ios::binary) << manyPages(3000);
-    std::ofstream(pdf) << "the earlier report";
-    std::ofstream(hourly) << "the earlier hours";
-    bool told = false;
-    ReportPDFRenderer* renderer = ReportExporter::preparePDF(
-        pdf, printer("cat > /dev/null; cp '" + page.string() + "' \"$2\""),
-        [&](const std::optional<ReportFailure>&) { told = true; });
-    const QPointer<ReportPDFRenderer> alive(renderer);
-    const auto* process = renderer->findChild<QProcess*>();
-    ASSERT_NE(process, nullptr);
-    ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model), csvFiles(pdf));
-    // The renderer has heard of the print's end and handed the stamping to its worker.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 20'000));
     const auto stampedWritten = [&] {
         for (const auto& entry : fs::directory_iterator(out.path().toStdString())) {
             const std::string name = entry.path().filename().string();
@@ -514,25 +503,46 @@ TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlaceAfterIt) {
         }
         return false;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stampedWritten() && !fs::exists(incidents) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "the renderer's end" : "a cancel");
+        std::ofstream(pdf) << "the earlier report";
+        std::ofstream(hourly) << "the earlier hours";
+        fs::remove(incidents);
+        bool told = false;
+        ReportPDFRenderer* renderer = ReportExporter::preparePDF(
+            pdf, printer("cat > /dev/null; cp '" + page.string() + "' \"$2\""),
+            [&](const std::optional<ReportFailure>&) { told = true; });
+        const QPointer<ReportPDFRenderer> alive(renderer);
+        const auto* process = renderer->findChild<QProcess*>();
+        ASSERT_NE(process, nullptr);
+        ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model), csvFiles(pdf));
+        // The renderer has heard of the print's end and handed the stamping to its worker.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 20'000));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!stampedWritten() && !fs::exists(incidents) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        if (quit) {
+            delete renderer;
+        } else {
+            renderer->cancel();
+        }
+        const std::string report = contents(pdf);
+        const std::string hours = contents(hourly);
+        // Gone, and its worker with it: what the worker was doing is done.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !alive;
+            },
+            20'000));
+        EXPECT_FALSE(told);
+        EXPECT_TRUE(contents(pdf) == report) << "the PDF took the earlier one's place after it";
+        EXPECT_TRUE(contents(hourly) == hours) << "a CSV file took its place after it";
+        EXPECT_TRUE(report == "the earlier report") << "it came too late to show anything";
     }
-    renderer->cancel();
-    const std::string report = contents(pdf);
-    const std::string hours = contents(hourly);
-    // Gone, and its worker with it: what the worker was doing is done.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !alive;
-        },
-        20'000));
-    EXPECT_FALSE(told);
-    EXPECT_TRUE(contents(pdf) == report) << "the PDF took the earlier one's place after the cancel";
-    EXPECT_TRUE(contents(hourly) == hours) << "a CSV file took its place after the cancel";
-    EXPECT_EQ(report, "the earlier report") << "the cancel came too late to show anything";
 }
 
 // Run only by ThePrinterEndsWithItsParent, as the parent that it kills: starts the printer in
