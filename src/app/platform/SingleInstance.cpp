@@ -2,6 +2,7 @@
 
 #include "debug/Log.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,11 @@ constexpr int connectAttempts = 5;
 constexpr int frameHeaderBytes = 4;
 // How long a copy waits before it tries once more to hand a message to a busy running copy.
 constexpr int busyRetryDelayMs = 500;
+// How long a copy waits for the running copy to say that it took a message.
+constexpr int answerTimeoutMs = 5000;
+// The running copy's answer to each complete message it took, so that a copy never takes a
+// message written into a connection that was then closed unread for one passed on.
+constexpr char takenAnswer = '\x06';
 
 // Whether the process at the other end of the connection runs as this user. The socket file is
 // user-only already; this also holds should its mode or directory be loosened.
@@ -252,6 +258,11 @@ void SingleInstance::readFrom(QLocalSocket* peer) {
         // A complete message: the other copy gets the full time again for its next one.
         found->deadline->start();
     }
+    if (!messages.isEmpty() && peer->state() == QLocalSocket::ConnectedState) {
+        // Sent now: carrying the messages out may take a while.
+        peer->write(QByteArray(messages.size(), takenAnswer));
+        peer->flush();
+    }
     for (const QByteArray& message : messages) {
         Q_EMIT messageReceived(message);
     }
@@ -272,31 +283,50 @@ bool SingleInstance::send(const QByteArray& message) {
     QByteArray frame(frameHeaderBytes, '\0');
     qToBigEndian<quint32>(quint32(message.size()), frame.data());
     frame += message;
-    if (deliver(frame)) {
-        return true;
+    Delivery delivery = deliver(frame);
+    if (delivery == Delivery::refused) {
+        const std::string refusal = m_primary->errorString().toStdString();
+        // The running copy closes a connection at once while it serves its limit of others; a
+        // moment later there is room again.
+        usleep(busyRetryDelayMs * 1000);
+        delivery = connectToPrimary() ? deliver(frame) : Delivery::refused;
+        if (delivery == Delivery::refused) {
+            return fail("the running copy is busy and did not take the message (" + refusal +
+                        "); try again in a moment");
+        }
     }
-    const std::string refusal = m_primary->errorString().toStdString();
-    // The running copy closes a connection at once while it serves its limit of others; a
-    // moment later there is room again.
-    usleep(busyRetryDelayMs * 1000);
-    if (connectToPrimary() && deliver(frame)) {
-        return true;
+    if (delivery == Delivery::unanswered) {
+        // It may have taken the message and hang: not sent again, as it may be carried out twice.
+        return fail("the running copy did not answer within " +
+                    std::to_string(answerTimeoutMs / 1000) + " s");
     }
-    return fail("the running copy is busy and did not take the message (" + refusal +
-                "); try again in a moment");
+    return true;
 }
 
-bool SingleInstance::deliver(const QByteArray& frame) {
+SingleInstance::Delivery SingleInstance::deliver(const QByteArray& frame) {
     if (m_primary->state() != QLocalSocket::ConnectedState ||
         m_primary->write(frame) != frame.size()) {
-        return false;
+        return Delivery::refused;
     }
     while (m_primary->bytesToWrite() > 0) {
         if (!m_primary->waitForBytesWritten(connectTimeoutMs)) {
-            return false;
+            return Delivery::refused;
         }
     }
-    return true;
+    // Written is not taken: a busy running copy closes the connection without reading it.
+    const QDeadlineTimer deadline(answerTimeoutMs);
+    while (m_primary->bytesAvailable() == 0) {
+        if (m_primary->state() != QLocalSocket::ConnectedState) {
+            return Delivery::refused;
+        }
+        if (deadline.hasExpired()) {
+            return Delivery::unanswered;
+        }
+        m_primary->waitForReadyRead(int(deadline.remainingTime()));
+    }
+    char answer = 0;
+    return m_primary->getChar(&answer) && answer == takenAnswer ? Delivery::taken
+                                                                : Delivery::refused;
 }
 
 } // namespace skelvane

@@ -54,10 +54,11 @@ public:
     // Call once.
     bool tryBecomePrimary();
 
-    // Secondary copy: delivers one message to the primary copy, waiting until it is written.
-    // A write the primary copy refused (it closed the connection: busy with others) is tried
-    // once more on a new connection after a short wait. False when there is no connection, the
-    // message is too large or both writes failed; sendError() then says why.
+    // Secondary copy: delivers one message to the primary copy, waiting until the primary copy
+    // answers that it took it. A message the primary copy refused (it closed the connection:
+    // busy with others) is tried once more on a new connection after a short wait. False when
+    // there is no connection, the message is too large, both tries were refused or no answer
+    // came in time; sendError() then says why.
     bool send(const QByteArray& message);
     const std::string& sendError() const { return m_sendError; }
 
@@ -81,8 +82,9 @@ private:
 
     // Replaces any earlier connection.
     bool connectToPrimary();
-    // Writes one framed message on the connection; false when the other end refused it.
-    bool deliver(const QByteArray& frame);
+    enum class Delivery { taken, refused, unanswered };
+    // Writes one framed message on the connection and waits for the answer.
+    Delivery deliver(const QByteArray& frame);
     bool lock();
     bool listen();
     // Moves the socket and its lock into a new folder only this copy uses.

@@ -7,10 +7,12 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,30 @@ int writeWhole(int fd, std::string_view bytes) {
     return status.st_size == size ? 0 : EIO;
 }
 
+// A rename's refusals that can be seen coming: a folder in the way, a name longer than the file
+// system takes. Returns the error number, or 0.
+int unfitTarget(const fs::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return EISDIR;
+    }
+    const long longest = ::pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
+    return longest > 0 && target.filename().string().size() > std::size_t(longest) ? ENAMETOOLONG
+                                                                                   : 0;
+}
+
+// Once swapped under a hidden name, the earlier file must stay out of a clean-up's reach until
+// it is put back or goes: held here when it can be. One that cannot be opened or locked here is
+// out of a clean-up's reach as well. Returns the descriptor, or -1.
+int holdEarlier(const fs::path& target) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 ReportFiles::~ReportFiles() {
@@ -69,6 +95,9 @@ void ReportFiles::drop(const Staged& file) {
         ::unlink(file.hidden.c_str());
     }
     ::close(file.fd);
+    if (file.earlier >= 0) {
+        ::close(file.earlier);
+    }
 }
 
 void ReportFiles::add(const fs::path& target, std::string_view bytes, const Check& check) {
@@ -110,18 +139,26 @@ void ReportFiles::add(const fs::path& target, std::string_view bytes, const Chec
 }
 
 void ReportFiles::commit() {
-    // The one failure of a rename that can be seen coming; seen late, the files before would
-    // already be in place.
+    // The refusals of a rename that can be seen coming, seen before any file is touched.
     for (const Staged& file : m_files) {
-        struct stat status {};
-        if (::stat(file.target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            throw writeFailure(file.target, EISDIR);
+        if (const int error = unfitTarget(file.target); error != 0) {
+            throw writeFailure(file.target, error);
+        }
+    }
+    {
+        const std::lock_guard lock(m_committing);
+        if (m_cancelled) {
+            throw ReportFailure(std::string("the export was cancelled"));
+        }
+        const Staged* failed = nullptr;
+        if (const int error = place(failed); error != 0) {
+            throw writeFailure(failed->target, error);
         }
     }
     std::set<fs::path> folders;
     for (Staged& file : m_files) {
-        if (::rename(file.hidden.c_str(), file.target.c_str()) != 0) {
-            throw writeFailure(file.target, errno);
+        if (file.swapped) {
+            ::unlink(file.hidden.c_str()); // the earlier file
         }
         file.hidden.clear();
         folders.insert(folderOf(file.target));
@@ -134,6 +171,57 @@ void ReportFiles::commit() {
             ::close(folder);
         }
     }
+}
+
+int ReportFiles::place(const Staged*& failed) {
+    for (Staged& file : m_files) {
+        if (const int error = placeOne(file); error != 0) {
+            for (Staged& done : m_files) {
+                if (done.swapped) {
+                    ::renameat2(AT_FDCWD, done.hidden.c_str(), AT_FDCWD, done.target.c_str(),
+                                RENAME_EXCHANGE);
+                } else if (done.placed) {
+                    ::rename(done.target.c_str(), done.hidden.c_str());
+                }
+                done.placed = done.swapped = false;
+            }
+            failed = &file;
+            return error;
+        }
+    }
+    return 0;
+}
+
+int ReportFiles::placeOne(Staged& file) {
+    struct stat status {};
+    if (::lstat(file.target.c_str(), &status) != 0) {
+        // Nothing there: on a later refusal, a rename takes it back.
+        file.placed = ::rename(file.hidden.c_str(), file.target.c_str()) == 0;
+        return file.placed ? 0 : errno;
+    }
+    if (S_ISREG(status.st_mode)) {
+        file.earlier = holdEarlier(file.target);
+    }
+    if (::renameat2(AT_FDCWD, file.hidden.c_str(), AT_FDCWD, file.target.c_str(),
+                    RENAME_EXCHANGE) == 0) {
+        file.placed = file.swapped = true;
+        return 0;
+    }
+    if (errno != EINVAL) {
+        return errno;
+    }
+    // The file system cannot swap names: the earlier file is replaced outright, and this one
+    // stays in its place whatever comes next, rather than leave nothing there.
+    if (::rename(file.hidden.c_str(), file.target.c_str()) != 0) {
+        return errno;
+    }
+    file.hidden.clear();
+    return 0;
+}
+
+void ReportFiles::cancel() {
+    const std::lock_guard lock(m_committing);
+    m_cancelled = true;
 }
 
 void ReportFiles::checkFolder(const fs::path& target) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace skelvane {
 // before commit(). Until then every earlier file stays byte for byte, and the hidden files go
 // with the object. Each hidden file is locked from before it has a name until it is gone, so
 // that another export's clean-up of leftovers (ReportLeftovers) never takes it. Used by one
-// thread at a time.
+// thread at a time, but for cancel().
 class ReportFiles {
 public:
     // Given a hidden file's path; throws when the file is not right.
@@ -30,11 +31,20 @@ public:
     // the system's errors, or what `check` threw; that file is gone then, the others stay.
     void add(const std::filesystem::path& target, std::string_view bytes, const Check& check = {});
 
-    // Renames the files over their targets, in the order they were added, one right after the
-    // other. A target that is a folder fails them all before any is renamed. Throws
-    // ReportFailure("could not write <target>: <cause>") at the first rename that fails (those
-    // before it are in place then, the others are removed).
+    // Puts the files in place of their targets, in the order they were added, one right after
+    // the other: each swaps names with the earlier file, which goes once all are in place. A
+    // target that is a folder or whose name is too long fails them all before any is touched; a
+    // rename refused later (an earlier file that is immutable, or another user's in a sticky
+    // folder) puts every earlier file back. Either way it throws ReportFailure("could not write
+    // <target>: <cause>") and the written files are removed. On a file system that cannot swap
+    // two names (some network shares) the files replace the earlier ones outright, and a refusal
+    // after the first leaves those before it in place. After cancel() it throws
+    // ReportFailure("the export was cancelled") and touches nothing.
     void commit();
+
+    // From any thread: no file is put in place after this returns. Waits for renames under way,
+    // never for the disk to sync them.
+    void cancel();
 
     // Throws ReportFailure("could not write <target>: <cause>") when no file can be made in the
     // target's folder (missing, not a folder, not writable, on a read-only file system), so that
@@ -44,13 +54,23 @@ public:
 private:
     struct Staged {
         std::filesystem::path target;
-        std::filesystem::path hidden;
+        std::filesystem::path hidden; // after the swap, the earlier file's name until it goes
         int fd; // written through, and holds the lock until the file is renamed or removed
+        bool placed = false;  // in place, and can be taken back
+        bool swapped = false; // the earlier file is under `hidden`
+        int earlier = -1;     // holds the swapped earlier file against clean-ups
     };
-    // Removes the hidden file (while still locked) and lets its lock go.
+    // Removes the hidden file (while still locked) and lets its locks go.
     static void drop(const Staged& file);
+    // Renames all files into place, or none: returns 0, or the first refusal's error number
+    // with `failed` at its file and every earlier file back in place.
+    int place(const Staged*& failed);
+    // Puts one file in place: returns 0, or the error number.
+    static int placeOne(Staged& file);
 
     std::vector<Staged> m_files;
+    std::mutex m_committing; // held by cancel() and by the renames
+    bool m_cancelled = false;
 };
 
 } // namespace skelvane

@@ -65,6 +65,10 @@ ReportPDFRenderer::~ReportPDFRenderer() {
     // A printer still running ends when its process goes, below the members already gone: its
     // end must not reach this renderer any more.
     m_process.disconnect(this);
+    // Gone at quit before its outcome: the files do not land unannounced either.
+    if (m_files) {
+        m_files->cancel();
+    }
     if (m_pageLock >= 0) {
         ::close(m_pageLock);
     }
@@ -171,6 +175,10 @@ void ReportPDFRenderer::print(const std::string& html, std::string footer,
 }
 
 void ReportPDFRenderer::cancel() {
+    // The stamping may be on the worker: its commit must not follow.
+    if (m_files) {
+        m_files->cancel();
+    }
     m_completion = nullptr;
     finish(std::nullopt);
 }

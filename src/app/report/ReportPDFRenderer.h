@@ -39,15 +39,16 @@ public:
                       std::shared_ptr<ReportFiles> companions = nullptr);
 
     // Starts the printing program ahead of its document, so that the web engine's start overlaps
-    // the making of the document. Exactly one of print() and cancel() must follow, from this
-    // thread; until then the renderer stays, its limits have not started, and whatever the
-    // printer does (even failing) is told only after print().
+    // the making of the document. print() or cancel() must follow (cancel() may also come after
+    // print()), from this thread; until then the renderer stays, its limits have not started,
+    // and whatever the printer does (even failing) is told only after print().
     static ReportPDFRenderer* prepare(std::filesystem::path target, PDFPrinting printing,
                                       Completion completion);
     // Hands the document, its footer and its companions to the printer; from here on as start().
     void print(const std::string& html, std::string footer,
                std::shared_ptr<ReportFiles> companions = nullptr);
-    // Stops the printer and removes what it left; the completion never runs.
+    // Stops the printer and removes what it left; the completion never runs, and no file of the
+    // report is put in place once this returns, also when the stamped PDF was on its way.
     void cancel();
 
     ~ReportPDFRenderer() override;

@@ -1,9 +1,12 @@
 // End-to-end: runs the real skelvane executable with its settings and data in a scratch folder.
 #include "cli/LaunchOptions.h"
 
+#include "FakeRunningCopy.h"
+
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -251,6 +254,21 @@ TEST_F(SkelvaneExecutableTest, TrayRunLeavesQtOptionsAlone) {
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// A copy started with a URL while another runs is done only once the running copy took the URL;
+// one that was refused, or never answered, says so and fails. Here the running copy listens
+// and never answers; the refusals are SingleInstanceTest's.
+TEST_F(SkelvaneExecutableTest, AURLTheRunningCopyNeverTookFailsTheRun) {
+    const QString runtime = dir.path() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const test::FakeRunningCopy running(runtime + "/skelvane.sock");
+    const auto r =
+        run({"skelvane://settings"}, {"XDG_RUNTIME_DIR=" + runtime, "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "skelvane: could not pass the URLs to the running copy: the running copy did "
+                     "not answer within 5 s\n");
 }
 
 } // namespace

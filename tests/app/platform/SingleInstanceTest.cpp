@@ -1,11 +1,14 @@
 #include "platform/SingleInstance.h"
 
+#include "FakeRunningCopy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +21,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +35,29 @@ class SingleInstanceTest : public testing::Test {
 protected:
     QString socketPath() const { return dir.filePath(QStringLiteral("skelvane.sock")); }
 
+    // A later copy sends from another thread, as from another process, while this thread's event
+    // loop lets the running copy read and answer. Returns the first send's error, or "".
+    std::string sendFromALaterCopy(const std::vector<QByteArray>& messages) const {
+        std::string error;
+        std::atomic<bool> done = false;
+        std::thread sender([&] {
+            SingleInstance later(socketPath());
+            if (later.tryBecomePrimary()) {
+                error = "the later copy became the primary copy";
+            }
+            for (const QByteArray& message : messages) {
+                if (error.empty() && !later.send(message)) {
+                    error = later.sendError();
+                }
+            }
+            done = true;
+        });
+        // send() ends by itself, within its limits.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 30'000));
+        sender.join();
+        return error;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -39,11 +66,7 @@ TEST_F(SingleInstanceTest, SecondCopyIsRefusedAndItsMessagesReachTheFirst) {
     ASSERT_TRUE(first.tryBecomePrimary());
     QSignalSpy received(&first, &SingleInstance::messageReceived);
 
-    SingleInstance second(socketPath());
-    EXPECT_FALSE(second.tryBecomePrimary());
-    EXPECT_TRUE(second.send("skelvane://show"));
-    EXPECT_TRUE(second.send("skelvane://settings/monitoring"));
-    EXPECT_TRUE(second.send(""));
+    EXPECT_EQ(sendFromALaterCopy({"skelvane://show", "skelvane://settings/monitoring", ""}), "");
 
     while (received.size() < 3) {
         ASSERT_TRUE(received.wait(5000));
@@ -104,10 +127,8 @@ TEST_F(SingleInstanceTest, IdleHalfSentAndSurplusConnectionsAreClosed) {
     }
     EXPECT_EQ(received.size(), 0);
 
-    SingleInstance later(socketPath());
-    ASSERT_FALSE(later.tryBecomePrimary());
-    EXPECT_TRUE(later.send("skelvane://show"));
-    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(sendFromALaterCopy({"skelvane://show"}), "");
+    ASSERT_TRUE(received.size() == 1 || received.wait(5000));
 }
 
 TEST_F(SingleInstanceTest, PrimaryCannotSend) {
@@ -166,39 +187,63 @@ TEST_F(SingleInstanceTest, LockHeldButNobodyAnswersIsAnError) {
 // other copies: the later copy tries once more after a moment, and when that fails too it says
 // that the running copy is busy and to try again.
 TEST_F(SingleInstanceTest, ABusyRunningCopyIsTriedOnceMore) {
-    const int lockFd = open(QFile::encodeName(socketPath() + ".lock").constData(),
-                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lockFd, 0);
-    ASSERT_EQ(flock(lockFd, LOCK_EX | LOCK_NB), 0);
-    const QByteArray path = QFile::encodeName(socketPath());
-    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(server, 4), 0);
-    const auto refuseOne = [server] { close(accept4(server, nullptr, nullptr, SOCK_CLOEXEC)); };
-
+    test::FakeRunningCopy running(socketPath());
+    // Refuses one connection, then takes the message of the next and answers it.
+    QByteArray frame(8, '\0');
+    std::thread busy([&] {
+        running.refuseOne();
+        // None comes when the later copy took the refused connection for a taker.
+        pollfd next{running.server(), POLLIN, 0};
+        if (poll(&next, 1, 10'000) != 1) {
+            return;
+        }
+        const int taken = accept4(running.server(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (taken >= 0 && recv(taken, frame.data(), 8, MSG_WAITALL) == 8) {
+            send(taken, "\x06", 1, MSG_NOSIGNAL);
+        }
+        close(taken);
+    });
     SingleInstance later(socketPath());
     ASSERT_FALSE(later.tryBecomePrimary());
-    refuseOne();
-    ASSERT_TRUE(later.send("show")) << later.sendError();
-    const int taken = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-    ASSERT_GE(taken, 0);
-    char frame[9] = {};
-    EXPECT_EQ(recv(taken, frame, 8, MSG_WAITALL), 8);
-    EXPECT_EQ(QByteArray(frame, 8), QByteArray("\0\0\0\x04show", 8));
-    close(taken);
+    const bool sent = later.send("show");
+    busy.join();
+    EXPECT_TRUE(sent) << later.sendError();
+    EXPECT_EQ(frame, QByteArray("\0\0\0\x04show", 8));
 
     SingleInstance another(socketPath());
     ASSERT_FALSE(another.tryBecomePrimary());
-    refuseOne();
-    close(server); // and no room later either
+    running.refuseOne();
+    running.stopListening(); // and no room later either
     EXPECT_FALSE(another.send("show"));
     EXPECT_EQ(another.sendError(), "the running copy is busy and did not take the message "
                                    "(QLocalSocket: Remote closed); try again in a moment");
-    close(lockFd);
+}
+
+// A message written but not taken is not passed on, and the later copy says so: the running
+// copy closed the connection unread as it served its limit of others (held open here by another
+// process of the user), or it never answered.
+TEST_F(SingleInstanceTest, AMessageTheRunningCopyDidNotTakeIsAFailure) {
+    {
+        SingleInstance first(socketPath(), std::chrono::minutes(1));
+        ASSERT_TRUE(first.tryBecomePrimary());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        std::vector<std::unique_ptr<QLocalSocket>> held;
+        for (int i = 0; i < SingleInstance::maxConnections; ++i) {
+            held.push_back(std::make_unique<QLocalSocket>());
+            held.back()->connectToServer(socketPath());
+            ASSERT_TRUE(held.back()->waitForConnected(5000));
+        }
+        const std::string error = sendFromALaterCopy({"skelvane://settings"});
+        EXPECT_EQ(error.rfind("the running copy is busy and did not take the message (", 0), 0)
+            << error;
+        EXPECT_EQ(received.size(), 0);
+    }
+
+    const test::FakeRunningCopy silent(socketPath());
+    SingleInstance later(socketPath());
+    ASSERT_FALSE(later.tryBecomePrimary());
+    EXPECT_FALSE(later.send("skelvane://settings"));
+    EXPECT_EQ(later.sendError(), "the running copy did not answer within 5 s");
 }
 
 TEST_F(SingleInstanceTest, ConnectionAnnouncingAnOversizeMessageIsClosed) {

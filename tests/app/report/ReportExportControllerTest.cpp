@@ -128,7 +128,12 @@ TEST_F(ReportExportControllerTest, ADialogThatFailsEndsInTheAlert) {
     EXPECT_EQ(chooser.requests.size(), 2u);
 }
 
+// The CSV files of an earlier export stay beside the new PDF: no file the user did not ask for
+// is touched.
 TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanwhile) {
+    for (const char* name : {"r incidents.csv", "r hourly.csv"}) {
+        std::ofstream(out.filePath(name).toStdString()) << "earlier";
+    }
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
     exportTo("r.pdf", 0, false);
     EXPECT_TRUE(controller().busy());
@@ -138,7 +143,11 @@ TEST_F(ReportExportControllerTest, WritesThePDFAloneAndIgnoresASecondExportMeanw
     ASSERT_TRUE(finished.wait(60'000));
     EXPECT_EQ(finished.at(0).at(0).toBool(), true);
     EXPECT_FALSE(controller().busy());
-    EXPECT_EQ(files(), std::vector<std::string>{"r.pdf"});
+    EXPECT_EQ(files(), (std::vector<std::string>{"r hourly.csv", "r incidents.csv", "r.pdf"}));
+    for (const char* name : {"r incidents.csv", "r hourly.csv"}) {
+        std::ifstream in(out.filePath(name).toStdString());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier") << name;
+    }
 }
 
 TEST_F(ReportExportControllerTest, AReportIsAPDFWhateverNameWasTyped) {

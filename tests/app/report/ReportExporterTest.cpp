@@ -7,12 +7,17 @@
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
+#include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -296,6 +301,144 @@ TEST(ReportExporterTest, AFolderInTheWayFailsTheCommitBeforeAnyRename) {
     }
     EXPECT_EQ(contents(folder / "i.csv"), "the earlier incidents");
     EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
+}
+
+// Commits the CSV pair over the earlier one, as `user`, and expects the refusal of the hourly
+// file, the second renamed: the incidents file, renamed first, is put back, and nothing of the
+// attempt is left beside the earlier files.
+void expectTheEarlierPairKept(const ReportModel& model, const std::filesystem::path& incidents,
+                              const std::filesystem::path& hourly, const std::string& cause,
+                              uid_t user = ::geteuid()) {
+    const std::filesystem::path folder = incidents.parent_path();
+    const std::vector<std::string> before = names(folder);
+    {
+        // This thread's file system identity: files are made, renamed and removed as that user.
+        ::setfsuid(user);
+        const auto asBefore = qScopeGuard([] { ::setfsuid(::geteuid()); });
+        ReportFiles files;
+        try {
+            ReportExporter::writeCSVs(model, incidents, hourly, files);
+            files.commit();
+            ADD_FAILURE() << "no failure";
+        } catch (const ReportFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "could not write " + hourly.string() + ": " + cause);
+        }
+    }
+    EXPECT_EQ(contents(incidents), "the earlier incidents");
+    std::error_code tooLong;
+    if (std::filesystem::exists(hourly, tooLong)) {
+        EXPECT_EQ(contents(hourly), "the earlier hours");
+    }
+    EXPECT_EQ(names(folder), before);
+}
+
+// A name over the file system's limit (255 bytes here) is refused before any file is touched.
+TEST(ReportExporterTest, ANameTooLongIsRefusedBeforeAnyFileIsReplaced) {
+    const ReportModel model = monthModel();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::string stem(249, 'r');
+    std::ofstream(folder / (stem + ".csv")) << "the earlier incidents";
+    expectTheEarlierPairKept(model, folder / (stem + ".csv"), folder / (stem + " hourly.csv"),
+                             "File name too long");
+}
+
+// Cancelled, from another thread or this one, the commit touches nothing.
+TEST(ReportExporterTest, ACancelledCommitPutsNothingInPlace) {
+    const ReportModel model = monthModel();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "i.csv") << "the earlier incidents";
+    {
+        ReportFiles files;
+        ReportExporter::writeCSVs(model, folder / "i.csv", folder / "h.csv", files);
+        std::thread([&files] { files.cancel(); }).join();
+        try {
+            files.commit();
+            ADD_FAILURE() << "no failure";
+        } catch (const ReportFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "the export was cancelled");
+        }
+    }
+    EXPECT_EQ(contents(folder / "i.csv"), "the earlier incidents");
+    EXPECT_EQ(names(folder), (std::vector<std::string>{"i.csv"}));
+}
+
+// The file system's immutable flag on a file for as long as this lives; `why` says when it
+// cannot be set (not root, or a file system without it).
+class Immutable {
+public:
+    explicit Immutable(const std::filesystem::path& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        int flags = 0;
+        if (::geteuid() != 0) {
+            why = "needs root to make a file immutable";
+        } else if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+                   (flags |= FS_IMMUTABLE_FL, ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+            why = "this file system cannot make " + path.string() + " immutable";
+        }
+    }
+    ~Immutable() {
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+
+    std::string why;
+
+private:
+    int m_fd;
+};
+
+// An earlier file that no one may replace, not even root: the one renamed before it goes back.
+TEST(ReportFilesLabTest, AnImmutableEarlierFileKeepsEveryEarlierFile) {
+    const ReportModel model = monthModel();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "i.csv") << "the earlier incidents";
+    std::ofstream(folder / "h.csv") << "the earlier hours";
+    const Immutable immutable(folder / "h.csv");
+    if (!immutable.why.empty()) {
+        GTEST_SKIP() << immutable.why;
+    }
+    expectTheEarlierPairKept(model, folder / "i.csv", folder / "h.csv", "Operation not permitted");
+}
+
+// In a shared folder with the sticky bit (as /tmp), another user's earlier file cannot be
+// replaced by this one. Root owns the files as it likes and runs the commit as a plain user
+// (this thread's file system identity, without root's power over others' files).
+TEST(ReportFilesLabTest, AnotherUsersEarlierFileInAStickyFolderKeepsEveryEarlierFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    constexpr uid_t user = 54321;
+    constexpr uid_t other = 54322;
+    const ReportModel model = monthModel();
+    QTemporaryDir dir;
+    const std::filesystem::path shared = dir.path().toStdString() + "/shared";
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(shared / "i.csv") << "the earlier incidents";
+    std::ofstream(shared / "h.csv") << "the earlier hours";
+    ASSERT_EQ(::chown((shared / "i.csv").c_str(), user, user), 0);
+    ASSERT_EQ(::chown((shared / "h.csv").c_str(), other, other), 0);
+    ::setfsuid(user);
+    const bool reachable = ::faccessat(AT_FDCWD, shared.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    ::setfsuid(0);
+    if (!reachable) {
+        GTEST_SKIP() << "the temporary folder is closed to other users: " << shared;
+    }
+    expectTheEarlierPairKept(model, shared / "i.csv", shared / "h.csv", "Operation not permitted",
+                             user);
 }
 
 // The files are as open to others as files written in place: the user's umask decides.

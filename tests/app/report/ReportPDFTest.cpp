@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include <random>
 #include <signal.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace skelvane {
@@ -468,6 +470,79 @@ TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNot
     QTest::qWait(300);
     EXPECT_FALSE(done);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
+}
+
+// A PDF of `count` empty pages: long enough to stamp and check that a test can act meanwhile.
+std::string manyPages(int count) {
+    std::string kids;
+    std::string pages;
+    for (int i = 0; i < count; ++i) {
+        const std::string object = std::to_string(3 + i);
+        kids += object + " 0 R ";
+        pages += object + " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 700] >> endobj\n";
+    }
+    return "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [" +
+           kids + "] /Count " + std::to_string(count) + " >> endobj\n" + pages +
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+// A cancel that comes while the worker stamps and checks the print, or the renderer's end at
+// quit: once it has returned, no file of the report takes an earlier file's place, and no
+// outcome is told. Made as soon as the stamped PDF is written beside its target, before it is
+// read back and put in place.
+TEST_F(FakePrinterTest, ACancelWhileTheStampingRunsPutsNoFileInPlaceAfterIt) {
+    const fs::path page = dir.filePath("page.pdf").toStdString();
+    std::ofstream(page, std::ios::binary) << manyPages(3000);
+    const auto stampedWritten = [&] {
+        for (const auto& entry : fs::directory_iterator(out.path().toStdString())) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.' && entry.path().extension() == ".pdf") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "the renderer's end" : "a cancel");
+        std::ofstream(pdf) << "the earlier report";
+        std::ofstream(hourly) << "the earlier hours";
+        fs::remove(incidents);
+        bool told = false;
+        ReportPDFRenderer* renderer = ReportExporter::preparePDF(
+            pdf, printer("cat > /dev/null; cp '" + page.string() + "' \"$2\""),
+            [&](const std::optional<ReportFailure>&) { told = true; });
+        const QPointer<ReportPDFRenderer> alive(renderer);
+        const auto* process = renderer->findChild<QProcess*>();
+        ASSERT_NE(process, nullptr);
+        ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model), csvFiles(pdf));
+        // The renderer has heard of the print's end and handed the stamping to its worker.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 20'000));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!stampedWritten() && !fs::exists(incidents) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        if (quit) {
+            delete renderer;
+        } else {
+            renderer->cancel();
+        }
+        const std::string report = contents(pdf);
+        const std::string hours = contents(hourly);
+        // Gone, and its worker with it: what the worker was doing is done.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !alive;
+            },
+            20'000));
+        EXPECT_FALSE(told);
+        EXPECT_TRUE(contents(pdf) == report) << "the PDF took the earlier one's place after it";
+        EXPECT_TRUE(contents(hourly) == hours) << "a CSV file took its place after it";
+        EXPECT_TRUE(report == "the earlier report") << "it came too late to show anything";
+    }
 }
 
 // Run only by ThePrinterEndsWithItsParent, as the parent that it kills: starts the printer in
