@@ -150,8 +150,8 @@ void LogStore::salvageInto(const std::string& file) {
     if (!leftOut.empty() || forgotten > 0) {
         Log::debug([&] {
             return "log store: row ids of the damaged log that could not be read were left out (" +
-                   (leftOut.empty() ? std::string("none") : leftOut) + "); " +
-                   std::to_string(forgotten) + " rows still being written start anew";
+                   (leftOut.empty() ? std::string("none") : leftOut) +
+                   "); rows still being written that start anew: " + std::to_string(forgotten);
         });
     }
 }
