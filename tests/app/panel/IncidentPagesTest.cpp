@@ -59,11 +59,11 @@ struct Rig {
         view->settle();
     }
 
-    // The incident's row as the log holds it now.
     // The incident's row once the log took what was posted (and the panel followed).
     StoredIncident row(std::int64_t id) {
         EXPECT_TRUE(writer.finish(std::chrono::seconds(10)));
         QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(model.waitUntilCurrent(std::chrono::seconds(10)));
         for (const StoredIncident& stored : store->incidents(TimeSpan(0, 4e9))) {
             if (stored.id == id) {
                 return stored;
