@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 #include "EngineRig.h"
 #include "panel/PanelModel.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
@@ -146,14 +147,16 @@ void panelModel(LogStore& store) {
     engine->start();
     // One cycle, so that the live status has figures; it schedules the next one in its place.
     rig.turn(-*rig.scheduler->delay); // at noon itself
+    LogReader reader(store);
     PanelModel model(
-        rig.writerFor(store), engine.get(), ZonedCalendar("UTC"), [noon] { return noon; },
+        rig.writerFor(store), reader, engine.get(), ZonedCalendar("UTC"), [noon] { return noon; },
         [] { return std::vector<AppCopy>{}; });
 
     std::vector<double> full, live;
     for (int i = 0; i < 100; ++i) {
         const auto start = Clock::now();
         model.refresh();
+        model.waitUntilCurrent(std::chrono::seconds(30));
         full.push_back(msSince(start));
     }
     for (int i = 0; i < 10'000; ++i) {

@@ -12,6 +12,14 @@ DiskShim* current = nullptr;
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs stallingVfs;
 
+// Holds the calling thread while the test stalls what the call does: a sync, or any other call
+// that reaches the disk.
+void wait(bool sync) {
+    if (current) {
+        current->waitWhileStalled(sync);
+    }
+}
+
 // A file of the stalling disk: ours first, the real file's storage right after it.
 struct StallFile {
     sqlite3_file base;
@@ -26,24 +34,27 @@ int closeFile(sqlite3_file* f) {
     return real(f)->pMethods ? real(f)->pMethods->xClose(real(f)) : SQLITE_OK;
 }
 int readFile(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+    wait(false);
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
 int writeFile(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+    wait(false);
     return real(f)->pMethods->xWrite(real(f), b, n, o);
 }
 int truncateFile(sqlite3_file* f, sqlite3_int64 size) {
+    wait(false);
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 int syncFile(sqlite3_file* f, int flags) {
-    if (current) {
-        current->waitWhileStalled();
-    }
+    wait(true);
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+    wait(false);
     return real(f)->pMethods->xFileSize(real(f), size);
 }
 int lockFile(sqlite3_file* f, int level) {
+    wait(false);
     const int code = real(f)->pMethods->xLock(real(f), level);
     if (code == SQLITE_BUSY && current) {
         current->lockRefused();
@@ -51,9 +62,11 @@ int lockFile(sqlite3_file* f, int level) {
     return code;
 }
 int unlockFile(sqlite3_file* f, int level) {
+    wait(false);
     return real(f)->pMethods->xUnlock(real(f), level);
 }
 int checkLock(sqlite3_file* f, int* out) {
+    wait(false);
     return real(f)->pMethods->xCheckReservedLock(real(f), out);
 }
 int fileControl(sqlite3_file* f, int op, void* arg) {
@@ -66,9 +79,11 @@ int deviceFlags(sqlite3_file* f) {
     return real(f)->pMethods->xDeviceCharacteristics(real(f));
 }
 int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    wait(false);
     return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
 }
 int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+    wait(false);
     return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
 }
 void shmBarrier(sqlite3_file* f) {
@@ -78,6 +93,7 @@ int shmUnmap(sqlite3_file* f, int erase) {
     return real(f)->pMethods->xShmUnmap(real(f), erase);
 }
 int fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+    wait(false);
     return real(f)->pMethods->xFetch(real(f), o, n, out);
 }
 int unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) {
@@ -100,6 +116,7 @@ const sqlite3_io_methods stallingMethods = {
 };
 
 int openFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    wait(false);
     auto* ours = reinterpret_cast<StallFile*>(file);
     ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
     ours->real->pMethods = nullptr;
@@ -133,9 +150,10 @@ DiskShim::~DiskShim() {
     current = nullptr;
 }
 
-void DiskShim::stall() {
+void DiskShim::stall(Stalling what) {
     std::lock_guard lock(m_mutex);
     m_stalled = true;
+    m_everything = what == Stalling::everything;
     m_held = false;
 }
 
@@ -162,9 +180,9 @@ bool DiskShim::timedOut() const {
     return m_timedOut;
 }
 
-void DiskShim::waitWhileStalled() {
+void DiskShim::waitWhileStalled(bool sync) {
     std::unique_lock lock(m_mutex);
-    if (!m_stalled) {
+    if (!m_stalled || (!sync && !m_everything)) {
         return;
     }
     m_held = true;

@@ -6,10 +6,14 @@
 #include "panel/HistoryWindow.h"
 #include "panel/MonthSummary.h"
 #include "panel/StatusTimeline.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -29,9 +33,10 @@ template <typename Read> auto orNothing(Read&& read) -> decltype(read()) {
 
 } // namespace
 
-PanelModel::PanelModel(LogWriter& writer, MonitorEngine* monitor, ZonedCalendar calendar,
-                       Clock clock, OtherCopiesFinder findOtherCopies, QObject* parent)
-    : QObject(parent), m_writer(writer), m_store(writer.store()), m_monitor(monitor),
+PanelModel::PanelModel(LogWriter& writer, LogReader& reader, MonitorEngine* monitor,
+                       ZonedCalendar calendar, Clock clock, OtherCopiesFinder findOtherCopies,
+                       QObject* parent)
+    : QObject(parent), m_writer(writer), m_reader(reader), m_monitor(monitor),
       m_calendar(std::move(calendar)), m_clock(std::move(clock)),
       m_findOtherCopies(std::move(findOtherCopies)) {
     if (!monitor) {
@@ -61,8 +66,10 @@ void PanelModel::followEngine() {
     // The engine's rows go to the log on the store thread: read once they are there. A stalled
     // log keeps the live status current meanwhile.
     refreshLive();
+    ++m_waitingForWrites;
     m_writer.afterQueued([this, guard = QPointer<PanelModel>(this)] {
         if (guard) {
+            --m_waitingForWrites;
             refreshLogged();
         }
     });
@@ -91,26 +98,77 @@ void PanelModel::refresh() {
     refreshLogged();
 }
 
+bool PanelModel::isCurrent() const {
+    return !m_asked && !m_askAgain && m_waitingForWrites == 0;
+}
+
+bool PanelModel::waitUntilCurrent(std::chrono::milliseconds limit) {
+    const QDeadlineTimer deadline(limit);
+    while (!isCurrent() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(int(deadline.remainingTime()), &loop, &QEventLoop::quit);
+        // Only an answer makes the model current.
+        connect(this, &PanelModel::loggedShown, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return isCurrent();
+}
+
 void PanelModel::refreshLogged() {
+    if (m_asked) {
+        m_askAgain = true;
+        return;
+    }
+    m_askAgain = false;
     const Instant now = m_clock();
-    const auto today = m_calendar.startOfDay(now);
     const auto tomorrow = m_calendar.startOfDay(now, 1);
     const auto first = m_calendar.startOfDay(now, 1 - historyDays);
-    if (!today || !tomorrow || !first) {
+    if (!tomorrow || !first) {
         return;
     }
     const TimeSpan window(*first, *tomorrow);
-    const std::vector<StoredIncident> stored = orNothing([&] { return m_store.incidents(window); });
-    const std::vector<TimeSpan> spans = orNothing([&] { return m_store.spans(window); });
+    m_asked = true;
+    m_reader.ask(
+        [now, window](const LogStore& store) {
+            Logged logged;
+            logged.now = now;
+            logged.incidents = orNothing([&] { return store.incidents(window); });
+            logged.spans = orNothing([&] { return store.spans(window); });
+            logged.context = orNothing([&] { return store.latestContext(now + 1); });
+            return logged;
+        },
+        [this, guard = QPointer<PanelModel>(this)](const Logged& logged) {
+            if (!guard) {
+                return;
+            }
+            m_asked = false;
+            // Never older than what is shown (one read at a time), so shown even when another
+            // refresh was asked meanwhile: a log that is always slower than the cycles still
+            // fills the panel.
+            showLogged(logged);
+            if (m_askAgain) {
+                refreshLogged();
+            }
+        });
+}
+
+void PanelModel::showLogged(const Logged& logged) {
+    const Instant now = logged.now;
+    const auto today = m_calendar.startOfDay(now);
+    const auto tomorrow = m_calendar.startOfDay(now, 1);
+    if (!today || !tomorrow) {
+        return;
+    }
+    const std::vector<StoredIncident>& stored = logged.incidents;
     std::vector<Incident> incidents;
     for (const StoredIncident& row : stored) {
         incidents.push_back(row.incident);
     }
 
-    m_timeline =
-        StatusTimeline::slots(TimeSpan(*today, *tomorrow), timelineSlots, now, spans, incidents);
+    m_timeline = StatusTimeline::slots(TimeSpan(*today, *tomorrow), timelineSlots, now,
+                                       logged.spans, incidents);
     Q_EMIT timelineChanged();
-    m_heatmap = DayHeatmap::days(historyDays, now, m_calendar, spans, incidents);
+    m_heatmap = DayHeatmap::days(historyDays, now, m_calendar, logged.spans, incidents);
     Q_EMIT heatmapChanged();
     m_incidents = HistoryWindow::visible(stored);
     if (m_incidents.size() > incidentLimit) {
@@ -120,8 +178,7 @@ void PanelModel::refreshLogged() {
     m_monthSummary = MonthSummary::text(m_heatmap, incidents, now);
     m_incidentCounts = MonthSummary::counts(m_heatmap, incidents, now);
     Q_EMIT monthSummaryChanged();
-    // The newest network recorded at or just before now.
-    m_context = orNothing([&] { return m_store.latestContext(now + 1); });
+    m_context = logged.context;
     Q_EMIT contextChanged();
     m_otherCopies = m_findOtherCopies();
     Q_EMIT otherCopiesChanged();
@@ -134,6 +191,7 @@ void PanelModel::refreshLogged() {
         assignSelected(found == stored.end() ? std::nullopt : std::optional(*found));
     }
     Q_EMIT layoutChangeNeeded();
+    Q_EMIT loggedShown();
 }
 
 void PanelModel::showAll(bool show) {

@@ -15,19 +15,23 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace skelvane {
 
+class LogReader;
 class LogStore;
 class LogWriter;
 
 // The one model behind the drop-down panel: the engine's live state and the last 30 days of the
 // log turned into what the panel shows, and the panel's page (overview, all incidents, one
-// incident). Lives on the main thread. Every published value has a change signal that fires on
-// every assignment; the views read them through PanelOverview and PanelIncidents.
+// incident). Lives on the main thread, which never reads the log itself: the live values come
+// from the engine at once, the logged ones when the log reader answers, and until then the
+// panel shows what it has. Every published value has a change signal that fires on every
+// assignment; the views read them through PanelOverview and PanelIncidents.
 //
 // It follows the engine after every cycle and pause: with a full refresh() while the panel is
 // visible, with refreshLive() alone while it is hidden, so a hidden panel reads no log.
@@ -45,15 +49,24 @@ public:
     // Slots of today's timeline.
     static constexpr int timelineSlots = 96;
 
-    // `monitor` may be null (no live status then) and is held weakly. `calendar` is the user's,
-    // for day boundaries; `clock` gives the current instant for every computation.
-    PanelModel(LogWriter& writer, MonitorEngine* monitor, ZonedCalendar calendar, Clock clock,
-               OtherCopiesFinder findOtherCopies, QObject* parent = nullptr);
+    // The log is read through `reader`. `monitor` may be null (no live status then) and is held
+    // weakly. `calendar` is the user's, for day boundaries; `clock` gives the current instant for
+    // every computation.
+    PanelModel(LogWriter& writer, LogReader& reader, MonitorEngine* monitor, ZonedCalendar calendar,
+               Clock clock, OtherCopiesFinder findOtherCopies, QObject* parent = nullptr);
 
-    // Reloads the last 30 days from the log (after the live status); a failed read gives empty
-    // lists or no context, without a message. A selected incident is replaced by its fresh row,
-    // or dropped when the read no longer holds it. Ends with layoutChangeNeeded.
+    // Takes the live status at once and asks the log for the last 30 days; returns without
+    // waiting for the log. Once it answers, the logged values follow: a failed read gives empty
+    // lists or no context, without a message; a selected incident is replaced by its fresh row,
+    // or dropped when the read no longer holds it; and layoutChangeNeeded fires. One read runs
+    // at a time: what is asked meanwhile is read once it answers.
     void refresh();
+    // No read of the log is asked, waiting for the log's writes or running: the logged values
+    // stand for the latest refresh.
+    bool isCurrent() const;
+    // Runs the event loop until isCurrent(), or the limit passed: true when current. For the
+    // debug snapshots and tests; the program itself never waits for the log.
+    bool waitUntilCurrent(std::chrono::milliseconds limit);
     // The live status, reading and paused flag from the engine; reads no log.
     void refreshLive();
     // Shows or leaves the all-incidents page; leaving it also drops the selected incident. Ends
@@ -78,7 +91,6 @@ public:
     bool isPaused() const { return m_isPaused; }
     const std::vector<AppCopy>& otherCopies() const { return m_otherCopies; }
 
-    LogStore& store() const { return m_store; }
     // Where the panel's edits (report marks) are written.
     LogWriter& writer() const { return m_writer; }
     const ZonedCalendar& calendar() const { return m_calendar; }
@@ -104,23 +116,37 @@ Q_SIGNALS:
     void selectedChanged();
     void isPausedChanged();
     void otherCopiesChanged();
+    // The log's answer to a read is shown (after layoutChangeNeeded).
+    void loggedShown();
 
 private:
-    // What refresh() reads from the log (the 30 days, the selection), after the live status.
+    // What one read of the log gives: the incidents and spans of the 30 days that end with the
+    // day of `now`, and the newest network recorded at or just before `now`.
+    struct Logged {
+        Instant now = 0;
+        std::vector<StoredIncident> incidents;
+        std::vector<TimeSpan> spans;
+        std::optional<NetworkContext> context;
+    };
+    // Asks the log for what refresh() shows from it, unless a read runs: then once it answered.
     void refreshLogged();
+    void showLogged(const Logged& logged);
     // Runs one update after the engine's signals of one turn (a cycle can also open or close an
     // incident): the full refresh while visible, else the live status.
     void followEngine();
     void assignSelected(std::optional<StoredIncident> selected);
 
     LogWriter& m_writer;
-    LogStore& m_store;
+    LogReader& m_reader;
     QPointer<MonitorEngine> m_monitor;
     ZonedCalendar m_calendar;
     Clock m_clock;
     OtherCopiesFinder m_findOtherCopies;
     bool m_isVisible = false;
     bool m_followPending = false;
+    int m_waitingForWrites = 0; // refreshes waiting for the log's writes before they read
+    bool m_asked = false;       // a read was asked and has not answered
+    bool m_askAgain = false;    // another refresh was asked meanwhile
 
     LiveStatusText m_status = LiveStatusText::starting();
     LiveReading m_reading;

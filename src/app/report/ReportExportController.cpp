@@ -43,9 +43,20 @@ ReportExportController::~ReportExportController() {
 }
 
 void ReportExportController::exportReport() {
-    if (m_busy || m_chooser.isOpen()) {
+    if (m_busy || m_asking || m_chooser.isOpen()) {
         return;
     }
+    // The names need the log's first sample: read on the worker, so that a stalled disk holds
+    // up the dialog and never the program.
+    m_asking = true;
+    m_worker.run([&store = m_store] { return firstSample(store); },
+                 [this](std::optional<Instant> first) {
+                     m_asking = false;
+                     openChooser(first);
+                 });
+}
+
+void ReportExportController::openChooser(std::optional<Instant> first) {
     SaveRequest request;
     request.title = QString::fromUtf8(ReportTexts::dialogTitle);
     request.acceptLabel = QString::fromUtf8(ReportTexts::exportButton);
@@ -57,7 +68,6 @@ void ReportExportController::exportReport() {
     // one reading of the clock, the zone and the log serves all four names.
     const Instant now = m_services.clock();
     const std::string zone = m_services.timeZone();
-    const std::optional<Instant> first = firstSample(m_store);
     for (const ReportPeriod period : periods) {
         request.choices.append(
             QString::fromUtf8(title(period).data(), qsizetype(title(period).size())));

@@ -42,8 +42,9 @@ public:
                            Services services, QObject* parent = nullptr);
     ~ReportExportController() override;
 
-    // Opens the save dialog and writes the chosen report when the user confirms. Does nothing
-    // while a report is being written or the dialog is open.
+    // Opens the save dialog, once the log told its first sample, and writes the chosen report
+    // when the user confirms. Does nothing while a report is being written or the dialog is
+    // asked for or open.
     void exportReport();
     // Writes the last 30 days with the CSV files to `pdf`, without any dialog.
     void exportForDebug(const std::filesystem::path& pdf);
@@ -57,6 +58,8 @@ Q_SIGNALS:
     void exportFinished(bool saved);
 
 private:
+    // The dialog, its names proposed for a log whose first sample is `first`.
+    void openChooser(std::optional<Instant> first);
     void chosen(const SaveChoice& choice);
     void write(ReportPeriod period, const std::filesystem::path& pdf, bool csv);
     void fail(const std::string& error);
@@ -68,6 +71,7 @@ private:
     Services m_services;
     QPointer<QMessageBox> m_alert;
     bool m_busy = false;
+    bool m_asking = false; // the log is asked for the dialog's names
     // The printer started for the export whose document is being made; it lives until it is
     // handed the document or cancelled.
     QPointer<ReportPDFRenderer> m_printer;

@@ -30,6 +30,7 @@
 #include "snapshots/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
+#include "store/LogReader.h"
 #include "store/LogStoreError.h"
 #include "store/LogWriter.h"
 #include "store/RollUpSchedule.h"
@@ -90,13 +91,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     m_store = openStore();
     m_writer = std::make_unique<LogWriter>(*m_store);
+    m_reader = std::make_unique<LogReader>(*m_store);
     closeIncidentsLeftOpen();
     makeMonitor();
     m_speed = std::make_unique<SpeedTestRunner>(
-        *m_writer, [this] { return speedTestConditions(*m_monitor); }, m_settings,
+        *m_writer, *m_reader, [this] { return speedTestConditions(*m_monitor); }, m_settings,
         std::move(m_services.speedTest));
-    m_panel = std::make_unique<PanelFeature>(*m_views, *m_writer, *m_monitor, *m_statusItem,
-                                             m_settings, m_services, *m_speed);
+    m_panel = std::make_unique<PanelFeature>(*m_views, *m_writer, *m_reader, *m_monitor,
+                                             *m_statusItem, m_settings, m_services, *m_speed);
     m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
 

@@ -19,6 +19,7 @@ class DesktopColorScheme;
 class KeepAwake;
 class UpdateAlert;
 class LocationAccess;
+class LogReader;
 class LogStore;
 class LogWriter;
 class MonitorEngine;
@@ -120,6 +121,8 @@ private:
     // After the store, before everything that posts to it: going, it waits a while for the
     // last rows (the engine's "quit") to reach the log.
     std::unique_ptr<LogWriter> m_writer;
+    // After the store, before every view that asks it: the views' reads of the log.
+    std::unique_ptr<LogReader> m_reader;
     std::unique_ptr<MonitorEngine> m_monitor;
     std::unique_ptr<MonitorSettings> m_monitorSettings;
     std::unique_ptr<RollUpSchedule> m_rollUp;

@@ -18,12 +18,14 @@
 
 namespace skelvane {
 
-PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& monitor,
-                           StatusItemController& statusItem, AppSettings& settings,
-                           const AppServices& services, SpeedTestRunner& speed, QObject* parent)
+PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& reader,
+                           MonitorEngine& monitor, StatusItemController& statusItem,
+                           AppSettings& settings, const AppServices& services,
+                           SpeedTestRunner& speed, QObject* parent)
     : QObject(parent), m_statusItem(statusItem),
-      m_model(std::make_unique<PanelModel>(writer, &monitor, ZonedCalendar::orGMT(userTimeZone()),
-                                           services.clock, services.otherCopies)),
+      m_model(std::make_unique<PanelModel>(writer, reader, &monitor,
+                                           ZonedCalendar::orGMT(userTimeZone()), services.clock,
+                                           services.otherCopies)),
       m_fileManager(std::make_unique<DesktopFileManager>(services.sessionBus)) {
     PanelSources sources;
     sources.thresholds = [&settings] { return settings.thresholds(); };

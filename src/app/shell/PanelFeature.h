@@ -11,6 +11,7 @@ namespace skelvane {
 
 class AppSettings;
 class FileManager;
+class LogReader;
 class LogWriter;
 class MonitorEngine;
 class PanelController;
@@ -30,7 +31,7 @@ class PanelFeature final : public QObject {
 
 public:
     // The panel's speed-test row shows `speed`. The window is made on `views`.
-    PanelFeature(ViewEngine& views, LogWriter& writer, MonitorEngine& monitor,
+    PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& reader, MonitorEngine& monitor,
                  StatusItemController& statusItem, AppSettings& settings,
                  const AppServices& services, SpeedTestRunner& speed, QObject* parent = nullptr);
     ~PanelFeature() override;

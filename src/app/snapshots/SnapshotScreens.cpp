@@ -13,6 +13,7 @@
 #include <QQuickView>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace skelvane {
@@ -23,6 +24,8 @@ constexpr int panelWidth = 360;
 constexpr int stripWidth = 300;
 constexpr int welcomeWidth = 460;
 constexpr int settingsWidth = 500;
+// How long a picture of the panel waits for the log's answer: past it, it shows what it has.
+constexpr std::chrono::seconds logLimit{10};
 
 // A view of its own on the live panel model, at the panel's width and its content's height.
 QImage panelPicture(PanelController& panel, int width) {
@@ -83,11 +86,13 @@ std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelContr
          [&model] {
              model.setVisible(true);
              model.refresh();
+             model.waitUntilCurrent(logLimit);
          },
          nullptr},
         {"panel-detail", panelWidth, draw,
          [&model] {
              model.refresh();
+             model.waitUntilCurrent(logLimit);
              const auto& incidents = model.incidents();
              const auto noted =
                  std::find_if(incidents.begin(), incidents.end(),
@@ -100,6 +105,7 @@ std::vector<DebugSnapshot::Screen> snapshotScreens(PanelModel& model, PanelContr
         {"panel-all", panelWidth, draw,
          [&model] {
              model.refresh();
+             model.waitUntilCurrent(logLimit);
              model.showAll(true);
          },
          [&model] { model.showAll(false); }},

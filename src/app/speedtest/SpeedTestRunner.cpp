@@ -6,10 +6,12 @@
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestSchedule.h"
 #include "speedtest/SpeedText.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <exception>
 
@@ -25,13 +27,24 @@ SpeedTestRunner::Services SpeedTestRunner::Services::live() {
     return services;
 }
 
-SpeedTestRunner::SpeedTestRunner(LogWriter& writer, ConditionsSource conditions,
+SpeedTestRunner::SpeedTestRunner(LogWriter& writer, LogReader& reader, ConditionsSource conditions,
                                  AppSettings& settings, Services services, QObject* parent)
     : QObject(parent), m_writer(writer), m_conditions(std::move(conditions)), m_settings(settings),
       m_services(std::move(services)) {
     qRegisterMetaType<std::optional<StoredSpeedTest>>();
     qRegisterMetaType<std::optional<std::string>>();
-    m_latest = latestStored(m_writer.store(), m_services.clock());
+    reader.ask(
+        [now = m_services.clock()](const LogStore& store) { return latestStored(store, now); },
+        [this,
+         guard = QPointer<SpeedTestRunner>(this)](const std::optional<StoredSpeedTest>& stored) {
+            // A test that finished meanwhile is the latest already.
+            if (!guard || m_latestKnown) {
+                return;
+            }
+            m_latestKnown = true;
+            m_latest = stored;
+            Q_EMIT latestChanged();
+        });
 }
 
 SpeedTestRunner::~SpeedTestRunner() {
@@ -52,6 +65,9 @@ void SpeedTestRunner::checkSchedule() {
 }
 
 void SpeedTestRunner::runIfDue(Instant now) {
+    if (!m_latestKnown) {
+        return; // every test would be due; the next check knows better
+    }
     const std::int64_t everyHours = m_settings.speedTestEveryHours();
     const std::optional<Instant> last =
         m_latest ? std::optional<Instant>(m_latest->time) : std::nullopt;
@@ -103,6 +119,7 @@ void SpeedTestRunner::finish(Instant started, std::optional<std::string> output)
     LogWrites unit;
     unit.speedTests.push_back(test);
     m_writer.post(std::move(unit));
+    m_latestKnown = true;
     m_latest = test;
     Q_EMIT latestChanged();
     Log::debug([&] {

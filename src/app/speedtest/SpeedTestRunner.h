@@ -16,6 +16,7 @@
 namespace skelvane {
 
 class AppSettings;
+class LogReader;
 class LogStore;
 class LogWriter;
 
@@ -57,9 +58,9 @@ public:
     // Asked before every test; empty: a healthy line (no monitoring).
     using ConditionsSource = std::function<Conditions()>;
 
-    // Reads the latest stored test at once.
-    SpeedTestRunner(LogWriter& writer, ConditionsSource conditions, AppSettings& settings,
-                    Services services, QObject* parent = nullptr);
+    // Asks `reader` for the latest stored test at once; `latest` follows when the log answers.
+    SpeedTestRunner(LogWriter& writer, LogReader& reader, ConditionsSource conditions,
+                    AppSettings& settings, Services services, QObject* parent = nullptr);
     // Ends a tool still running, without waiting for its watchdog.
     ~SpeedTestRunner() override;
 
@@ -70,7 +71,7 @@ public:
 
     // Starts, or restarts, the schedule: the first check comes 300 s from now.
     void startSchedule();
-    // Starts a scheduled test when one is due.
+    // Starts a scheduled test when one is due; none before the log told the latest test.
     void runIfDue(Instant now);
     // Starts a test now unless a skip reason applies; `scheduled` is false for every request
     // by the user.
@@ -99,6 +100,8 @@ private:
 
     bool m_running = false;
     std::optional<StoredSpeedTest> m_latest;
+    // The log told the latest stored test, or a test finished since the launch.
+    bool m_latestKnown = false;
     std::optional<std::string> m_message;
 
     std::unique_ptr<SpeedTestTool> m_tool;

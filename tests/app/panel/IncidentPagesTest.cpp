@@ -1,11 +1,13 @@
 #include "PanelTestSources.h"
 #include "PanelViewRig.h"
+#include "RefreshedPanel.h"
 #include "VisibleTexts.h"
 #include "panel/IncidentPage.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "platform/FileManager.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
@@ -51,17 +53,17 @@ struct Rig {
         PanelSources sources = test::panelSources();
         sources.fileManager = &files;
         panel = std::make_unique<PanelController>(views, model, std::move(sources));
-        model.refresh();
+        test::refreshAndWait(model);
         view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
         view->heightLimit = heightLimit;
         view->settle();
     }
 
-    // The incident's row as the log holds it now.
     // The incident's row once the log took what was posted (and the panel followed).
     StoredIncident row(std::int64_t id) {
         EXPECT_TRUE(writer.finish(std::chrono::seconds(10)));
         QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(model.waitUntilCurrent(std::chrono::seconds(10)));
         for (const StoredIncident& stored : store->incidents(TimeSpan(0, 4e9))) {
             if (stored.id == id) {
                 return stored;
@@ -77,9 +79,14 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
+    LogReader reader{*store};
     std::vector<AppCopy> copies;
     Instant now = noon;
-    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [this] { return now; },
+    PanelModel model{writer,
+                     reader,
+                     nullptr,
+                     ZonedCalendar("UTC"),
+                     [this] { return now; },
                      [this] { return copies; }};
     FakeFileManager files;
     std::unique_ptr<PanelController> panel;
@@ -130,7 +137,7 @@ TEST(IncidentPagesTest, APressSpanningARefreshStillOpensTheRow) {
     open.end.reset();
     open.endReason.reset();
     rig.store->insert(open);
-    rig.model.refresh();
+    test::refreshAndWait(rig.model);
     rig.view->settle();
     for (bool all : {false, true}) {
         if (all) {
@@ -142,7 +149,7 @@ TEST(IncidentPagesTest, APressSpanningARefreshStillOpensTheRow) {
         const QPoint at = subtitle->mapToScene({subtitle->width() / 2, 0}).toPoint();
         QTest::mousePress(rig.view->view.get(), Qt::LeftButton, {}, at);
         rig.now += 60;
-        rig.model.refresh();
+        test::refreshAndWait(rig.model);
         rig.view->settle();
         QTest::mouseRelease(rig.view->view.get(), Qt::LeftButton, {}, at);
         rig.view->settle();
@@ -163,7 +170,7 @@ TEST(IncidentPagesTest, AnOverviewCutByTheScreenScrollsToItsLastRows) {
     QObject::connect(rig.panel->overview(), &PanelOverview::togglePauseRequested,
                      [&] { called << "pause"; });
     rig.copies = {{"/opt/skelvane/bin/skelvane", {}}};
-    rig.model.refresh();
+    test::refreshAndWait(rig.model);
     rig.view->settle();
     ASSERT_GT(rig.view->root()->implicitHeight(), shortScreenLimit) << "the overview is cut";
     ASSERT_EQ(rig.view->view->height(), shortScreenLimit);
@@ -259,7 +266,7 @@ TEST(IncidentPagesTest, NoteTimeFieldAndReportedRow) {
     Rig rig(2);
     const std::string note = "Fault reference 4411-2290-7781, engineer booked for Friday morning";
     rig.store->markReported(rig.ids[1], std::nullopt, note);
-    rig.model.refresh();
+    test::refreshAndWait(rig.model);
 
     // The note shows from its start, on opening and on reopening.
     for (int opening = 0; opening < 2; ++opening) {
@@ -321,7 +328,7 @@ TEST(IncidentPagesTest, OtherCopiesWarningShowsTheCopies) {
     EXPECT_EQ(rig.view->find("showCopies"), nullptr) << "no warning without copies";
 
     rig.copies = {{"/opt/skelvane/bin/skelvane", {}}, {"/home/u/Downloads/skelvane", {}}};
-    rig.model.refresh();
+    test::refreshAndWait(rig.model);
     rig.view->settle();
     EXPECT_EQ(rig.panel->overview()->copiesToolTip(), "Shows the other copies in the file manager");
     ASSERT_TRUE(rig.view->click("showCopies"));
@@ -329,7 +336,7 @@ TEST(IncidentPagesTest, OtherCopiesWarningShowsTheCopies) {
     EXPECT_EQ(rig.files.shown[0],
               QStringList({"/opt/skelvane/bin/skelvane", "/home/u/Downloads/skelvane"}));
     rig.copies.pop_back();
-    rig.model.refresh();
+    test::refreshAndWait(rig.model);
     EXPECT_EQ(rig.panel->overview()->copiesToolTip(), "Shows the other copy in the file manager");
 }
 

@@ -1,11 +1,13 @@
 #include "PanelTestSources.h"
 #include "PanelViewRig.h"
+#include "RefreshedPanel.h"
 #include "SpeedTestServices.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestRunner.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/Palette.h"
@@ -69,7 +71,7 @@ struct Rig {
         sources.minimumDownloadMbps = [this] { return minimum; };
         sources.speed = runner.get();
         panel = std::make_unique<PanelController>(views, model, std::move(sources));
-        model.refresh();
+        test::refreshAndWait(model);
         view = std::make_unique<test::PanelViewRig>(panel->overview(), views.engine());
     }
 
@@ -110,11 +112,16 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
+    LogReader reader{*store};
     std::unique_ptr<SpeedTestRunner> runner;
     std::vector<AppCopy> copies;
     double minimum = 0;
     Instant now = noon;
-    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [this] { return now; },
+    PanelModel model{writer,
+                     reader,
+                     nullptr,
+                     ZonedCalendar("UTC"),
+                     [this] { return now; },
                      [this] { return copies; }};
     std::unique_ptr<PanelController> panel;
     std::unique_ptr<test::PanelViewRig> view;
@@ -164,7 +171,7 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         ::chmod(tool.c_str(), 0700);
         rig.settings.registerDefaults();
         rig.runner = std::make_unique<SpeedTestRunner>(
-            rig.writer, SpeedTestRunner::ConditionsSource{}, rig.settings,
+            rig.writer, rig.reader, SpeedTestRunner::ConditionsSource{}, rig.settings,
             test::speedTestServices([] { return noon; }, tool, {1.5, 0.5, 64 * 1024}));
         PanelSources sources = test::panelSources();
         sources.minimumDownloadMbps = [&rig] { return rig.minimum; };
@@ -178,7 +185,7 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         // A new minimum shows with the next showing's refresh, or at once when the settings
         // change (which changes the overview); the day moves on with each refresh.
         rig.minimum = 60;
-        rig.model.refresh();
+        test::refreshAndWait(rig.model);
         rig.rowPicture("speedTestRow", "speed-below");
         EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, below your 60 Mbps"));
         rig.minimum = 0;
@@ -186,12 +193,12 @@ TEST(IncidentPicturesTest, SpeedTestRowInItsStates) {
         rig.view->settle();
         EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, 10 up · Today 11:05"));
         rig.now += 86400;
-        rig.model.refresh();
+        test::refreshAndWait(rig.model);
         rig.view->settle();
         EXPECT_TRUE(rig.texts().contains("52.3 Mbps down, 10 up · Yesterday 11:05"));
         rig.now = noon;
         rig.minimum = 60;
-        rig.model.refresh();
+        test::refreshAndWait(rig.model);
         rig.runner->run(false);
         ASSERT_TRUE(rig.runner->running());
         rig.rowPicture("speedTestRow", "speed-running");

@@ -7,6 +7,7 @@
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
 #include "shell/MainMenu.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
@@ -43,7 +44,12 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
-    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
+    LogReader reader{*store};
+    PanelModel model{writer,
+                     reader,
+                     nullptr,
+                     ZonedCalendar("UTC"),
+                     [] { return 1'717'588'800.0; },
                      [] { return std::vector<AppCopy>{}; }};
     std::unique_ptr<PanelController> panel;
     int pauseToggles = 0;

@@ -1,8 +1,10 @@
 #include "PanelTestSources.h"
 #include "PanelViewRig.h"
+#include "RefreshedPanel.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/Palette.h"
@@ -41,7 +43,7 @@ struct Rig {
                          [this] { ++pauseToggles; });
         QObject::connect(panel->overview(), &PanelOverview::settingsRequested,
                          [this] { ++settingsOpened; });
-        model.refresh();
+        test::refreshAndWait(model);
         panel->show({});
         window = panel->window();
     }
@@ -91,7 +93,12 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
-    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return now; },
+    LogReader reader{*store};
+    PanelModel model{writer,
+                     reader,
+                     nullptr,
+                     ZonedCalendar("UTC"),
+                     [] { return now; },
                      [] { return std::vector<AppCopy>{}; }};
     std::unique_ptr<PanelController> panel;
     QQuickView* window = nullptr;

@@ -1,10 +1,12 @@
 #include "EngineRig.h"
 #include "PanelTestSources.h"
 #include "PanelViewRig.h"
+#include "RefreshedPanel.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelOverview.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "theme/Palette.h"
 #include "theme/ViewEngine.h"
@@ -47,13 +49,13 @@ struct Rig : EngineRig {
         routing = {"192.0.2.1", "eth0", {"192.0.2.1"}};
         engine = makeEngine(*store);
         model = std::make_unique<PanelModel>(
-            writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            writerFor(*store), reader, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [] { return std::vector<AppCopy>{}; });
         panel = std::make_unique<PanelController>(views, *model, test::panelSources());
         QObject::connect(panel->overview(), &PanelOverview::togglePauseRequested, [this] {
             engine->setPaused(!engine->isPaused());
             settle();
-            model->refresh();
+            test::refreshAndWait(*model);
         });
         engine->start();
     }
@@ -65,7 +67,7 @@ struct Rig : EngineRig {
             QCoreApplication::processEvents();
             settle();
         }
-        model->refresh();
+        test::refreshAndWait(*model);
     }
 
     // The log's writes go before the log.
@@ -83,6 +85,7 @@ struct Rig : EngineRig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
+    LogReader reader{*store};
     std::unique_ptr<MonitorEngine> engine;
     std::unique_ptr<PanelModel> model;
     std::unique_ptr<PanelController> panel;
@@ -157,7 +160,7 @@ TEST(PanelLayoutTest, AllIncidentsScrollUnderAHeaderThatStays) {
             const Instant start = noon - (i + 1) * hour;
             rig.store->insert(outage(start, start + 300));
         }
-        rig.model->refresh();
+        test::refreshAndWait(*rig.model);
         rig.model->setShowingAll(true);
         const auto view = rig.view();
         if (c.room > 0) {
@@ -223,7 +226,7 @@ TEST(PanelLayoutTest, ALongNoteEndsInAnEllipsis) {
     const std::string note = "Fault reference FR-2291-77, engineer visit booked for Friday "
                              "morning, call back on the landline";
     rig.store->markReported(id, noon - hour, note);
-    rig.model->refresh();
+    test::refreshAndWait(*rig.model);
     rig.model->setSelected(rig.model->incidents().front());
     const auto view = rig.view();
     auto* shown = qobject_cast<QQuickItem*>(view->find(QStringLiteral("noteShown")));

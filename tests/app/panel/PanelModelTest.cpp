@@ -1,5 +1,7 @@
 #include "panel/PanelModel.h"
+#include "RefreshedPanel.h"
 
+#include "DiskShim.h"
 #include "EngineRig.h"
 #include "PanelTestSources.h"
 #include "panel/IncidentListModel.h"
@@ -7,10 +9,12 @@
 #include "panel/PanelIncidents.h"
 #include "panel/PanelOverview.h"
 #include "panel/ReportedEditor.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -62,7 +66,7 @@ struct Rig : EngineRig {
             engine = makeEngine(*store);
         }
         model = std::make_unique<PanelModel>(
-            writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            writerFor(*store), reader, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [this] {
                 ++copyScans;
                 return copies;
@@ -83,6 +87,7 @@ struct Rig : EngineRig {
     void follow() {
         QCoreApplication::processEvents();
         settle();
+        ASSERT_TRUE(model->waitUntilCurrent(std::chrono::seconds(30))) << "the log's reads hang";
     }
 
     void sql(const std::string& statement) const {
@@ -99,6 +104,7 @@ struct Rig : EngineRig {
     QTemporaryDir folder;
     std::string path = folder.filePath("log.sqlite").toStdString();
     std::unique_ptr<LogStore> store = std::make_unique<LogStore>(path);
+    LogReader reader{*store};
     std::unique_ptr<MonitorEngine> engine;
     std::vector<AppCopy> copies{{"/opt/old/skelvane", {{0xAB, 0xCD}}}};
     int copyScans = 0;
@@ -112,7 +118,7 @@ TEST(PanelModelTest, HistoryHeaderAndSummaryCountEachIncidentOnce) {
     rig.store->insert(incident(IncidentKind::outage, midnight - hour, midnight + hour));
     rig.store->insert(
         incident(IncidentKind::outage, midnight - 29 * day - hour, midnight - 29 * day));
-    rig.model->refresh();
+    test::refreshAndWait(*rig.model);
     const PanelOverview overview(*rig.model, test::panelSources());
     EXPECT_EQ(overview.counts(), "1 outage");
     EXPECT_EQ(rig.model->monthSummary(), "1 outage, 2 h down in 30 days");
@@ -139,7 +145,7 @@ TEST(PanelModelTest, RefreshReadsTheLastThirtyDays) {
     store.insert(context(rig.now + 5, "cellular", std::nullopt));
 
     QSignalSpy timelineSpy(&model, &PanelModel::timelineChanged);
-    model.refresh();
+    test::refreshAndWait(model);
     EXPECT_EQ(timelineSpy.count(), 1);
     EXPECT_EQ(model.status(), LiveStatusText::starting()) << "no engine: still starting";
     EXPECT_FALSE(model.isPaused());
@@ -228,7 +234,7 @@ TEST(PanelModelTest, HoldsTheEngineWeakly) {
     rig.engine->setPaused(true);
     QCoreApplication::processEvents();
     rig.engine.reset();
-    rig.model->refresh();
+    test::refreshAndWait(*rig.model);
     EXPECT_EQ(rig.model->status(), LiveStatusText::starting());
     EXPECT_FALSE(rig.model->isPaused());
 }
@@ -267,7 +273,7 @@ TEST(PanelModelTest, NavigationAndTheSelectionAcrossRefreshes) {
             const Instant start = midnight - 2 * day + i * hour;
             newest = rig.store->insert(incident(IncidentKind::outage, start, start + 60));
         }
-        model.refresh();
+        test::refreshAndWait(model);
         ASSERT_EQ(model.incidents().size(), 50u);
         EXPECT_EQ(model.incidents().front().id, newest);
 
@@ -276,7 +282,7 @@ TEST(PanelModelTest, NavigationAndTheSelectionAcrossRefreshes) {
         model.setSelected(StoredIncident{chosen, incident(IncidentKind::outage, 0, 60), {}, {}});
         QSignalSpy selectedSpy(&model, &PanelModel::selectedChanged);
         c.change(rig, chosen);
-        model.refresh();
+        test::refreshAndWait(model);
         if (c.kept) {
             ASSERT_TRUE(model.selected());
             EXPECT_EQ(model.selected()->id, chosen);
@@ -325,7 +331,7 @@ TEST(PanelModelTest, FailedReadsGiveEmptyValues) {
         rig.store->insert(context(midnight, "ethernet", std::nullopt));
         rig.sql(std::string("DROP TABLE ") + c.table);
 
-        rig.model->refresh();
+        test::refreshAndWait(*rig.model);
         EXPECT_EQ(rig.model->incidents().size(), c.incidents ? 1u : 0u);
         EXPECT_EQ(rig.model->context().has_value(), c.context);
         EXPECT_EQ(rig.model->heatmap().back().monitoredSeconds, c.monitored ? 12 * hour : 0);
@@ -336,6 +342,48 @@ TEST(PanelModelTest, FailedReadsGiveEmptyValues) {
                   c.incidents ? "1 slowdown in 30 days" : "No outages in 30 days");
         EXPECT_EQ(rig.layouts, 1);
     }
+}
+
+// The log's disk stops answering any call, as a frozen file system does (even a read writes
+// SQLite's shared-memory index): the panel opens at once with the engine's live status, the
+// cycles keep their cadence, and the logged values follow once the disk answers.
+TEST(PanelModelTest, AStalledDiskHoldsUpNeitherThePanelNorTheCycles) {
+    DiskShim disk(std::chrono::seconds(20));
+    Rig rig;
+    PanelModel& model = *rig.model;
+    rig.turn();
+
+    disk.stall(DiskShim::Stalling::everything);
+    QElapsedTimer opening;
+    opening.start();
+    model.setVisible(true);
+    model.refresh();
+    EXPECT_LT(opening.elapsed(), 2000) << "the panel waited " << opening.elapsed() << " ms";
+    EXPECT_EQ(model.status().headline, "Online") << "the live status at once";
+    EXPECT_FALSE(model.isCurrent());
+    ASSERT_TRUE(disk.waitForAHeldSync(std::chrono::seconds(5))) << "the read waits on the disk";
+
+    rig.failing = true;
+    QElapsedTimer cycles;
+    cycles.start();
+    for (int i = 0; i < 5; ++i) {
+        rig.step();
+        QCoreApplication::processEvents(); // the model follows the engine
+    }
+    EXPECT_LT(cycles.elapsed(), 2000) << "the cycles waited " << cycles.elapsed() << " ms";
+    EXPECT_EQ(*rig.scheduler->delay, MonitorEngine::Timing{}.incidentInterval) << "cadence kept";
+    ASSERT_TRUE(rig.engine->openIncident());
+    EXPECT_TRUE(model.status().headline.starts_with("Internet down for"))
+        << model.status().headline;
+    EXPECT_TRUE(model.incidents().empty()) << "the logged values wait for the log";
+    EXPECT_TRUE(disk.holdingASync()) << "the stall did not end by itself";
+
+    disk.release();
+    rig.settle();
+    ASSERT_TRUE(model.waitUntilCurrent(std::chrono::seconds(10)));
+    ASSERT_EQ(model.incidents().size(), 1u);
+    EXPECT_TRUE(model.incidents()[0].incident.isOpen());
+    EXPECT_FALSE(disk.timedOut());
 }
 
 } // namespace

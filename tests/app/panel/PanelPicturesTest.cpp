@@ -1,10 +1,12 @@
 #include "EngineRig.h"
 #include "PanelTestSources.h"
 #include "PanelViewRig.h"
+#include "RefreshedPanel.h"
 #include "VisibleTexts.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
 #include "store/DemoData.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "theme/Palette.h"
 #include "theme/ViewEngine.h"
@@ -35,12 +37,12 @@ struct Rig : EngineRig {
         DemoData::write(*store, now - 7200, *calendar);
         engine = makeEngine(*store);
         model = std::make_unique<PanelModel>(
-            writerFor(*store), engine.get(), ZonedCalendar("UTC"), [this] { return now; },
+            writerFor(*store), reader, engine.get(), ZonedCalendar("UTC"), [this] { return now; },
             [this] { return copies; });
         panel = std::make_unique<PanelController>(views, *model, test::panelSources());
         QObject::connect(panel.get(), &PanelController::didShow, [this] {
             model->setVisible(true);
-            model->refresh();
+            test::refreshAndWait(*model);
         });
         engine->start();
     }
@@ -80,6 +82,7 @@ struct Rig : EngineRig {
     // Before the panel and its views, which it outlives.
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
+    LogReader reader{*store};
     std::unique_ptr<MonitorEngine> engine;
     std::unique_ptr<PanelModel> model;
     std::unique_ptr<PanelController> panel;
@@ -118,7 +121,7 @@ TEST(PanelPicturesTest, PausedOverviewOnA768PixelScreenScrolledToTheEnd) {
     rig.turns(3);
     rig.engine->setPaused(true);
     QCoreApplication::processEvents();
-    rig.model->refresh();
+    test::refreshAndWait(*rig.model);
     test::PanelViewRig view(rig.panel->overview(), rig.views.engine());
     view.heightLimit = 768 - 28 - 16;
     view.settle();

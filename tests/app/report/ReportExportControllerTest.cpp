@@ -1,6 +1,7 @@
 #include "report/ReportExportController.h"
 
 #include "DamagedLog.h"
+#include "DiskShim.h"
 #include "FakeSaveChooser.h"
 #include "ScopedEnvironment.h"
 #include "settings/AppSettings.h"
@@ -51,10 +52,16 @@ protected:
         return *m_controller;
     }
 
+    // Asks the controller for the dialog and waits until it opens (once the log told its first
+    // sample).
+    void openDialog(ReportExportController& exporter) {
+        exporter.exportReport();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return chooser.isOpen(); }, 10'000));
+    }
+
     // Opens the dialog and confirms it with the file `name` in the output folder.
     void exportTo(const QString& name, int period = 1, bool csv = true) {
-        controller().exportReport();
-        ASSERT_TRUE(chooser.isOpen());
+        openDialog(controller());
         chooser.confirm(out.filePath(name), period, csv);
     }
 
@@ -79,7 +86,7 @@ private:
 };
 
 TEST_F(ReportExportControllerTest, AsksForTheFileWithTheNameOfEachPeriod) {
-    controller().exportReport();
+    openDialog(controller());
     ASSERT_EQ(chooser.requests.size(), 1u);
     const SaveRequest& request = chooser.requests.front();
     EXPECT_EQ(request.title, "Export Report");
@@ -102,9 +109,35 @@ TEST_F(ReportExportControllerTest, AsksForTheFileWithTheNameOfEachPeriod) {
     EXPECT_EQ(chooser.requests.size(), 1u);
 }
 
+// The log's disk stops answering, as a frozen file system does: asking for a report returns at
+// once, and the dialog opens with its names once the disk answers.
+TEST_F(ReportExportControllerTest, TheDialogWaitsForAStalledDiskAndTheProgramDoesNot) {
+    DiskShim disk(std::chrono::seconds(20));
+    QTemporaryDir folder;
+    LogStore onDisk(folder.filePath(QStringLiteral("log.sqlite")).toStdString());
+    onDisk.record({1'770'112'800, false, std::nullopt, {}, true, std::nullopt, {}}, CycleState::ok);
+    ReportExportController exporter(
+        onDisk, settings, chooser,
+        {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
+
+    disk.stall(DiskShim::Stalling::everything);
+    QElapsedTimer asking;
+    asking.start();
+    exporter.exportReport();
+    EXPECT_LT(asking.elapsed(), 2000) << "the program waited " << asking.elapsed() << " ms";
+    EXPECT_FALSE(chooser.isOpen());
+    exporter.exportReport(); // asked already
+    disk.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return chooser.isOpen(); }, 10'000));
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].names.back(), "Skelvane report 3 Feb 2026 to 10 Mar 2026.pdf");
+    chooser.cancel();
+    EXPECT_FALSE(disk.timedOut());
+}
+
 TEST_F(ReportExportControllerTest, CancelWritesNothing) {
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
-    controller().exportReport();
+    openDialog(controller());
     chooser.cancel();
     QTest::qWait(100);
     EXPECT_TRUE(files().empty());
@@ -114,7 +147,7 @@ TEST_F(ReportExportControllerTest, CancelWritesNothing) {
 
 TEST_F(ReportExportControllerTest, ADialogThatFailsEndsInTheAlert) {
     QSignalSpy finished(&controller(), &ReportExportController::exportFinished);
-    controller().exportReport();
+    openDialog(controller());
     chooser.fail("The save dialog ended with exit status 2.");
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
@@ -124,7 +157,7 @@ TEST_F(ReportExportControllerTest, ADialogThatFailsEndsInTheAlert) {
     EXPECT_TRUE(files().empty());
     controller().alert()->close();
     // Nothing is left waiting: the next export asks again.
-    controller().exportReport();
+    openDialog(controller());
     EXPECT_EQ(chooser.requests.size(), 2u);
 }
 
@@ -231,7 +264,7 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
     QSignalSpy csvFinished(&withCSV, &ReportExportController::exportFinished);
     {
         const RealUserNobody user;
-        withCSV.exportReport();
+        openDialog(withCSV);
         chooser.confirm(out.filePath("r.pdf"), 1, true);
         ASSERT_TRUE(csvFinished.wait(60'000));
     }
@@ -268,7 +301,7 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheEarlierFilesAndShowsTheAler
             *log, settings, chooser,
             {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
         QSignalSpy finished(&failing, &ReportExportController::exportFinished);
-        failing.exportReport();
+        openDialog(failing);
         chooser.confirm(out.filePath("r.pdf"), 1, true);
         ASSERT_TRUE(finished.wait(60'000));
         EXPECT_EQ(finished.at(0).at(0).toBool(), false);

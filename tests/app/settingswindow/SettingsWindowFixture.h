@@ -11,6 +11,7 @@
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/WelcomeController.h"
 #include "speedtest/SpeedTestRunner.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/Palette.h"
@@ -41,7 +42,7 @@ protected:
     SpeedTestRunner& speed() {
         if (!m_speed) {
             m_speed = std::make_unique<SpeedTestRunner>(
-                writer, SpeedTestRunner::ConditionsSource{}, settings,
+                writer, reader, SpeedTestRunner::ConditionsSource{}, settings,
                 speedTestServices(clock, folder.filePath(QStringLiteral("no-tool")).toStdString()));
         }
         return *m_speed;
@@ -125,6 +126,7 @@ protected:
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
     LogWriter writer{*log};
+    LogReader reader{*log};
     QDBusConnection bus{QStringLiteral("no bus")};
     LocationAccess location;
     // The wall clock of the windows and of the speed tests: 3 June 2024, 11:00 UTC.

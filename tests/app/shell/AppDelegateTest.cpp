@@ -606,7 +606,9 @@ TEST_F(AppDelegateTest, ExportOpensTheDialogOverAHiddenPanelAndASavedReportIsToa
             panel.overview()->exportReport();
         }
         EXPECT_FALSE(panel.isVisible());
-        ASSERT_TRUE(delegate->reports()->chooser().isOpen());
+        // Once the log told its first sample, for the names.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate->reports()->chooser().isOpen(); }, 10000));
         delegate->reports()->chooser().close();
     }
     Q_EMIT exporter.exportFinished(false);

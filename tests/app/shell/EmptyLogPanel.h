@@ -3,6 +3,7 @@
 #include "../panel/PanelTestSources.h"
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
@@ -18,7 +19,12 @@ struct EmptyLogPanel {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
-    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return 1'717'588'800.0; },
+    LogReader reader{*store};
+    PanelModel model{writer,
+                     reader,
+                     nullptr,
+                     ZonedCalendar("UTC"),
+                     [] { return 1'717'588'800.0; },
                      [] { return std::vector<AppCopy>{}; }};
     PanelController panel{views, model, panelSources()};
 };

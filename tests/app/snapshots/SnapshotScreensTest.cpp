@@ -2,6 +2,7 @@
 
 #include "panel/PanelController.h"
 #include "panel/PanelModel.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "theme/ViewEngine.h"
@@ -49,7 +50,12 @@ struct Rig {
     ViewEngine views;
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     LogWriter writer{*store};
-    PanelModel model{writer, nullptr, ZonedCalendar("UTC"), [] { return noon; },
+    LogReader reader{*store};
+    PanelModel model{writer,
+                     reader,
+                     nullptr,
+                     ZonedCalendar("UTC"),
+                     [] { return noon; },
                      [] { return std::vector<AppCopy>{}; }};
     PanelController panel{views, model, sources(), {}};
     std::vector<DebugSnapshot::Screen> screens;

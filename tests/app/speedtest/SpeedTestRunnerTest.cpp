@@ -1,17 +1,20 @@
 #include "speedtest/SpeedTestRunner.h"
 
 #include "DebugLines.h"
+#include "DiskShim.h"
 #include "EngineRig.h"
 #include "SpeedTestServices.h"
 #include "monitor/MonitorEngine.h"
 #include "settings/AppSettings.h"
 #include "shell/SpeedTestConditions.h"
 #include "speedtest/SpeedTestSkip.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
@@ -96,9 +99,11 @@ protected:
         SpeedTestRunner::Services services =
             test::speedTestServices([this] { return now; }, tool, limits);
         speedScheduler = static_cast<FakeScheduler*>(services.scheduler.get());
+        runner.reset();
+        reader = std::make_unique<LogReader>(*store);
         // Wired to the engine as the tray program wires them; the engine may go first.
         runner = std::make_unique<SpeedTestRunner>(
-            writerFor(*store),
+            writerFor(*store), *reader,
             [this] {
                 return engine ? speedTestConditions(*engine) : SpeedTestRunner::Conditions{};
             },
@@ -106,6 +111,10 @@ protected:
         if (engine) {
             QObject::connect(runner.get(), &SpeedTestRunner::runningChanged, engine.get(),
                              &MonitorEngine::setSpeedTestRunning);
+        }
+        if (waitForTheLog) {
+            QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+            ASSERT_TRUE(told.wait(10'000)) << "the log never told the latest test";
         }
     }
 
@@ -132,6 +141,8 @@ protected:
     SettingsStore settingsStore{dir.path().toStdString() + "/settings", nullptr};
     AppSettings settings{settingsStore, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> store = LogStore::inMemory();
+    std::unique_ptr<LogReader> reader; // over `store`, for the runner
+    bool waitForTheLog = true;         // a new runner is made once the log told the latest test
     std::function<CycleSample(Instant)> sample = good;
     FakeScheduler* speedScheduler = nullptr; // the runner's
     std::unique_ptr<MonitorEngine> engine;
@@ -397,7 +408,42 @@ TEST_F(SpeedTestRunnerTest, LatestStoredIsTheNewestUpToAMinuteAhead) {
     EXPECT_EQ(SpeedTestRunner::latestStored(*store, now)->time, now + 30);
     EXPECT_EQ(SpeedTestRunner::latestStored(*store, now - 200), std::nullopt);
     makeRunner("exit 1");
-    EXPECT_EQ(runner->latest()->time, now + 30) << "read at construction";
+    EXPECT_EQ(runner->latest()->time, now + 30) << "asked at construction";
+}
+
+// The log's disk stops answering at launch, as a frozen file system does: the runner is made at
+// once, its schedule starts no test while it cannot tell one is due, and the latest test follows
+// once the disk answers.
+TEST_F(SpeedTestRunnerTest, ALaunchOnAStalledDiskWaitsForTheLatestTestAndNothingElse) {
+    DiskShim disk(std::chrono::seconds(20));
+    engine.reset();
+    writer.reset();
+    store = std::make_unique<LogStore>(folder() + "/log.sqlite");
+    store->insert(StoredSpeedTest{now - 100, goodResult});
+    settingsStore.set("speedTestEveryHours", 6);
+
+    disk.stall(DiskShim::Stalling::everything);
+    waitForTheLog = false;
+    QElapsedTimer launch;
+    launch.start();
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    EXPECT_LT(launch.elapsed(), 2000) << "the launch waited " << launch.elapsed() << " ms";
+    QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+    runner->runIfDue(now);
+    EXPECT_FALSE(runner->running()) << "not known to be due";
+    EXPECT_FALSE(runner->latest());
+
+    disk.release();
+    ASSERT_TRUE(told.wait(10'000));
+    ASSERT_TRUE(runner->latest());
+    EXPECT_EQ(runner->latest()->time, now - 100);
+    runner->runIfDue(now);
+    EXPECT_FALSE(runner->running()) << "the latest test ran 100 s ago";
+    EXPECT_FALSE(disk.timedOut());
+    // The log goes before the disk under it.
+    runner.reset();
+    reader.reset();
+    store.reset();
 }
 
 TEST_F(SpeedTestRunnerTest, RunsWithoutAnEngine) {
