@@ -59,8 +59,7 @@ public:
     QQmlEngine& engine() const;
 
 Q_SIGNALS:
-    // At the start of every show(), before the panel is measured: what it shows is brought up to
-    // date then, so that it opens at its final height.
+    // At the start of every show(), before the panel is measured.
     void willShow();
     // At the end of every show().
     void didShow();

@@ -29,8 +29,8 @@
 #include "shell/TrayPlaceWait.h"
 #include "snapshots/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
-#include "store/LogStore.h"
 #include "store/LogReader.h"
+#include "store/LogStore.h"
 #include "store/LogStoreError.h"
 #include "store/LogWriter.h"
 #include "store/RollUpSchedule.h"
@@ -284,7 +284,7 @@ void AppDelegate::showPanel() {
                 Qt::SingleShotConnection);
         return;
     }
-    m_panel->panel().show(m_statusItem->anchor());
+    m_panel->show();
 }
 
 void AppDelegate::showSettings(std::optional<SettingsTab> tab) {
@@ -300,7 +300,9 @@ void AppDelegate::applicationWillTerminate() {
     // The run's last rows ("quit", the incident it closed) are worth a short wait, and no more:
     // with the disk held up, the process ends there.
     if (m_writer) {
-        m_writer->quit();
+        // A read held by the disk would hold up the reader's end as much.
+        m_writer->quit(
+            [this](std::chrono::milliseconds left) { return !m_reader || m_reader->finish(left); });
     }
 }
 

@@ -17,6 +17,13 @@
 #include <cmath>
 
 namespace skelvane {
+namespace {
+
+// How long a show waits for the log's rows: a disk that answers at all answers well within it,
+// and one that does not must not keep the panel from opening with what it has.
+constexpr std::chrono::milliseconds readWaitLimit{300};
+
+} // namespace
 
 PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& reader,
                            MonitorEngine& monitor, StatusItemController& statusItem,
@@ -45,10 +52,11 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& read
     m_hotKey = std::make_unique<PanelHotKey>(settings);
     connect(m_hotKey.get(), &PanelHotKey::pressed, this, &PanelFeature::toggle);
     followHotKey();
-    connect(m_panel.get(), &PanelController::willShow, this, [this] {
-        m_model->setVisible(true);
-        m_model->refresh();
-    });
+    connect(m_panel.get(), &PanelController::willShow, this, [this] { m_model->setVisible(true); });
+    m_readWait = new QTimer(this);
+    m_readWait->setSingleShot(true);
+    m_readWait->setInterval(readWaitLimit);
+    connect(m_readWait, &QTimer::timeout, this, &PanelFeature::showRead);
     // A press on the tray icon while the panel is open closes it and is the icon's press too: a
     // right click opens the menu at once, and a left click leaves the panel closed.
     connect(m_panel.get(), &PanelController::closedByPress, &m_statusItem,
@@ -62,14 +70,44 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& read
 PanelFeature::~PanelFeature() = default;
 
 void PanelFeature::toggle() {
-    if (m_panel->isVisible()) {
-        m_panel->hide();
+    if (m_panel->isVisible() || m_readWait->isActive()) {
+        hide();
     } else {
-        m_panel->show(m_statusItem.anchor());
+        show();
     }
 }
 
+void PanelFeature::show() {
+    if (m_readWait->isActive()) {
+        return;
+    }
+    m_model->setVisible(true);
+    m_model->refresh();
+    // An open panel is placed again at once, and grows, if it must, as its rows come.
+    if (m_panel->isVisible() || m_model->isCurrent()) {
+        m_panel->show(m_statusItem.anchor());
+        return;
+    }
+    m_whenRead = connect(m_model.get(), &PanelModel::loggedShown, this, &PanelFeature::showRead,
+                         Qt::SingleShotConnection);
+    m_readWait->start();
+}
+
+void PanelFeature::showRead() {
+    if (!m_readWait->isActive()) {
+        return;
+    }
+    m_readWait->stop();
+    disconnect(m_whenRead);
+    m_panel->show(m_statusItem.anchor());
+}
+
 void PanelFeature::hide() {
+    if (m_readWait->isActive()) {
+        m_readWait->stop();
+        disconnect(m_whenRead);
+        m_model->setVisible(false);
+    }
     m_panel->hide();
 }
 
@@ -94,10 +132,10 @@ void PanelFeature::showAtLaunch(const LaunchOptions& options) {
     if (!options.showPanelOnLaunch) {
         return;
     }
-    m_panel->show(m_statusItem.anchor());
+    show();
     if (const auto hideAfter = options.hideAfterSeconds) {
         QTimer::singleShot(std::chrono::milliseconds(std::llround(*hideAfter * 1000)), this,
-                           [this] { m_panel->hide(); });
+                           [this] { hide(); });
     }
 }
 

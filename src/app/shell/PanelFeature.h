@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,8 +40,12 @@ public:
     PanelModel& model() const { return *m_model; }
     PanelController& panel() const { return *m_panel; }
 
-    // Hides the panel when it is shown, else shows it under the tray icon.
+    // Hides the panel when it is shown or about to be, else shows it (see show).
     void toggle();
+    // Shows the panel under the tray icon once the log's rows it shows are read, so that its
+    // first frame has its final size, or after a short wait with what it has when the disk is
+    // slow to answer. An open panel is placed again.
+    void show();
     void hide();
     // Makes `combo` (in its stored form, "Meta+Shift+W") the global hot key that toggles the
     // panel, from this launch on; false when it cannot be grabbed, and the earlier one stays.
@@ -58,8 +63,13 @@ private:
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<PanelController> m_panel;
     std::unique_ptr<PanelHotKey> m_hotKey;
+    // While a show waits for the log: the wait's limit, and the wait for the answer.
+    QTimer* m_readWait = nullptr;
+    QMetaObject::Connection m_whenRead;
 
     void followHotKey();
+    // Shows the window now, unless the show was called off meanwhile.
+    void showRead();
 };
 
 } // namespace skelvane

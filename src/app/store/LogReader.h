@@ -4,7 +4,11 @@
 #include "store/LogStore.h"
 #include "threads/WorkerThread.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -16,7 +20,8 @@ namespace skelvane {
 // thread that reads, and that must never be the main thread (no cycle, click or drawing would
 // happen meanwhile). Lives on the thread that made it (the main thread), which receives the
 // answers; a view shows what it has until its answer comes. Destroying it waits for the read
-// that runs; reads not started and answers not delivered are dropped.
+// that runs (quit waits for it within its limit first, see finish); reads not started and
+// answers not delivered are dropped.
 class LogReader final {
 public:
     explicit LogReader(const LogStore& store) : m_store(store) {}
@@ -27,10 +32,15 @@ public:
     // (value-initialised) result.
     template <typename Read, typename Answer> void ask(Read read, Answer answer) {
         using Result = std::invoke_result_t<Read&, const LogStore&>;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_unanswered;
+        }
         m_thread.run(
-            [&store = m_store, read = std::move(read)]() -> Result {
+            [this, read = std::move(read)]() -> Result {
+                const Answered answered(*this);
                 try {
-                    return read(store);
+                    return read(m_store);
                 } catch (const std::exception& error) {
                     Log::debug([&] { return std::string("log read failed: ") + error.what(); });
                     return {};
@@ -39,9 +49,33 @@ public:
             std::move(answer));
     }
 
+    // Blocks until every read asked so far has run, or the limit passed: true when they have.
+    bool finish(std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_mutex);
+        return m_ran.wait_for(lock, limit, [this] { return m_unanswered == 0; });
+    }
+
 private:
+    // Counts a read as run when it goes, however it ends.
+    struct Answered {
+        LogReader& reader;
+        explicit Answered(LogReader& owner) : reader(owner) {}
+        Answered(const Answered&) = delete;
+        Answered& operator=(const Answered&) = delete;
+        ~Answered() {
+            {
+                std::lock_guard lock(reader.m_mutex);
+                --reader.m_unanswered;
+            }
+            reader.m_ran.notify_all();
+        }
+    };
+
     const LogStore& m_store;
-    WorkerThread m_thread; // last: joined before the rest goes
+    std::mutex m_mutex;
+    std::condition_variable m_ran;
+    std::size_t m_unanswered = 0; // reads asked and not run yet
+    WorkerThread m_thread;        // last: joined before the rest goes
 };
 
 } // namespace skelvane

@@ -143,15 +143,17 @@ bool LogWriter::finish(std::chrono::milliseconds limit) {
     return m_ran.wait_for(lock, limit, [&] { return m_run >= until; });
 }
 
-void LogWriter::quit() {
+void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished) {
     m_quitting = true;
     const auto now = std::chrono::steady_clock::now();
     if (!m_quitDeadline) {
         m_quitDeadline = now + quitLimit;
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::max(*m_quitDeadline - now, {}));
-    if (finish(left)) {
+    const auto left = [this] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(*m_quitDeadline - std::chrono::steady_clock::now(), {}));
+    };
+    if (finish(left()) && (!alsoFinished || alsoFinished(left()))) {
         return;
     }
     std::size_t units = 0;

@@ -63,7 +63,9 @@ public:
     // does not answer), what is queued is given up and the process ends at once, with status 1:
     // that thread can be neither joined nor stopped, nor the store closed under it, so no
     // destructor may run. What SQLite committed stays in the log.
-    void quit();
+    // `alsoFinished`, given what is left of the limit, waits for the other threads on the log
+    // (its readers) and says whether they let go in time; one still held ends the process too.
+    void quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished = {});
 
 Q_SIGNALS:
     // After each posted unit went through the store, in order: its ticket, and what is not in
