@@ -102,6 +102,7 @@ void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
     if (m_waiting.empty()) {
         return;
     }
+    finishOpening(true);
     // Only a log kept on disk can be put anew at its path.
     if (m_identity && (m_damaged || identityAtPath() != m_identity)) {
         mendLog(m_damaged);
