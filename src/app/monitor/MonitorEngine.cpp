@@ -89,6 +89,8 @@ void MonitorEngine::followBacklog(const LogStore::Backlog& backlog) {
         Log::debug([&] { return "log store write failed: " + backlog.error; });
     }
     setLogWritesFailing(backlog.waiting > 0);
+    setLogWriteError(backlog.waiting > 0 ? QString::fromStdString(backlog.errorInWords)
+                                         : QString());
     for (const std::int64_t key : backlog.givenUp) {
         if (key == m_openIncidentKey) {
             m_openIncidentGivenUp = true;
@@ -104,6 +106,13 @@ void MonitorEngine::setLogWritesFailing(bool failing) {
     Log::debug(
         [&] { return std::string(failing ? "log writes failing" : "log writes work again"); });
     Q_EMIT logWritesFailingChanged(failing);
+}
+
+void MonitorEngine::setLogWriteError(const QString& inWords) {
+    if (inWords != m_logWriteError) {
+        m_logWriteError = inWords;
+        Q_EMIT logWriteErrorChanged(inWords);
+    }
 }
 
 void MonitorEngine::log(MonitorEvent::Kind kind, std::optional<std::string> detail) {

@@ -100,6 +100,9 @@ public:
     // Rows wait in memory because the log did not take them (a full disk, another process's
     // lock); false again once every waiting row is written.
     bool logWritesFailing() const { return m_logWritesFailing; }
+    // Why they wait, in words for the user (another program holds the log, the disk is full);
+    // empty while none wait.
+    const QString& logWriteError() const { return m_logWriteError; }
     // The network path as last reported (the fallback link before the first report).
     const LinkInfo& link() const { return m_services.path->link(); }
     const Thresholds& thresholds() const { return m_thresholds; }
@@ -124,6 +127,8 @@ Q_SIGNALS:
     void routingChanged();
     // Only when the value changes: writes began to fail, or work again.
     void logWritesFailingChanged(bool failing);
+    // Only when the words change.
+    void logWriteErrorChanged(const QString& inWords);
 
 private:
     // The sleep that follows the current state.
@@ -150,6 +155,7 @@ private:
     // What the log did with a unit (this engine's or another poster's).
     void followBacklog(const LogStore::Backlog& backlog);
     void setLogWritesFailing(bool failing);
+    void setLogWriteError(const QString& inWords);
 
     void publishGlyph(StatusGlyph glyph);
 
@@ -189,6 +195,7 @@ private:
     // A unit with the open incident's row was given up.
     bool m_openIncidentGivenUp = false;
     bool m_logWritesFailing = false;
+    QString m_logWriteError;
     std::optional<std::int64_t> m_spanKey;
     std::optional<Instant> m_lastCycleAt;
     // The boot clock when m_lastCycleAt was read.

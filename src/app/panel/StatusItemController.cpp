@@ -86,6 +86,13 @@ void StatusItemController::setLogWritesFailing(bool failing) {
     }
 }
 
+void StatusItemController::setLogWriteError(const QString& inWords) {
+    if (inWords != m_logWriteError) {
+        m_logWriteError = inWords;
+        render();
+    }
+}
+
 void StatusItemController::setLogNotKept(const QString& text) {
     if (text != m_logNotKept) {
         m_logNotKept = text;
@@ -107,6 +114,9 @@ void StatusItemController::render() {
     }
     if (m_logWritesFailing) {
         description += u'\n' + PanelTexts::cannotWriteLog;
+        if (!m_logWriteError.isEmpty()) {
+            description += QStringLiteral(": ") + m_logWriteError;
+        }
     }
     m_item->setIcon(glyphImage(m_glyph, m_scheme->scheme(), m_highlighted));
     m_item->setToolTip(description);

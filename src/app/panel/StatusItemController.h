@@ -47,6 +47,8 @@ public:
     bool logWritesFailing() const { return m_logWritesFailing; }
     // While set, the tool tip says under the glyph's description that the log cannot be written.
     void setLogWritesFailing(bool failing);
+    // While writes fail, the tool tip's line says why in these words, when there are any.
+    void setLogWriteError(const QString& inWords);
 
     const QString& logNotKept() const { return m_logNotKept; }
     // While not empty, the tool tip says this under the glyph's description: the log is not kept
@@ -102,6 +104,7 @@ private:
     bool m_isPaused = false;
     bool m_highlighted = false;
     bool m_logWritesFailing = false;
+    QString m_logWriteError;
     QString m_logNotKept;
     std::optional<QString> m_updateVersion;
     bool m_offersUpdateChecks = true;

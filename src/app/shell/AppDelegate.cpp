@@ -194,6 +194,8 @@ void AppDelegate::connectMonitor() {
     // Told while the log cannot be written, for as long as that lasts.
     connect(monitor, &MonitorEngine::logWritesFailingChanged, item,
             &StatusItemController::setLogWritesFailing);
+    connect(monitor, &MonitorEngine::logWriteErrorChanged, item,
+            &StatusItemController::setLogWriteError);
     connect(monitor, &MonitorEngine::cycleFinished, m_notifications.get(),
             &NotificationController::update);
     connect(monitor, &MonitorEngine::incidentClosed, m_notifications.get(),

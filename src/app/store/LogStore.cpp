@@ -16,9 +16,6 @@
 namespace skelvane {
 namespace {
 
-// How long a call waits for a lock held by another process (a command-line run reading or
-// seeding the same file) before it fails as busy.
-constexpr int busyTimeoutMs = 5000;
 // The size the write-ahead log is cut back to after a checkpoint; a roll-up day can grow it to
 // several megabytes, and it should not stay that large for months.
 constexpr int journalSizeLimitBytes = 4 * 1024 * 1024;
@@ -73,32 +70,6 @@ std::filesystem::path LogStore::defaultURL(const AppPaths& paths) {
     const std::filesystem::path location = paths.logFile();
     makeFolders(location.parent_path());
     return location;
-}
-
-LogStore::LogStore(const std::filesystem::path& path)
-    : m_db(SqliteDatabase::openFile(path.string())), m_path(path.string()) {
-    // Locked after SQLite accepted the path, so that a path that is no log leaves no lock file;
-    // before anything is written.
-    m_lock = LogFileLock(path.string() + ".lock");
-    try {
-        if (const std::string check = m_db.quickCheck(); check != "ok") {
-            throw LogStoreError(LogStoreError::Kind::open, "it fails its check: " + check,
-                                SQLITE_CORRUPT);
-        }
-        configure(m_db, true);
-    } catch (const LogStoreError& error) {
-        // Left as it was: a damaged log's write-ahead log is kept with it, not checkpointed
-        // into it.
-        m_db.leaveFilesOnClose();
-        // A file that cannot be brought up to date or set up for logging is no usable log.
-        throw LogStoreError(LogStoreError::Kind::open,
-                            "could not open the log database " + path.string() + ": " +
-                                error.what(),
-                            error.sqliteCode());
-    }
-    m_identity = identityAtPath();
-    std::lock_guard readLock(m_readMutex);
-    reopenReader();
 }
 
 LogStore::LogStore(SqliteDatabase db) : m_db(std::move(db)) {

@@ -49,8 +49,10 @@ public:
     // (owner-only, as the XDG base directories ask). Throws when they cannot be made.
     static std::filesystem::path defaultURL(const AppPaths& paths);
 
-    // Opens the log file, creating it when missing, and brings its schema up to date. A file that
-    // cannot be opened or written, or is not a database, throws and is left as it was. The store
+    // Opens the log file, creating it when missing, and brings its schema up to date, waiting a
+    // while for a lock another program holds. A file that cannot be opened or written, is not a
+    // database, fails SQLite's quick check or has a schema this program cannot read (a newer
+    // SQLite's), throws and is left as it was. The store
     // holds the lock file "<path>.lock" for its life: while another store, in this process or
     // another, keeps the log, opening throws LogStoreError (locked) before anything is written.
     explicit LogStore(const std::filesystem::path& path);
@@ -61,9 +63,16 @@ public:
     static std::unique_ptr<LogStore> openForReading(const std::filesystem::path& path);
     // An empty store with the same schema that vanishes with the object.
     static std::unique_ptr<LogStore> inMemory();
-    // Opens the log as the constructor does, except that a damaged log (not a database, or
-    // failing SQLite's quick check) is kept aside under a damaged name, with its write-ahead
-    // log, and a new log is started at the path. `keptAs`: that name, or empty.
+    // Opens the log for the tray program's launch, which must not wait for the log: here only
+    // the file and its lock are taken and the schema read, the latter only when no other program
+    // holds the log. The rest of the opening (the schema when it was busy, the quick check of
+    // the data, migrations, the journal mode) is done by the first write, on the thread that
+    // writes: a log another program holds is waited for as by the running store (units wait in
+    // memory), reads answer empty until then, and a log whose data then fails the check is
+    // mended as one damaged while running (see mendLog). A file that is not a database is kept
+    // aside here under a damaged name, with its write-ahead log, and a new log is started at
+    // the path. `keptAs`: that name, or empty. Throws as the constructor does otherwise, also
+    // for a schema this program cannot read (a newer SQLite's), leaving that file as it is.
     struct Opened {
         std::unique_ptr<LogStore> store;
         std::string keptAs;
@@ -181,6 +190,20 @@ private:
     };
 
     explicit LogStore(SqliteDatabase db);
+    // Opens the file without reading it and takes its lock; finishOpening does the rest.
+    struct Unopened {};
+    LogStore(const std::filesystem::path& path, Unopened);
+    // Opens the file, reads its schema unless another program holds the log, and takes the lock
+    // file: what openKeepingDamaged does at launch before a write finishes opening.
+    static std::unique_ptr<LogStore> openAtLaunch(const std::filesystem::path& path);
+    // Reads the schema: throws when the file is no database, or its schema is one this
+    // program cannot read (a newer format, refused, not damage).
+    void readSchema();
+    // Finishes opening a log on disk, under the store's lock, once: reads the schema when that
+    // is still to do, checks the data, migrates, sets the journal mode and opens the reading
+    // connection. A step that fails throws and is tried again by the next call. Data that fail
+    // the check throw (damage) unless `mendDamage`, which mends the log instead (see mendLog).
+    void finishOpening(bool mendDamage);
     struct Reading {};
     LogStore(SqliteDatabase db, Reading) : m_db(std::move(db)) {}
     static void configure(SqliteDatabase& db, bool onFile);
@@ -199,6 +222,7 @@ private:
                 refuseChangedFile();
                 bool began = false;
                 try {
+                    finishOpening(true);
                     SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
                     began = true;
                     if constexpr (std::is_void_v<decltype(body())>) {
@@ -229,6 +253,12 @@ private:
     // lock is waited for, up to a limit, with the lock let go meanwhile, and the body run again.
     // A failure that shows the log damaged has the next submit mend it.
     template <typename Body> auto read(Body&& body) const {
+        // Not open yet: no wait behind the opening's check, and no empty answer that could
+        // pass for an empty log.
+        if (m_opening) {
+            throw LogStoreError(LogStoreError::Kind::database,
+                                "the log " + m_path + " cannot be read yet: it is being opened");
+        }
         for (int attempt = 0;; ++attempt) {
             try {
                 if (m_path.empty()) {
@@ -274,6 +304,9 @@ private:
     // none when that fails (the next read tries again); m_readMutex is held.
     void reopenReader() const;
 
+    // How long a call waits for a lock held by another process (a command-line run reading or
+    // seeding the same file) before it fails as busy.
+    static constexpr int busyTimeoutMs = 5000;
     static bool isBusy(const LogStoreError& error);
     // SQLite found the file corrupt, or no database.
     static bool isDamage(const LogStoreError& error);
@@ -373,6 +406,12 @@ private:
     // A mended log put at the path whose connection could not be set up: the next mend replaces
     // it without keeping it aside (it holds nothing the open connection lacks).
     std::optional<FileIdentity> m_unfinishedMend;
+    // The opening of a log on disk is still to be finished (see finishOpening), and which of
+    // its first steps are done.
+    std::atomic<bool> m_opening = false;
+    bool m_schemaRead = false;
+    bool m_checked = false;
+    bool m_failedCheck = false;
     // A read or a write found the log damaged; the next submit mends it.
     mutable std::atomic<bool> m_damaged = false;
     std::function<void(const std::string&)> m_damagedLogKept;

@@ -82,7 +82,7 @@ std::string LogStore::keepDamagedLog(const std::string& path) {
 
 LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path) {
     try {
-        return Opened{std::make_unique<LogStore>(path), {}};
+        return Opened{openAtLaunch(path), {}};
     } catch (const LogStoreError& error) {
         if (!isDamage(error)) {
             throw;
@@ -97,7 +97,7 @@ LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path)
             const LogFileLock lock(path.string() + ".lock");
             kept = keepDamagedLog(path.string());
         }
-        return Opened{std::make_unique<LogStore>(path), kept};
+        return Opened{openAtLaunch(path), kept};
     }
 }
 

@@ -148,6 +148,7 @@ void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
     if (m_waiting.empty()) {
         return;
     }
+    finishOpening(true);
     // Only a log kept on disk can be put anew at its path. One written over in place is
     // damaged for this store: its pages no longer match the write-ahead log's.
     if (m_identity) {

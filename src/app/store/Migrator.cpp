@@ -48,6 +48,11 @@ std::vector<std::string> Migrator::unknown(SqliteDatabase& db) const {
 }
 
 void Migrator::migrate(SqliteDatabase& db) const {
+    // Read first without a write transaction: a log that takes none waits for no other
+    // program's write lock.
+    if (pending(db).empty()) {
+        return;
+    }
     for (const Migration& migration : m_migrations) {
         SqliteTransaction transaction(db, SqliteTransaction::Mode::write);
         // Read inside the transaction: another process may be migrating the same file.

@@ -19,7 +19,7 @@ public:
     // Applies every registered migration not yet recorded, each in its own write transaction
     // together with its record. A failing migration is rolled back and thrown; the ones applied
     // before it stay applied. The bookkeeping table is created with the first migration applied,
-    // so a file that takes none is not written to.
+    // so a file that takes none is not written to, nor locked for writing.
     void migrate(SqliteDatabase& db) const;
 
     // The registered migrations the database has not taken yet, in order.

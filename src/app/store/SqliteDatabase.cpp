@@ -33,7 +33,7 @@ std::string immutableURI(const std::string& path) {
 } // namespace
 
 SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
-                                    const std::string& shownName) {
+                                    const std::string& shownName, bool readSchema) {
     sqlite3* db = nullptr;
     const int code = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
@@ -46,6 +46,9 @@ SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
     }
     sqlite3_extended_result_codes(db, 1);
     SqliteDatabase database(db);
+    if (!readSchema) {
+        return database;
+    }
     // SQLite reads the file lazily: read the schema now, so that a file that is not a database
     // fails here, before anything is written to it.
     try {
@@ -61,10 +64,19 @@ SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
 }
 
 SqliteDatabase SqliteDatabase::openFile(const std::string& path) {
+    return openWritable(path, true);
+}
+
+SqliteDatabase SqliteDatabase::openFileUnread(const std::string& path) {
+    return openWritable(path, false);
+}
+
+SqliteDatabase SqliteDatabase::openWritable(const std::string& path, bool readSchema) {
     // This SQLite takes names starting "file:" as URIs with options, and ":memory:" or an empty
     // name as no file at all; "./" keeps a relative path a plain file name.
     const std::string fileName = path.rfind('/', 0) == 0 ? path : "./" + path;
-    SqliteDatabase database = open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
+    SqliteDatabase database =
+        open(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, readSchema);
     // SQLite opens a file it may not write read-only without a word; every write would then
     // fail long after the open looked fine.
     if (sqlite3_db_readonly(database.m_db, "main") == 1) {

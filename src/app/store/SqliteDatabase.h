@@ -18,6 +18,9 @@ public:
     // (open) when the file cannot be opened, cannot be written or is not an SQLite database; an
     // existing file is not written to.
     static SqliteDatabase openFile(const std::string& path);
+    // Opens as openFile, but reads nothing of the file yet, so that it never waits for another
+    // program's lock: a file that is no database fails at its first use instead.
+    static SqliteDatabase openFileUnread(const std::string& path);
     // Opens an existing file for reading only, also on a read-only file system. Throws
     // LogStoreError (open) when it is missing, cannot be read or is not an SQLite database.
     static SqliteDatabase openReadOnly(const std::string& path);
@@ -72,7 +75,9 @@ public:
 private:
     explicit SqliteDatabase(sqlite3* db) : m_db(db) {}
     void checkOpen() const;
-    static SqliteDatabase open(const std::string& path, int flags, const std::string& shownName);
+    static SqliteDatabase open(const std::string& path, int flags, const std::string& shownName,
+                               bool readSchema = true);
+    static SqliteDatabase openWritable(const std::string& path, bool readSchema);
 
     sqlite3* m_db;
 };

@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "monitor/MonitorEngine.h"
 #include "store/LogStore.h"
+#include "store/StoreTexts.h"
 
 #include <QProcess>
 
@@ -51,6 +52,7 @@ TEST(MonitorEngineLockTest, CyclesKeepTheirRowsWhileAnotherProcessHoldsTheLog) {
     for (int i = 0; i < 6; ++i) {
         turn();
         EXPECT_TRUE(engine->logWritesFailing());
+        EXPECT_EQ(engine->logWriteError().toStdString(), StoreTexts::inUse);
     }
     EXPECT_TRUE(engine->openIncident());
     EXPECT_EQ(store.samples(TimeSpan(0, rig.now + 1)).size(), 1u);
@@ -61,6 +63,7 @@ TEST(MonitorEngineLockTest, CyclesKeepTheirRowsWhileAnotherProcessHoldsTheLog) {
     ASSERT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
     turn();
     EXPECT_FALSE(engine->logWritesFailing());
+    EXPECT_TRUE(engine->logWriteError().isEmpty());
     EXPECT_EQ(failing, (std::vector<bool>{true, false}));
 
     const TimeSpan all(0, rig.now + 1);

@@ -189,6 +189,11 @@ TEST(StatusItemControllerTest, ToolTipSaysWhileTheLogCannotBeWritten) {
     EXPECT_EQ(tray.toolTip(), "Skelvane: internet down\nSkelvane cannot write its log");
     controller.setLogWritesFailing(false);
     EXPECT_EQ(tray.toolTip(), "Skelvane: internet down");
+    // With the reason, when the engine has one in words.
+    controller.setLogWriteError("another program is using the log");
+    controller.setLogWritesFailing(true);
+    EXPECT_EQ(tray.toolTip(), "Skelvane: internet down\nSkelvane cannot write its log: another "
+                              "program is using the log");
 }
 
 TEST(StatusItemControllerTest, ToolTipSaysForTheWholeRunThatTheLogIsNotKept) {

@@ -48,6 +48,8 @@ std::vector<std::string> namesStarting(const fs::path& folder, const std::string
     return found;
 }
 
+// A log whose data fail the check is found so after the launch, by the first write (see
+// LogStoreLaunchTest).
 TEST(LogDamageTest, ADamagedLogAtLaunchIsKeptAsideWithItsJournalAndANewOneStarted) {
     struct Case {
         const char* name;
@@ -59,14 +61,6 @@ TEST(LogDamageTest, ADamagedLogAtLaunchIsKeptAsideWithItsJournalAndANewOneStarte
              // Larger than a page: SQLite deletes the write-ahead log of an empty file.
              std::ofstream(log) << std::string(8192, '?');
              std::ofstream(log.string() + "-wal") << "its write-ahead log";
-         }},
-        {"a page damaged",
-         [](const fs::path& log) {
-             {
-                 LogStore store(log);
-                 store.submit(sampleAt(1));
-             }
-             test::damageTable(log, "blips");
          }},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,124 @@
+#include "store/LogStore.h"
+
+#include "debug/Log.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace skelvane {
+namespace {
+
+LogStoreError openFailure(const std::string& path, const LogStoreError& error) {
+    return LogStoreError(LogStoreError::Kind::open,
+                         "could not open the log database " + path + ": " + error.what(),
+                         error.sqliteCode());
+}
+
+} // namespace
+
+LogStore::LogStore(const std::filesystem::path& path, Unopened)
+    : m_db(SqliteDatabase::openFileUnread(path.string())), m_path(path.string()) {
+    m_opening = true;
+}
+
+LogStore::LogStore(const std::filesystem::path& path) : LogStore(path, Unopened{}) {
+    m_db.setBusyTimeout(busyTimeoutMs);
+    try {
+        readSchema();
+        // Locked once SQLite took the file for a database, so that a path that is no log leaves
+        // no lock file; before anything is written.
+        m_lock = LogFileLock(path.string() + ".lock");
+        finishOpening(false);
+    } catch (const LogStoreError& error) {
+        if (error.kind() == LogStoreError::Kind::locked) {
+            throw;
+        }
+        // Left as it was: a damaged log's write-ahead log is kept with it, not checkpointed
+        // into it.
+        m_db.leaveFilesOnClose();
+        throw openFailure(m_path, error);
+    }
+}
+
+std::unique_ptr<LogStore> LogStore::openAtLaunch(const std::filesystem::path& path) {
+    std::unique_ptr<LogStore> store(new LogStore(path, Unopened{}));
+    // Without a busy timeout: a log another program holds is read later, on the thread that
+    // writes.
+    try {
+        store->readSchema();
+    } catch (const LogStoreError& error) {
+        if (!isBusy(error)) {
+            store->m_db.leaveFilesOnClose();
+            throw openFailure(store->m_path, error);
+        }
+    }
+    store->m_lock = LogFileLock(path.string() + ".lock");
+    return store;
+}
+
+void LogStore::readSchema() {
+    try {
+        m_db.queryText("SELECT count(*) FROM sqlite_master");
+    } catch (const LogStoreError& error) {
+        // SQLite calls a schema it cannot parse (a newer SQLite's syntax in a view, say) corrupt
+        // too, though every page may be sound: such a log is refused as it is, never moved aside
+        // as damaged.
+        if ((error.sqliteCode() & 0xff) == SQLITE_CORRUPT &&
+            std::string_view(error.what()).find("malformed database schema") !=
+                std::string_view::npos) {
+            Log::debug([&] { return std::string("log store: ") + error.what(); });
+            throw LogStoreError(LogStoreError::Kind::open,
+                                "its format is newer than this program's; read it with the "
+                                "Skelvane that wrote it");
+        }
+        throw;
+    }
+    m_schemaRead = true;
+}
+
+void LogStore::finishOpening(bool mendDamage) {
+    if (!m_opening) {
+        return;
+    }
+    if (!m_schemaRead) {
+        readSchema();
+    }
+    if (!m_checked) {
+        std::string check;
+        try {
+            check = m_db.quickCheck();
+        } catch (const LogStoreError& error) {
+            if (!isDamage(error)) {
+                throw;
+            }
+            check = error.what();
+        }
+        if (check != "ok" && !mendDamage) {
+            throw LogStoreError(LogStoreError::Kind::open, "it fails its check: " + check,
+                                SQLITE_CORRUPT);
+        }
+        m_checked = true;
+        m_failedCheck = check != "ok";
+        if (m_failedCheck) {
+            Log::debug([&] { return "log store: " + m_path + " fails its check: " + check; });
+        }
+    }
+    if (m_failedCheck) {
+        // Its readable rows go to a new log, set up as any, and the file is kept aside.
+        {
+            std::lock_guard readLock(m_readMutex);
+            m_identity = identityAtPath();
+        }
+        mendLog(true);
+    } else {
+        configure(m_db, true);
+        // Under both locks, as every change of the identity: reads look at it.
+        std::lock_guard readLock(m_readMutex);
+        m_identity = identityAtPath();
+        reopenReader();
+    }
+    m_opening = false;
+}
+
+} // namespace skelvane

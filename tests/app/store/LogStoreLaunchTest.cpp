@@ -1,0 +1,270 @@
+#include "DamagedLog.h"
+#include "SampleUnits.h"
+#include "TempFolder.h"
+#include "store/LogStore.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace skelvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files in the folder but a write-ahead log's and its shared memory (an open leaves them).
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with("-wal") && !name.ends_with("-shm")) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+// Another program holding the log: a child process with a connection of its own that begins a
+// transaction of the given kind and keeps it until released (or killed, at the latest with the
+// object or after a minute).
+class OtherProgram {
+public:
+    OtherProgram(const fs::path& log, const std::string& begin) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::alarm(60);
+            ::close(ready[0]);
+            ::close(release[1]);
+            char done = 0;
+            try {
+                SqliteDatabase db = SqliteDatabase::openFile(log.string());
+                db.execute(begin);
+                done = 1;
+                (void)!::write(ready[1], &done, 1);
+                (void)!::read(release[0], &done, 1);
+                db.execute("COMMIT");
+            } catch (const std::exception&) {
+                (void)!::write(ready[1], &done, 1);
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char began = 0;
+        if (m_child < 0 || ::read(ready[0], &began, 1) != 1 || began != 1) {
+            ::close(ready[0]);
+            stop();
+            throw std::runtime_error("the other program could not lock the log");
+        }
+        ::close(ready[0]);
+    }
+    ~OtherProgram() { stop(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Ends its transaction and waits for it to exit; true when it committed cleanly.
+    bool release() {
+        const char go = 1;
+        (void)!::write(m_release, &go, 1);
+        int status = 0;
+        const bool ended = ::waitpid(m_child, &status, 0) == m_child;
+        m_child = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    void stop() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+        if (m_release >= 0) {
+            ::close(m_release);
+            m_release = -1;
+        }
+    }
+
+    pid_t m_child = -1;
+    int m_release = -1;
+};
+
+// A log at launch that another program holds longer than any wait for a lock is opened all the
+// same: the cycles wait in memory meanwhile, said to be waiting for the other program, and reach
+// the file once it lets go. Never a run in memory only.
+TEST(LogStoreLaunchTest, ALogAnotherProgramHoldsAtLaunchIsWaitedForAndWritten) {
+    struct Case {
+        const char* name;
+        const char* journal;
+        const char* begin;
+    };
+    const Case cases[] = {
+        {"write-ahead log, a write under way", "WAL", "BEGIN IMMEDIATE"},
+        {"rollback journal, the file locked whole", "DELETE",
+         "BEGIN EXCLUSIVE; SELECT count(*) FROM samples"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path log = folder / "log.sqlite";
+        {
+            LogStore store(log);
+            store.submit(sampleAt(1));
+        }
+        SqliteDatabase::openFile(log.string())
+            .execute(std::string("PRAGMA journal_mode = ") + c.journal);
+
+        OtherProgram other(log, c.begin);
+        const LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+        ASSERT_TRUE(opened.store);
+        EXPECT_TRUE(opened.keptAs.empty());
+        LogStore& store = *opened.store;
+        // Longer than a write waits for a lock.
+        const auto until = std::chrono::steady_clock::now() + 6s;
+        Instant t = 2;
+        while (std::chrono::steady_clock::now() < until) {
+            const LogStore::Backlog backlog = store.submit(sampleAt(t));
+            EXPECT_EQ(backlog.waiting, std::size_t(t - 1));
+            EXPECT_EQ(backlog.errorInWords, StoreTexts::inUse) << backlog.error;
+            ++t;
+            std::this_thread::sleep_for(500ms);
+        }
+        ASSERT_TRUE(other.release());
+
+        const LogStore::Backlog backlog = store.submit(sampleAt(t));
+        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+        std::vector<Instant> all;
+        for (Instant i = 1; i <= t; ++i) {
+            all.push_back(i);
+        }
+        EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
+        EXPECT_EQ(sampleTimes(store), all);
+    }
+}
+
+// Reads while the log is not open yet answer at once, with nothing, and never wait.
+TEST(LogStoreLaunchTest, ReadsBeforeTheLogIsOpenFailAtOnce) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    {
+        LogStore store(log);
+        store.submit(sampleAt(1));
+    }
+    SqliteDatabase::openFile(log.string()).execute("PRAGMA journal_mode = DELETE");
+    OtherProgram other(log, "BEGIN EXCLUSIVE; SELECT count(*) FROM samples");
+    const LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(sampleTimes(*opened.store), LogStoreError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_TRUE(other.release());
+    EXPECT_EQ(opened.store->submit(sampleAt(2)).waiting, 0u);
+    EXPECT_EQ(sampleTimes(*opened.store), (std::vector<Instant>{1, 2}));
+}
+
+// SQLite calls a schema it cannot parse (here a view in a newer SQLite's syntax) "malformed",
+// as it does damage; the log is refused as one of a newer format and left as it is.
+TEST(LogStoreLaunchTest, ASchemaThisProgramCannotReadIsRefusedAndLeftInPlace) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    {
+        LogStore store(log);
+        store.submit(sampleAt(1));
+    }
+    {
+        SqliteDatabase db = SqliteDatabase::openFile(log.string());
+        db.execute("PRAGMA writable_schema = ON");
+        db.execute("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+                   "('view', 'thousands', 'thousands', 0, 'CREATE VIEW thousands AS SELECT "
+                   "1_000')");
+    }
+    {
+        // Only where this SQLite cannot parse it: a newer one may.
+        try {
+            SqliteDatabase::openReadOnly(log.string());
+            GTEST_SKIP() << "this SQLite reads the view's syntax";
+        } catch (const LogStoreError&) {
+        }
+    }
+    const std::string before = contents(log);
+    const std::set<std::string> names = namesIn(folder.path());
+
+    for (const bool atLaunch : {true, false}) {
+        SCOPED_TRACE(atLaunch ? "at launch" : "opened for writing");
+        try {
+            if (atLaunch) {
+                LogStore::openKeepingDamaged(log);
+            } else {
+                LogStore store(log);
+            }
+            ADD_FAILURE() << "opened a log whose schema it cannot read";
+        } catch (const LogStoreError& error) {
+            EXPECT_EQ(error.kind(), LogStoreError::Kind::open);
+            EXPECT_NE(std::string(error.what()).find("its format is newer than this program's"),
+                      std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find(log.string()), std::string::npos);
+        }
+        EXPECT_EQ(contents(log), before);
+        EXPECT_EQ(namesIn(folder.path()), names);
+    }
+}
+
+// A log whose data fail the check at launch is found so by the first write, on the thread that
+// writes: its readable rows go to a new log, the damaged file is kept aside as it was, and the
+// user is told once.
+TEST(LogStoreLaunchTest, ALogFailingItsCheckAtLaunchIsMendedByTheFirstWrite) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    {
+        LogStore store(log);
+        LogWrites unit = sampleAt(1);
+        unit.blips.push_back(Blip{0, 1, 1, CycleCategory::down});
+        store.submit(std::move(unit));
+    }
+    test::damageTable(log, "blips");
+    const std::string before = contents(log);
+
+    LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+    EXPECT_TRUE(opened.keptAs.empty());
+    std::vector<std::string> told;
+    opened.store->onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+    EXPECT_EQ(contents(log), before); // nothing checked or written yet
+
+    EXPECT_EQ(opened.store->submit(sampleAt(2)).waiting, 0u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(fs::path(told[0]).parent_path(), folder.path());
+    EXPECT_EQ(contents(told[0]), before);
+    EXPECT_EQ(sampleTimes(*opened.store), (std::vector<Instant>{1, 2}));
+    opened.store->submit(sampleAt(3));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), (std::vector<Instant>{1, 2, 3}));
+}
+
+} // namespace
+} // namespace skelvane
