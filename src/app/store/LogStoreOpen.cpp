@@ -19,6 +19,8 @@ LogStoreError openFailure(const std::string& path, const LogStoreError& error) {
 
 LogStore::LogStore(const std::filesystem::path& path, Unopened)
     : m_db(SqliteDatabase::openFileUnread(path.string())), m_path(path.string()) {
+    // The file SQLite just opened: one put at the path before the open finishes is another's.
+    m_identity = identityAtPath();
     m_opening = true;
 }
 
@@ -106,17 +108,15 @@ void LogStore::finishOpening(bool mendDamage) {
     }
     if (m_failedCheck) {
         // Its readable rows go to a new log, set up as any, and the file is kept aside.
-        {
-            std::lock_guard readLock(m_readMutex);
-            m_identity = identityAtPath();
-        }
         mendLog(true);
     } else {
         configure(m_db, true);
-        // Under both locks, as every change of the identity: reads look at it.
-        std::lock_guard readLock(m_readMutex);
-        m_identity = identityAtPath();
-        reopenReader();
+        // Reads go to the file this store opened only; another put at the path meanwhile is
+        // dealt with by the next write, which mends the log and opens them there.
+        if (identityAtPath() == m_identity) {
+            std::lock_guard readLock(m_readMutex);
+            reopenReader();
+        }
     }
     m_opening = false;
 }

@@ -5,6 +5,7 @@
 #include "panel/StatusItemController.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
+#include "store/LogStoreError.h"
 
 #include <QAction>
 #include <QMenu>
@@ -89,7 +90,16 @@ TEST_F(AppDelegateLabTest, MonitorsPausesResumesAndQuits) {
     delegate->applicationDidFinishLaunching();
     LogStore& log = *delegate->store();
     const TimeSpan all{0, 4e9};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.samples(all).empty(); }, 30'000));
+    // The store thread opens the log: reads fail until then.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            try {
+                return !log.samples(all).empty();
+            } catch (const LogStoreError&) {
+                return false;
+            }
+        },
+        30'000));
     EXPECT_EQ(eventKinds(log).front(), Kind::launch);
 
     auto menu = delegate->statusItem()->makeMenu();

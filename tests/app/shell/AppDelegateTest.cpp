@@ -106,9 +106,20 @@ protected:
         return services;
     }
 
+    // Launches, and waits for the store thread to have opened the log: reads fail before.
     void launch() {
         delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
         delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                try {
+                    delegate->store()->firstSampleTime();
+                    return true;
+                } catch (const LogStoreError&) {
+                    return false;
+                }
+            },
+            5000));
     }
 
     std::vector<Kind> eventKinds(const LogStore& log) const {
@@ -247,6 +258,8 @@ TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
     EXPECT_FALSE(delegate->views().made());
     ASSERT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, 3000));
     delegate->panel()->toggle();
+    // It opens once the log's rows it shows are read.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->panel().isVisible(); }, 3000));
     triggerMenu(QStringLiteral("Settings…"));
     const QQmlEngine* shared = &delegate->views().engine();
     int views = 0;
@@ -271,7 +284,7 @@ TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
     ASSERT_FALSE(plain.isNull());
     Q_EMIT tray.activated(QSystemTrayIcon::Trigger);
     PanelController& panel = delegate->panel()->panel();
-    ASSERT_TRUE(panel.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 3000));
     EXPECT_TRUE(item.isHighlighted());
     EXPECT_NE(image(tray.icon()), plain);
     QTest::keyClick(panel.window(), Qt::Key_Escape);
@@ -287,9 +300,11 @@ TEST_F(AppDelegateTest, ThePanelOpensAtTheHeightOfWhatItShows) {
     failing = true;
     advance(60);
     ASSERT_TRUE(delegate->monitor()->openIncident());
-    delegate->panel()->toggle();
     PanelController& panel = delegate->panel()->panel();
-    ASSERT_TRUE(panel.isVisible());
+    // Shown once the log's rows are read, not before.
+    QSignalSpy shows(&panel, &PanelController::didShow);
+    delegate->panel()->toggle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows.count() > 0; }, 3000));
     const QRect shown = panel.frame();
     // The model's news and a new height reach the window through queued calls.
     for (int turn = 0; turn < 5; ++turn) {
@@ -629,9 +644,8 @@ TEST_F(AppDelegateTest, NewerVersionIsAnnouncedInTheMenuAndAToast) {
     });
     settingsStore->set("updateFeedURL", feed.baseURL() + "/feed");
     launch();
-    QSignalSpy finished(delegate->updates(), &UpdateController::checkFinished);
-    ASSERT_TRUE(finished.wait(10000));
-    ASSERT_NE(delegate->toast()->view(), nullptr);
+    // The check may have ended while the launch waited for the log.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->toast()->view() != nullptr; }, 10000));
     EXPECT_EQ(delegate->toast()->view()->text(), "Skelvane 99.0 is available");
     triggerMenu(QStringLiteral("Update to 99.0") + QChar(0x2026));
     delegate->applicationWillTerminate();
@@ -675,13 +689,14 @@ TEST_F(AppDelegateTest, DebugRunWritesTheSnapshots) {
     environment.debug.debugRun = true;
     environment.debug.snapshotDirectory = folder;
     environment.debug.snapshotDelay = 0;
+    // Before the launch, which waits for the log: the snapshots may start meanwhile.
+    test::DebugLines lines;
     launch();
     advance(60);
     failing = true;
     advance(120);
     failing = false;
     advance(60);
-    test::DebugLines lines;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::filesystem::exists(folder + "/settings-notifications-dark.png"); },
         30000));
@@ -701,7 +716,12 @@ TEST_F(AppDelegateTest, DebugRunWritesTheSnapshots) {
         }
     }
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(messages.back(), "snapshots done");
+    // After the last picture; the cycles' lines go on.
+    const auto done = std::find(messages.begin(), messages.end(), "snapshots done");
+    ASSERT_NE(done, messages.end());
+    EXPECT_TRUE(std::none_of(done, messages.end(), [](const std::string& line) {
+        return line.starts_with("snapshot: ");
+    }));
     for (const std::string& name : expected) {
         const QImage picture(QString::fromStdString(folder + "/" + name + ".png"));
         EXPECT_FALSE(picture.isNull()) << name;

@@ -33,7 +33,9 @@ more_of() { e2e_wait_line "$err" "$1" "$2"; }
 
 (limit=$e2e_limit e2e_run --set allowURLCommands=true) >/dev/null || e2e_fail "--set allowURLCommands=true failed"
 e2e_output=$err
-e2e_run skelvane://show skelvane://settings/speed-test 2>"$err" &
+# The settings first: they would hide a panel shown before them (the panel opens once the log's
+# rows are read, and the settings call off a show still waiting for them).
+e2e_run skelvane://settings/speed-test skelvane://show 2>"$err" &
 first=$!
 e2e_pids+=($first)
 e2e_wait_line "$err" "started; log" || e2e_fail "the program did not start"
