@@ -63,6 +63,10 @@ void PanelModel::followEngine() {
         refreshLive();
         return;
     }
+    refreshAfterWrites();
+}
+
+void PanelModel::refreshAfterWrites() {
     // The engine's rows go to the log on the store thread: read once they are there. A stalled
     // log keeps the live status current meanwhile.
     refreshLive();

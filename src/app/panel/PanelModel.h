@@ -61,6 +61,9 @@ public:
     // or dropped when the read no longer holds it; and layoutChangeNeeded fires. One read runs
     // at a time: what is asked meanwhile is read once it answers.
     void refresh();
+    // As refresh(), but the log is asked only once every write posted so far went through the
+    // store, so that the answer holds them.
+    void refreshAfterWrites();
     // No read of the log is asked, waiting for the log's writes or running: the logged values
     // stand for the latest refresh.
     bool isCurrent() const;

@@ -21,7 +21,7 @@ namespace {
 
 // How long a show waits for the log's rows: a disk that answers at all answers well within it,
 // and one that does not must not keep the panel from opening with what it has.
-constexpr std::chrono::milliseconds readWaitLimit{300};
+constexpr std::chrono::milliseconds readWaitLimit{500};
 
 } // namespace
 
@@ -82,14 +82,18 @@ void PanelFeature::show() {
         return;
     }
     m_model->setVisible(true);
-    m_model->refresh();
+    // With the rows the engine has posted up to now.
+    m_model->refreshAfterWrites();
     // An open panel is placed again at once, and grows, if it must, as its rows come.
-    if (m_panel->isVisible() || m_model->isCurrent()) {
+    if (m_panel->isVisible()) {
         m_panel->show(m_statusItem.anchor());
         return;
     }
-    m_whenRead = connect(m_model.get(), &PanelModel::loggedShown, this, &PanelFeature::showRead,
-                         Qt::SingleShotConnection);
+    m_whenRead = connect(m_model.get(), &PanelModel::loggedShown, this, [this] {
+        if (m_model->isCurrent()) {
+            showRead();
+        }
+    });
     m_readWait->start();
 }
 
