@@ -68,7 +68,7 @@ public:
     // holds the log. The rest of the opening (the schema when it was busy, the quick check of
     // the data, migrations, the journal mode) is done by the first write, on the thread that
     // writes: a log another program holds is waited for as by the running store (units wait in
-    // memory), reads answer empty until then, and a log whose data then fails the check is
+    // memory), reads fail at once until then, and a log whose data then fails the check is
     // mended as one damaged while running (see mendLog). A file that is not a database is kept
     // aside here under a damaged name, with its write-ahead log, and a new log is started at
     // the path. `keptAs`: that name, or empty. Throws as the constructor does otherwise, also
