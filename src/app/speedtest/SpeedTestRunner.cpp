@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 namespace skelvane {
 
@@ -29,20 +30,38 @@ SpeedTestRunner::Services SpeedTestRunner::Services::live() {
 
 SpeedTestRunner::SpeedTestRunner(LogWriter& writer, LogReader& reader, ConditionsSource conditions,
                                  AppSettings& settings, Services services, QObject* parent)
-    : QObject(parent), m_writer(writer), m_conditions(std::move(conditions)), m_settings(settings),
-      m_services(std::move(services)) {
+    : QObject(parent), m_writer(writer), m_reader(reader), m_conditions(std::move(conditions)),
+      m_settings(settings), m_services(std::move(services)) {
     qRegisterMetaType<std::optional<StoredSpeedTest>>();
     qRegisterMetaType<std::optional<std::string>>();
-    reader.ask(
-        [now = m_services.clock()](const LogStore& store) { return latestStored(store, now); },
-        [this,
-         guard = QPointer<SpeedTestRunner>(this)](const std::optional<StoredSpeedTest>& stored) {
+    askLatest();
+}
+
+void SpeedTestRunner::askLatest() {
+    if (std::exchange(m_askingLatest, true)) {
+        return;
+    }
+    // What the log told, or nothing (the reader's empty answer) when it could not be read: the
+    // log may still be opening, and "no test yet" would make every test due.
+    struct Told {
+        bool read = false;
+        std::optional<StoredSpeedTest> latest;
+    };
+    m_reader.ask(
+        [now = m_services.clock()](const LogStore& store) {
+            return Told{true, latestStored(store, now)};
+        },
+        [this, guard = QPointer<SpeedTestRunner>(this)](const Told& told) {
+            if (!guard) {
+                return;
+            }
+            m_askingLatest = false;
             // A test that finished meanwhile is the latest already.
-            if (!guard || m_latestKnown) {
+            if (!told.read || m_latestKnown) {
                 return;
             }
             m_latestKnown = true;
-            m_latest = stored;
+            m_latest = told.latest;
             Q_EMIT latestChanged();
         });
 }
@@ -66,7 +85,9 @@ void SpeedTestRunner::checkSchedule() {
 
 void SpeedTestRunner::runIfDue(Instant now) {
     if (!m_latestKnown) {
-        return; // every test would be due; the next check knows better
+        // Every test would be due; the next check knows better.
+        askLatest();
+        return;
     }
     const std::int64_t everyHours = m_settings.speedTestEveryHours();
     const std::optional<Instant> last =
@@ -129,15 +150,11 @@ void SpeedTestRunner::finish(Instant started, std::optional<std::string> output)
 }
 
 std::optional<StoredSpeedTest> SpeedTestRunner::latestStored(const LogStore& store, Instant now) {
-    try {
-        const std::vector<StoredSpeedTest> tests = store.speedTests(TimeSpan(0, now + 60));
-        if (!tests.empty()) {
-            return tests.back();
-        }
-    } catch (const std::exception&) {
-        // No latest test is shown; nothing else depends on it.
+    const std::vector<StoredSpeedTest> tests = store.speedTests(TimeSpan(0, now + 60));
+    if (tests.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return tests.back();
 }
 
 void SpeedTestRunner::setRunning(bool running) {

@@ -77,8 +77,8 @@ public:
     // by the user.
     void run(bool scheduled);
 
-    // The newest stored test up to 60 s after `now`; absent when there is none or the store
-    // fails.
+    // The newest stored test up to 60 s after `now`; absent when there is none. Throws
+    // LogStoreError when the store cannot be read.
     static std::optional<StoredSpeedTest> latestStored(const LogStore& store, Instant now);
 
 Q_SIGNALS:
@@ -92,8 +92,12 @@ private:
     void setRunning(bool running);
     void setMessage(std::optional<std::string> message);
     void checkSchedule();
+    // Asks the log for the latest stored test, unless that is asked already; until it told,
+    // no scheduled test is due.
+    void askLatest();
 
     LogWriter& m_writer;
+    LogReader& m_reader;
     ConditionsSource m_conditions;
     AppSettings& m_settings;
     Services m_services;
@@ -102,6 +106,7 @@ private:
     std::optional<StoredSpeedTest> m_latest;
     // The log told the latest stored test, or a test finished since the launch.
     bool m_latestKnown = false;
+    bool m_askingLatest = false;
     std::optional<std::string> m_message;
 
     std::unique_ptr<SpeedTestTool> m_tool;

@@ -446,6 +446,41 @@ TEST_F(SpeedTestRunnerTest, ALaunchOnAStalledDiskWaitsForTheLatestTestAndNothing
     store.reset();
 }
 
+// At launch the log is opened by the store thread's first write; a runner made before that
+// cannot read the latest test, and no scheduled test is due until the log told it.
+TEST_F(SpeedTestRunnerTest, ALatestTestTheLogCannotTellYetIsAskedAgain) {
+    engine.reset();
+    writer.reset();
+    const std::string log = folder() + "/log.sqlite";
+    store = std::make_unique<LogStore>(log);
+    store->insert(StoredSpeedTest{now - 100, goodResult});
+    store.reset();
+    store = LogStore::openKeepingDamaged(log).store;
+    settingsStore.set("speedTestEveryHours", 6);
+
+    waitForTheLog = false;
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    ASSERT_TRUE(reader->finish(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    runner->runIfDue(now);
+    EXPECT_FALSE(runner->running()) << "not known to be due";
+
+    store->closeOpenIncidents(); // the launch's first write, which finishes the opening
+    // The answer to the ask the check above made, read before or after the opening.
+    ASSERT_TRUE(reader->finish(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    if (!runner->latest()) {
+        QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+        runner->runIfDue(now);
+        EXPECT_FALSE(runner->running());
+        ASSERT_TRUE(told.wait(10'000));
+    }
+    ASSERT_TRUE(runner->latest());
+    EXPECT_EQ(runner->latest()->time, now - 100);
+    runner->runIfDue(now);
+    EXPECT_FALSE(runner->running()) << "the latest test ran 100 s ago";
+}
+
 TEST_F(SpeedTestRunnerTest, RunsWithoutAnEngine) {
     makeRunner(std::string("echo '") + goodJSON + "'");
     engine.reset();
