@@ -1,5 +1,7 @@
 #include "threads/WorkerThread.h"
 
+#include <utility>
+
 namespace skelvane {
 
 WorkerThread::WorkerThread() : m_receiver(std::make_unique<QObject>()) {}
@@ -29,7 +31,16 @@ void WorkerThread::start(std::function<void()> job) {
 }
 
 void WorkerThread::deliver(std::function<void()> call) {
-    QMetaObject::invokeMethod(m_receiver.get(), std::move(call), Qt::QueuedConnection);
+    // The queued event that carries the call is freed by whichever thread lets go of it last,
+    // this one included: the call is taken out of it and dies within the delivery, so what it
+    // holds (a document, the files of an export) goes on the owner's thread, before it returns.
+    QMetaObject::invokeMethod(
+        m_receiver.get(),
+        [call = std::move(call)]() mutable {
+            const std::function<void()> delivered = std::exchange(call, nullptr);
+            delivered();
+        },
+        Qt::QueuedConnection);
 }
 
 void WorkerThread::work() {

@@ -25,7 +25,8 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     // Queues `job`; `done` is called with its result on the owner's thread, once the job has
-    // let go of what it holds: a file it removes as it goes is gone by then.
+    // let go of what it holds: a file it removes as it goes is gone by then. `done`, what it
+    // holds and the result are let go on the owner's thread, before that call returns.
     template <typename Job, typename Done> void run(Job job, Done done) {
         start([this, job = std::optional<Job>(std::move(job)), done = std::move(done)]() mutable {
             auto result = (*job)();
@@ -37,7 +38,8 @@ public:
     }
     // Queues `job`, which may hand any number of calls to the owner with deliver().
     void start(std::function<void()> job);
-    // From any thread: `call` runs on the owner's thread, unless the worker is gone by then.
+    // From any thread: `call` runs on the owner's thread, unless the worker is gone by then,
+    // and is let go there, before it returns (or with the worker).
     void deliver(std::function<void()> call);
 
 private:

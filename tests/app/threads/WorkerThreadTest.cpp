@@ -64,6 +64,41 @@ TEST(WorkerThreadTest, AJobLetsGoOfWhatItHoldsBeforeItsResultArrives) {
     EXPECT_TRUE(*goneAtDelivery);
 }
 
+// What a delivery holds (the done call's captures, the result, a call a job hands over) dies on
+// the owner's thread, before the delivery returns: a document or a file it holds never outlives
+// what the owner does next. The worker lets go of the queued call at about the time the owner
+// runs it, so which thread let go last varies from one delivery to the next: many show it.
+TEST(WorkerThreadTest, WhatADeliveryHoldsGoesOnTheOwnersThreadBeforeItReturns) {
+    struct Held {
+        std::atomic<int>& elsewhere;
+        std::atomic<int>& gone;
+        const std::thread::id owner;
+        ~Held() {
+            elsewhere += std::this_thread::get_id() != owner;
+            ++gone;
+        }
+    };
+    struct Result {
+        std::shared_ptr<Held> held;
+    };
+    constexpr int deliveries = 2000;
+    std::atomic<int> elsewhere = 0;
+    std::atomic<int> gone = 0;
+    int delivered = 0;
+    const auto owner = std::this_thread::get_id();
+    const auto held = [&] { return std::make_shared<Held>(elsewhere, gone, owner); };
+    WorkerThread worker;
+    for (int i = 0; i < deliveries; ++i) {
+        // The result's and the done call's captures are made off the owner's thread and on it.
+        worker.run([&held] { return Result{held()}; },
+                   [&delivered, captured = held()](const Result&) { ++delivered; });
+        worker.start([&] { worker.deliver([&delivered, captured = held()] { ++delivered; }); });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 2 * deliveries; }, 60'000));
+    EXPECT_EQ(gone.load(), 3 * deliveries) << "all gone once the last delivery returned";
+    EXPECT_EQ(elsewhere.load(), 0) << "let go on the worker's thread";
+}
+
 TEST(WorkerThreadTest, DestroyingWaitsForTheRunningJobAndDropsTheRest) {
     Gate gate;
     std::atomic<bool> started = false;
