@@ -8,6 +8,7 @@ SpeedTestRunner::Services speedTestServices(SpeedTestRunner::Clock clock, std::s
                                             SpeedTestTool::Limits limits) {
     SpeedTestRunner::Services services;
     services.clock = std::move(clock);
+    services.timeZone = [] { return std::string("Europe/London"); };
     services.toolPath = std::move(toolPath);
     services.limits = limits;
     services.scheduler = std::make_unique<FakeScheduler>();

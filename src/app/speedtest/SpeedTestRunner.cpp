@@ -3,12 +3,14 @@
 #include "debug/Log.h"
 #include "platform/BootClockScheduler.h"
 #include "platform/SystemClock.h"
+#include "platform/UserTimeZone.h"
 #include "settings/AppSettings.h"
 #include "speedtest/SpeedTestSchedule.h"
 #include "speedtest/SpeedText.h"
 #include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
+#include "texts/ZonedCalendar.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,6 +23,7 @@ namespace skelvane {
 SpeedTestRunner::Services SpeedTestRunner::Services::live() {
     Services services;
     services.clock = systemNow;
+    services.timeZone = userTimeZone;
     // The tool is built and installed beside the program.
     services.toolPath =
         QCoreApplication::applicationDirPath().toStdString() + "/skelvane-speedtest";
@@ -39,6 +42,8 @@ SpeedTestRunner::SpeedTestRunner(LogWriter& writer, LogReader& reader, Condition
 
 void SpeedTestRunner::askLatest() {
     if (std::exchange(m_askingLatest, true)) {
+        // The ask on its way may have read the log before it could tell.
+        m_askLatestAgain = true;
         return;
     }
     // What the log told, or nothing (the reader's empty answer) when it could not be read: the
@@ -56,12 +61,25 @@ void SpeedTestRunner::askLatest() {
                 return;
             }
             m_askingLatest = false;
+            const bool again = std::exchange(m_askLatestAgain, false);
             // A test that finished meanwhile is the latest already.
-            if (!told.read || m_latestKnown) {
+            if (m_latestKnown) {
+                return;
+            }
+            if (!told.read) {
+                if (again) {
+                    askLatest();
+                }
                 return;
             }
             m_latestKnown = true;
             m_latest = told.latest;
+            Log::debug([&] {
+                return "speed test latest: " +
+                       (m_latest ? ZonedCalendar::orGMT(m_services.timeZone())
+                                       .format(m_latest->time, "yyyy-MM-dd HH:mm:ss")
+                                 : std::string("none"));
+            });
             Q_EMIT latestChanged();
         });
 }

@@ -41,11 +41,13 @@ public:
     // What the runner reads from and waits on. `live()` gives the real ones; tests pass fakes.
     struct Services {
         Clock clock;
+        std::function<std::string()> timeZone; // the user's zone, an IANA ID, for the debug log
         std::string toolPath;
         SpeedTestTool::Limits limits;
         std::unique_ptr<Scheduler> scheduler; // the schedule checks
 
-        // The system clock, skelvane-speedtest beside the running program, the boot clock.
+        // The system clock, the user's zone, skelvane-speedtest beside the running program, the
+        // boot clock.
         static Services live();
     };
 
@@ -58,7 +60,8 @@ public:
     // Asked before every test; empty: a healthy line (no monitoring).
     using ConditionsSource = std::function<Conditions()>;
 
-    // Asks `reader` for the latest stored test at once; `latest` follows when the log answers.
+    // Asks `reader` for the latest stored test at once; `latest` follows when the log answers
+    // (once the launch opened it: the reader waits for that).
     SpeedTestRunner(LogWriter& writer, LogReader& reader, ConditionsSource conditions,
                     AppSettings& settings, Services services, QObject* parent = nullptr);
     // Ends a tool still running, without waiting for its watchdog.
@@ -92,8 +95,8 @@ private:
     void setRunning(bool running);
     void setMessage(std::optional<std::string> message);
     void checkSchedule();
-    // Asks the log for the latest stored test, unless that is asked already; until it told,
-    // no scheduled test is due.
+    // Asks the log for the latest stored test; until it told, no scheduled test is due. Asked
+    // again while an ask is on its way, it asks once more when that one could not read the log.
     void askLatest();
 
     LogWriter& m_writer;
@@ -107,6 +110,7 @@ private:
     // The log told the latest stored test, or a test finished since the launch.
     bool m_latestKnown = false;
     bool m_askingLatest = false;
+    bool m_askLatestAgain = false;
     std::optional<std::string> m_message;
 
     std::unique_ptr<SpeedTestTool> m_tool;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -24,39 +25,57 @@ namespace skelvane {
 // answers not delivered are dropped.
 class LogReader final {
 public:
-    explicit LogReader(const LogStore& store) : m_store(store) {}
+    // How long a read asked while the launch still opens the log (see
+    // LogStore::openKeepingDamaged) waits for the opening before it fails: well within quit's
+    // wait, which waits for the read that runs.
+    static constexpr std::chrono::milliseconds openingLimit{5000};
+
+    explicit LogReader(const LogStore& store, std::chrono::milliseconds opening = openingLimit)
+        : m_store(store), m_openingLimit(opening) {}
 
     // Runs `read(store)` on the reader thread and hands its result to `answer` on the owner's
     // thread, unless the reader is gone by then. The read sees every write the store finished
-    // before it was asked (LogWriter::afterQueued, then ask). A read that throws answers an empty
-    // (value-initialised) result.
+    // before it was asked (LogWriter::afterQueued, then ask), and waits for the log's opening up
+    // to the opening limit. A read that throws answers an empty (value-initialised) result.
     template <typename Read, typename Answer> void ask(Read read, Answer answer) {
-        using Result = std::invoke_result_t<Read&, const LogStore&>;
         {
             std::lock_guard lock(m_mutex);
             ++m_unanswered;
         }
-        m_thread.run(
-            [this, read = std::move(read)]() -> Result {
-                const Answered answered(*this);
-                try {
-                    return read(m_store);
-                } catch (const std::exception& error) {
-                    Log::debug([&] { return std::string("log read failed: ") + error.what(); });
-                    return {};
-                }
-            },
-            std::move(answer));
+        m_thread.start([this, read = std::optional<Read>(std::move(read)),
+                        answer = std::move(answer)]() mutable {
+            const Answered answered(*this); // last to go: once the answer is queued
+            auto result = readNow(*read);
+            read.reset();
+            m_thread.deliver([answer = std::move(answer), result = std::move(result)]() mutable {
+                answer(std::move(result));
+            });
+        });
     }
 
-    // Blocks until every read asked so far has run, or the limit passed: true when they have.
+    // Blocks until every read asked so far has run and its answer is queued for the owner's
+    // thread, or the limit passed: true when they have. The owner's event loop then delivers
+    // each answer as its next events (destroying the reader drops them).
     bool finish(std::chrono::milliseconds limit) {
         std::unique_lock lock(m_mutex);
         return m_ran.wait_for(lock, limit, [this] { return m_unanswered == 0; });
     }
 
 private:
-    // Counts a read as run when it goes, however it ends.
+    template <typename Read>
+    auto readNow(Read& read) -> std::invoke_result_t<Read&, const LogStore&> {
+        // The opening may still be under way on the store thread: a read waits for it here, so
+        // that neither the owner's thread waits nor the first reads after a launch fail.
+        m_store.waitUntilOpen(m_openingLimit);
+        try {
+            return read(m_store);
+        } catch (const std::exception& error) {
+            Log::debug([&] { return std::string("log read failed: ") + error.what(); });
+            return {};
+        }
+    }
+
+    // Counts a read as answered when it goes, however it ends.
     struct Answered {
         LogReader& reader;
         explicit Answered(LogReader& owner) : reader(owner) {}
@@ -72,9 +91,10 @@ private:
     };
 
     const LogStore& m_store;
+    const std::chrono::milliseconds m_openingLimit;
     std::mutex m_mutex;
     std::condition_variable m_ran;
-    std::size_t m_unanswered = 0; // reads asked and not run yet
+    std::size_t m_unanswered = 0; // reads asked whose answer is not queued yet
     WorkerThread m_thread;        // last: joined before the rest goes
 };
 

@@ -21,6 +21,8 @@
 #include "store/SqliteTransaction.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -68,7 +70,8 @@ public:
     // holds the log. The rest of the opening (the schema when it was busy, the quick check of
     // the data, migrations, the journal mode) is done by the first write, on the thread that
     // writes: a log another program holds is waited for as by the running store (units wait in
-    // memory), reads fail at once until then, and a log whose data then fails the check is
+    // memory), reads fail at once until then (a reader may wait for it, see waitUntilOpen), and
+    // a log whose data then fails the check is
     // mended as one damaged while running (see mendLog). A file that is not a database is kept
     // aside here under a damaged name, with its write-ahead log, and a new log is started at
     // the path. `keptAs`: that name, or empty. Throws as the constructor does otherwise, also
@@ -78,6 +81,9 @@ public:
         std::string keptAs;
     };
     static Opened openKeepingDamaged(const std::filesystem::path& path);
+    // Blocks until the opening that openKeepingDamaged left to the first write is finished, or
+    // the limit passed: true when the log is open (at once for any other store).
+    bool waitUntilOpen(std::chrono::milliseconds limit) const;
     // Called, on the thread that writes, each time a damaged log was kept aside while running
     // and a new one started, with the name it is kept under.
     void onDamagedLogKept(std::function<void(const std::string& keptAs)> handler) {
@@ -407,8 +413,10 @@ private:
     // it without keeping it aside (it holds nothing the open connection lacks).
     std::optional<FileIdentity> m_unfinishedMend;
     // The opening of a log on disk is still to be finished (see finishOpening), and which of
-    // its first steps are done.
+    // its first steps are done. The end of the opening is told under m_openingMutex.
     std::atomic<bool> m_opening = false;
+    mutable std::mutex m_openingMutex;
+    mutable std::condition_variable m_opened;
     bool m_schemaRead = false;
     bool m_checked = false;
     bool m_failedCheck = false;

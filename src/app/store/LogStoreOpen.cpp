@@ -118,7 +118,16 @@ void LogStore::finishOpening(bool mendDamage) {
             reopenReader();
         }
     }
-    m_opening = false;
+    {
+        std::lock_guard opening(m_openingMutex);
+        m_opening = false;
+    }
+    m_opened.notify_all();
+}
+
+bool LogStore::waitUntilOpen(std::chrono::milliseconds limit) const {
+    std::unique_lock opening(m_openingMutex);
+    return m_opened.wait_for(opening, limit, [this] { return !m_opening; });
 }
 
 } // namespace skelvane

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -70,6 +71,25 @@ protected:
         fresh();
     }
 
+    // A log on disk, with a test stored 100 s ago or none, opened as at launch: its opening is
+    // finished by the first write; no engine.
+    void opening(bool stored) {
+        runner.reset();
+        reader.reset();
+        engine.reset();
+        writer.reset();
+        store.reset();
+        const std::string log = folder() + "/log.sqlite";
+        std::filesystem::remove(log);
+        store = std::make_unique<LogStore>(log);
+        if (stored) {
+            store->insert(StoredSpeedTest{now - 100, goodResult});
+        }
+        store.reset();
+        store = LogStore::openKeepingDamaged(log).store;
+        waitForTheLog = false;
+    }
+
     // A new, empty log and an engine on it that has not started.
     void fresh() {
         runner.reset();
@@ -100,7 +120,7 @@ protected:
             test::speedTestServices([this] { return now; }, tool, limits);
         speedScheduler = static_cast<FakeScheduler*>(services.scheduler.get());
         runner.reset();
-        reader = std::make_unique<LogReader>(*store);
+        reader = std::make_unique<LogReader>(*store, openingLimit);
         // Wired to the engine as the tray program wires them; the engine may go first.
         runner = std::make_unique<SpeedTestRunner>(
             writerFor(*store), *reader,
@@ -143,6 +163,7 @@ protected:
     std::unique_ptr<LogStore> store = LogStore::inMemory();
     std::unique_ptr<LogReader> reader; // over `store`, for the runner
     bool waitForTheLog = true;         // a new runner is made once the log told the latest test
+    std::chrono::milliseconds openingLimit = LogReader::openingLimit; // the reader's
     std::function<CycleSample(Instant)> sample = good;
     FakeScheduler* speedScheduler = nullptr; // the runner's
     std::unique_ptr<MonitorEngine> engine;
@@ -446,35 +467,55 @@ TEST_F(SpeedTestRunnerTest, ALaunchOnAStalledDiskWaitsForTheLatestTestAndNothing
     store.reset();
 }
 
-// At launch the log is opened by the store thread's first write; a runner made before that
-// cannot read the latest test, and no scheduled test is due until the log told it.
-TEST_F(SpeedTestRunnerTest, ALatestTestTheLogCannotTellYetIsAskedAgain) {
-    engine.reset();
-    writer.reset();
-    const std::string log = folder() + "/log.sqlite";
-    store = std::make_unique<LogStore>(log);
-    store->insert(StoredSpeedTest{now - 100, goodResult});
-    store.reset();
-    store = LogStore::openKeepingDamaged(log).store;
-    settingsStore.set("speedTestEveryHours", 6);
+// At launch the log is opened by the store thread's first write. A runner made before that
+// knows the latest stored test once the opening is done, without waiting for a schedule check:
+// the reader waits for the opening. The debug log says what it learnt, in local time.
+TEST_F(SpeedTestRunnerTest, ARunnerMadeBeforeTheLogIsOpenKnowsTheLatestTestOnceItIs) {
+    const struct {
+        const char* name;
+        bool stored;
+        std::string line;
+    } cases[] = {
+        {"a stored test", true, "speed test latest: 2023-11-14 22:11:40"},
+        {"none stored", false, "speed test latest: none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opening(c.stored);
+        openingLimit = std::chrono::minutes(1); // longer than a busy machine holds this thread
+        test::DebugLines debug;
+        makeRunner(std::string("echo '") + goodJSON + "'");
+        QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+        EXPECT_FALSE(reader->finish(std::chrono::milliseconds(100)))
+            << "the ask waits for the opening, it does not fail";
 
-    waitForTheLog = false;
+        store->closeOpenIncidents(); // the launch's first write, which finishes the opening
+        ASSERT_TRUE(told.wait(10'000));
+        EXPECT_EQ(runner->latest().has_value(), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(runner->latest()->time, now - 100);
+        }
+        EXPECT_TRUE(has(debug.finish(), c.line));
+        EXPECT_FALSE(speedScheduler->delay) << "no schedule was started";
+    }
+}
+
+// An ask that could not read the log (the opening took longer than the reader waits) is asked
+// again when a schedule check came while it was on its way: no scheduled test is due until the
+// log told the latest test, and the check's ask is not lost.
+TEST_F(SpeedTestRunnerTest, ALatestTestTheLogCannotTellYetIsAskedAgain) {
+    opening(true);
+    settingsStore.set("speedTestEveryHours", 6);
+    openingLimit = std::chrono::milliseconds(0);
     makeRunner(std::string("echo '") + goodJSON + "'");
-    ASSERT_TRUE(reader->finish(std::chrono::seconds(10)));
-    QCoreApplication::processEvents();
+    QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+    // The ask made at construction is on its way: its answer comes with the next events.
     runner->runIfDue(now);
     EXPECT_FALSE(runner->running()) << "not known to be due";
+    ASSERT_TRUE(reader->finish(std::chrono::seconds(10))) << "the first ask read nothing";
 
     store->closeOpenIncidents(); // the launch's first write, which finishes the opening
-    // The answer to the ask the check above made, read before or after the opening.
-    ASSERT_TRUE(reader->finish(std::chrono::seconds(10)));
-    QCoreApplication::processEvents();
-    if (!runner->latest()) {
-        QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
-        runner->runIfDue(now);
-        EXPECT_FALSE(runner->running());
-        ASSERT_TRUE(told.wait(10'000));
-    }
+    ASSERT_TRUE(told.wait(10'000)) << "the check's ask was lost";
     ASSERT_TRUE(runner->latest());
     EXPECT_EQ(runner->latest()->time, now - 100);
     runner->runIfDue(now);
