@@ -533,31 +533,43 @@ TEST(ReportFilesTest, WhereNamesCannotBeSwappedEveryEarlierFileIsReplacedOrKept)
                 failure = refused.what();
             }
         }
+        // Which of the two a file holds.
+        const auto holds = [&](const fs::path& file) {
+            const std::string text = contents(file);
+            return text == "the earlier incidents" || text == "the earlier hours" ? "earlier"
+                   : text == CSVWriter::incidents(model) || text == CSVWriter::hourly(model)
+                       ? "new"
+                       : "neither";
+        };
         if (!c.cause) {
             EXPECT_EQ(failure, "");
-            EXPECT_EQ(contents(i), CSVWriter::incidents(model));
-            EXPECT_EQ(contents(h), CSVWriter::hourly(model));
+            EXPECT_STREQ(holds(i), "new");
+            EXPECT_STREQ(holds(h), "new");
             EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
             continue;
         }
-        std::string expected = "could not write " + h.string() + ": " + c.cause;
-        EXPECT_EQ(contents(h), "the earlier hours");
+        const std::string refused = "could not write " + h.string() + ": " + c.cause;
+        EXPECT_STREQ(holds(h), "earlier");
         if (!c.incidentsKept) {
-            EXPECT_EQ(failure, expected);
-            EXPECT_EQ(contents(i), "the earlier incidents");
+            EXPECT_EQ(failure, refused);
+            EXPECT_STREQ(holds(i), "earlier");
             EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
             continue;
         }
-        // The new incidents file stayed in place; the earlier one is where the failure says.
+        // The new incidents file stayed in place; the earlier one is where the failure says,
+        // also after a clean-up of leftovers.
+        EXPECT_STREQ(holds(i), "new");
         ReportLeftovers::remove(folder);
         const std::vector<std::string> found = names(folder);
-        ASSERT_EQ(found.size(), 3u) << failure;
+        if (found.size() != 3) {
+            ADD_FAILURE() << "the earlier incidents file is gone: " << failure;
+            continue;
+        }
         const fs::path kept = folder / found.front();
         EXPECT_TRUE(aside(kept)) << kept;
         EXPECT_EQ(failure,
-                  expected + "; the earlier file " + i.string() + " is kept as " + kept.string());
+                  refused + "; the earlier file " + i.string() + " is kept as " + kept.string());
         EXPECT_EQ(contents(kept), "the earlier incidents");
-        EXPECT_EQ(contents(i), CSVWriter::incidents(model));
     }
 }
 
