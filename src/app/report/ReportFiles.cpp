@@ -233,9 +233,12 @@ void ReportFiles::takeBack(Staged& file) {
 }
 
 void ReportFiles::putBack(Staged& file) {
-    // Over the new file, if it is there: a plain rename, which every file system does, and
-    // the target is never without a file.
+    // Over the new file, if it is in place: a plain rename, which every file system does, and
+    // which never leaves the target without a file.
     if (::rename(file.earlierAt.c_str(), file.target.c_str()) == 0) {
+        if (file.earlierAt == file.hidden) {
+            file.hidden.clear(); // the new file went with the rename
+        }
         file.earlierAt.clear();
         file.placed = false;
         return;
