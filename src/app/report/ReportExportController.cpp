@@ -5,6 +5,7 @@
 #include "report/ReportFiles.h"
 #include "report/ReportLeftovers.h"
 #include "report/ReportTexts.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "texts/FileExtension.h"
 
@@ -24,10 +25,10 @@ constexpr const char* pdfExtension = "pdf";
 
 } // namespace
 
-ReportExportController::ReportExportController(LogStore& store, AppSettings& settings,
+ReportExportController::ReportExportController(LogReader& reader, AppSettings& settings,
                                                SaveChooser& chooser, Services services,
                                                QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_chooser(chooser),
+    : QObject(parent), m_reader(reader), m_settings(settings), m_chooser(chooser),
       m_services(std::move(services)) {
     connect(&m_chooser, &SaveChooser::chosen, this, &ReportExportController::chosen);
     // A dialog that fails ends the export like a report that fails.
@@ -46,13 +47,15 @@ void ReportExportController::exportReport() {
     if (m_busy || m_asking || m_chooser.isOpen()) {
         return;
     }
-    // The names need the log's first sample: read on the worker, so that a stalled disk holds
-    // up the dialog and never the program.
+    // The names need the log's first sample: read off the main thread, so that a stalled disk
+    // holds up the dialog and never the program.
     m_asking = true;
-    m_worker.run([&store = m_store] { return firstSample(store); },
-                 [this](std::optional<Instant> first) {
-                     m_asking = false;
-                     openChooser(first);
+    m_reader.ask(&ReportExportController::firstSample,
+                 [self = QPointer(this)](std::optional<Instant> first) {
+                     if (self) {
+                         self->m_asking = false;
+                         self->openChooser(first);
+                     }
                  });
 }
 
@@ -122,22 +125,45 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
             });
             Q_EMIT self->exportFinished(true);
         });
-    ReportSettings settings = ReportExporter::currentSettings(m_settings, zone);
+    // What the log holds for the period, or why it could not be read (an empty result would
+    // pass for an empty log, so a failure is never left to the reader to answer).
+    using Read = std::variant<std::string, ReportInput>;
+    m_reader.ask(
+        [period, now, zone](const LogStore& store) -> Read {
+            try {
+                return ReportExporter::input(store, span(period, now, firstSample(store), zone),
+                                             now);
+            } catch (const std::exception& error) {
+                return LogStoreError::inWords(error);
+            }
+        },
+        [self = QPointer(this), pdf, csv,
+         settings = ReportExporter::currentSettings(m_settings, zone)](Read read) {
+            if (!self) {
+                return;
+            }
+            if (auto* error = std::get_if<std::string>(&read)) {
+                self->abandon(*error);
+                return;
+            }
+            self->make(std::get<ReportInput>(std::move(read)), settings, pdf, csv);
+        });
+}
+
+void ReportExportController::make(ReportInput input, ReportSettings settings,
+                                  const std::filesystem::path& pdf, bool csv) {
     // Written on the worker, put in place with the PDF by the printer: a report's files replace
     // the earlier ones all together or not at all.
     auto csvFiles = csv ? std::make_shared<ReportFiles>() : nullptr;
     // What fails on the worker comes back as its text.
     using Prepared = std::variant<ReportExporter::PrintDocument, std::string>;
-    // A long log takes seconds to read and lay out: on the worker, while monitoring goes on.
-    // The store serialises its calls with the engine's.
+    // A long log takes seconds to lay out: on the worker, while monitoring goes on.
     m_worker.run(
-        [&store = m_store, period, now, zone, settings = std::move(settings), pdf,
-         csvFiles]() -> Prepared {
+        [input = std::move(input), settings = std::move(settings), pdf, csvFiles]() -> Prepared {
             try {
                 // The prepared printer's folder is held already, so this leaves it alone.
                 ReportLeftovers::remove(pdf.parent_path());
-                const TimeSpan chosen = span(period, now, firstSample(store), zone);
-                const ReportModel model = ReportExporter::model(store, chosen, settings, now);
+                const ReportModel model(input, settings);
                 if (csvFiles) {
                     const auto [incidents, hourly] = ReportExporter::csvURLs(pdf);
                     ReportExporter::writeCSVs(model, incidents, hourly, *csvFiles);
@@ -148,19 +174,27 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
             }
         },
         [this, csvFiles](Prepared prepared) {
+            if (auto* error = std::get_if<std::string>(&prepared)) {
+                abandon(*error);
+                return;
+            }
             ReportPDFRenderer* printer = std::exchange(m_printer, nullptr);
             if (!printer) {
                 return; // gone with the application
             }
-            if (auto* error = std::get_if<std::string>(&prepared)) {
-                printer->cancel();
-                m_busy = false;
-                fail(*error);
-                return;
-            }
             ReportExporter::printPDF(
                 *printer, std::get<ReportExporter::PrintDocument>(std::move(prepared)), csvFiles);
         });
+}
+
+void ReportExportController::abandon(const std::string& error) {
+    ReportPDFRenderer* printer = std::exchange(m_printer, nullptr);
+    if (!printer) {
+        return; // gone with the application
+    }
+    printer->cancel();
+    m_busy = false;
+    fail(error);
 }
 
 void ReportExportController::fail(const std::string& error) {

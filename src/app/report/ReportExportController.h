@@ -18,6 +18,7 @@
 namespace skelvane {
 
 class AppSettings;
+class LogReader;
 class LogStore;
 class SaveChooser;
 struct SaveChoice;
@@ -26,8 +27,9 @@ struct SaveChoice;
 // chooser) that also asks for the period and whether to write the CSV files, then the report's
 // files through the exporter; a failure is explained in an alert, a success announced by
 // exportFinished for whoever confirms it; a dialog that fails ends in the same alert. One export at
-// a time. Lives on the main thread; the log is read and the files are made on a worker, so
-// monitoring and clicks go on.
+// a time. Lives on the main thread; the log is read on the views' reader thread (so that quit
+// waits for a read held by the disk within its limit, as for any view's) and the files are made
+// on a worker, so monitoring and clicks go on.
 class ReportExportController final : public QObject {
     Q_OBJECT
 
@@ -38,7 +40,7 @@ public:
         PDFPrinting printing;
     };
 
-    ReportExportController(LogStore& store, AppSettings& settings, SaveChooser& chooser,
+    ReportExportController(LogReader& reader, AppSettings& settings, SaveChooser& chooser,
                            Services services, QObject* parent = nullptr);
     ~ReportExportController() override;
 
@@ -61,11 +63,16 @@ private:
     // The dialog, its names proposed for a log whose first sample is `first`.
     void openChooser(std::optional<Instant> first);
     void chosen(const SaveChoice& choice);
+    // Reads the period on the reader, then makes the report's files from it (make).
     void write(ReportPeriod period, const std::filesystem::path& pdf, bool csv);
+    void make(ReportInput input, ReportSettings settings, const std::filesystem::path& pdf,
+              bool csv);
+    // Stops the export under way with its printer, and says why in the alert.
+    void abandon(const std::string& error);
     void fail(const std::string& error);
     static std::optional<Instant> firstSample(const LogStore& store);
 
-    LogStore& m_store;
+    LogReader& m_reader;
     AppSettings& m_settings;
     SaveChooser& m_chooser;
     Services m_services;

@@ -30,10 +30,18 @@ fs::path folderOf(const fs::path& target) {
     return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
-// Beside the target, as a rename cannot cross file systems.
-fs::path hiddenBeside(const fs::path& target) {
+// Beside the target, as a rename cannot cross file systems. `tag` goes between the UUID and the
+// extension.
+fs::path hiddenBeside(const fs::path& target, std::string_view tag = {}) {
     const std::string uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    return folderOf(target) / ("." + uuid + target.extension().string());
+    return folderOf(target) / ("." + uuid + std::string(tag) + target.extension().string());
+}
+
+// Where an earlier file waits while the new one takes its place, where names cannot be swapped:
+// a name no clean-up of leftovers takes, so that an earlier file that could not be put back is
+// kept whatever comes next.
+fs::path asideBeside(const fs::path& target) {
+    return hiddenBeside(target, ".earlier");
 }
 
 // Writes all of `bytes` and makes them durable: a full disk or an I/O error shows at either
@@ -91,7 +99,7 @@ ReportFiles::~ReportFiles() {
 }
 
 void ReportFiles::drop(const Staged& file) {
-    if (!file.hidden.empty()) {
+    if (!file.placed && !file.hidden.empty()) {
         ::unlink(file.hidden.c_str());
     }
     ::close(file.fd);
@@ -152,13 +160,13 @@ void ReportFiles::commit() {
         }
         const Staged* failed = nullptr;
         if (const int error = place(failed); error != 0) {
-            throw writeFailure(failed->target, error);
+            throw placeFailure(failed->target, error);
         }
     }
     std::set<fs::path> folders;
     for (Staged& file : m_files) {
-        if (file.swapped) {
-            ::unlink(file.hidden.c_str()); // the earlier file
+        if (!file.earlierAt.empty()) {
+            ::unlink(file.earlierAt.c_str());
         }
         file.hidden.clear();
         folders.insert(folderOf(file.target));
@@ -177,13 +185,7 @@ int ReportFiles::place(const Staged*& failed) {
     for (Staged& file : m_files) {
         if (const int error = placeOne(file); error != 0) {
             for (Staged& done : m_files) {
-                if (done.swapped) {
-                    ::renameat2(AT_FDCWD, done.hidden.c_str(), AT_FDCWD, done.target.c_str(),
-                                RENAME_EXCHANGE);
-                } else if (done.placed) {
-                    ::rename(done.target.c_str(), done.hidden.c_str());
-                }
-                done.placed = done.swapped = false;
+                takeBack(done);
             }
             failed = &file;
             return error;
@@ -204,19 +206,63 @@ int ReportFiles::placeOne(Staged& file) {
     }
     if (::renameat2(AT_FDCWD, file.hidden.c_str(), AT_FDCWD, file.target.c_str(),
                     RENAME_EXCHANGE) == 0) {
-        file.placed = file.swapped = true;
+        file.placed = true;
+        file.earlierAt = file.hidden;
         return 0;
     }
-    if (errno != EINVAL) {
+    // The file system (FAT, some network shares) or a filter of system calls refuses to swap
+    // two names: the earlier file moves aside first, then this one takes its place, and for
+    // that moment the target has no file. A refusal of either rename is the target's (an
+    // immutable file, another user's in a sticky folder).
+    const fs::path aside = asideBeside(file.target);
+    if (::rename(file.target.c_str(), aside.c_str()) != 0) {
         return errno;
     }
-    // The file system cannot swap names: the earlier file is replaced outright, and this one
-    // stays in its place whatever comes next, rather than leave nothing there.
-    if (::rename(file.hidden.c_str(), file.target.c_str()) != 0) {
-        return errno;
+    file.earlierAt = aside; // put back with the others on a refusal, this one's included
+    file.placed = ::rename(file.hidden.c_str(), file.target.c_str()) == 0;
+    return file.placed ? 0 : errno;
+}
+
+void ReportFiles::takeBack(Staged& file) {
+    if (!file.earlierAt.empty()) {
+        putBack(file);
+    } else if (file.placed) {
+        // There was nothing: the new file goes back under its hidden name, and with the object.
+        file.placed = ::rename(file.target.c_str(), file.hidden.c_str()) != 0;
     }
-    file.hidden.clear();
-    return 0;
+}
+
+void ReportFiles::putBack(Staged& file) {
+    // Over the new file, if it is in place: a plain rename, which every file system does, and
+    // which never leaves the target without a file.
+    if (::rename(file.earlierAt.c_str(), file.target.c_str()) == 0) {
+        if (file.earlierAt == file.hidden) {
+            file.hidden.clear(); // the new file went with the rename
+        }
+        file.earlierAt.clear();
+        file.placed = false;
+        return;
+    }
+    // Kept where it is, never removed. Swapped under the new file's hidden name, it moves to
+    // one that no clean-up takes, if it can.
+    file.kept = true;
+    if (file.earlierAt == file.hidden) {
+        const fs::path aside = asideBeside(file.target);
+        if (::rename(file.earlierAt.c_str(), aside.c_str()) == 0) {
+            file.earlierAt = aside;
+        }
+    }
+}
+
+ReportFailure ReportFiles::placeFailure(const fs::path& target, int error) const {
+    std::string text = writeFailure(target, error).what();
+    for (const Staged& file : m_files) {
+        if (file.kept) {
+            text += "; the earlier file " + file.target.string() + " is kept as " +
+                    file.earlierAt.string();
+        }
+    }
+    return ReportFailure(text);
 }
 
 void ReportFiles::cancel() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/ReportError.h"
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -32,14 +34,18 @@ public:
     void add(const std::filesystem::path& target, std::string_view bytes, const Check& check = {});
 
     // Puts the files in place of their targets, in the order they were added, one right after
-    // the other: each swaps names with the earlier file, which goes once all are in place. A
-    // target that is a folder or whose name is too long fails them all before any is touched; a
-    // rename refused later (an earlier file that is immutable, or another user's in a sticky
-    // folder) puts every earlier file back. Either way it throws ReportFailure("could not write
-    // <target>: <cause>") and the written files are removed. On a file system that cannot swap
-    // two names (some network shares) the files replace the earlier ones outright, and a refusal
-    // after the first leaves those before it in place. After cancel() it throws
-    // ReportFailure("the export was cancelled") and touches nothing.
+    // the other: each swaps names with the earlier file, which goes once all are in place. Where
+    // two names cannot be swapped (FAT, some network shares, a filter of system calls), the
+    // earlier file moves aside to a hidden name (".<uuid>.earlier" + the target's extension, a
+    // name no clean-up of leftovers takes) before the new one takes its place, and likewise
+    // goes once all are in place. A target that is a folder or whose name is too long fails them
+    // all before any is touched; a rename refused later (an earlier file that is immutable, or
+    // another user's in a sticky folder) puts every earlier file back. Either way it throws
+    // ReportFailure("could not write <target>: <cause>") and the written files are removed. An
+    // earlier file that cannot be put back is never removed: it stays under its hidden name,
+    // and the failure ends with "; the earlier file <target> is kept as <hidden name>" for
+    // each. After cancel() it throws ReportFailure("the export was cancelled") and touches
+    // nothing.
     void commit();
 
     // From any thread: no file is put in place after this returns. Waits for renames under way,
@@ -54,19 +60,28 @@ public:
 private:
     struct Staged {
         std::filesystem::path target;
-        std::filesystem::path hidden; // after the swap, the earlier file's name until it goes
+        std::filesystem::path hidden; // the file's name until it is in place
         int fd; // written through, and holds the lock until the file is renamed or removed
-        bool placed = false;  // in place, and can be taken back
-        bool swapped = false; // the earlier file is under `hidden`
-        int earlier = -1;     // holds the swapped earlier file against clean-ups
+        bool placed = false; // in place, and can be taken back
+        // Where the earlier file is while this one takes its place (after a swap, `hidden`),
+        // until it goes or is put back; empty when there was none.
+        std::filesystem::path earlierAt{};
+        bool kept = false; // the earlier file could not be put back: it stays at `earlierAt`
+        int earlier = -1;  // holds the swapped earlier file against clean-ups
     };
-    // Removes the hidden file (while still locked) and lets its locks go.
+    // Removes the hidden file (while still locked) unless it is in place, and lets its locks go.
     static void drop(const Staged& file);
     // Renames all files into place, or none: returns 0, or the first refusal's error number
-    // with `failed` at its file and every earlier file back in place.
+    // with `failed` at its file and every earlier file back in place, or kept.
     int place(const Staged*& failed);
     // Puts one file in place: returns 0, or the error number.
     static int placeOne(Staged& file);
+    // Undoes what placeOne did, as far as the disk lets it.
+    static void takeBack(Staged& file);
+    // Puts the earlier file back at its target, or keeps it where it is.
+    static void putBack(Staged& file);
+    // The failure of a refused rename, naming every earlier file kept aside.
+    ReportFailure placeFailure(const std::filesystem::path& target, int error) const;
 
     std::vector<Staged> m_files;
     std::mutex m_committing; // held by cancel() and by the renames

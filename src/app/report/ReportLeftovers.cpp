@@ -31,6 +31,20 @@ struct Opened {
     int fd;
 };
 
+// Opens a file only when it looks like one of ours before it is opened: a regular file of this
+// user. Anything else named like it (a FIFO, a device, planted by another user in a shared folder)
+// is never opened, as opening it could wait for good or act on it; O_NONBLOCK keeps a name
+// swapped in meanwhile from holding the open, and `unused` checks what was opened. Returns the
+// descriptor, or -1.
+int openIfOurs(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
+        return -1;
+    }
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 // Ours when this user's, of the kind expected, and no export holds it.
 bool unused(const Opened& opened, bool folder) {
     struct stat status {};
@@ -66,7 +80,7 @@ void removeHiddenFiles(const fs::path& folder) {
             continue;
         }
         const std::string extension = lowerCased(match[1].str());
-        const Opened file(::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        const Opened file(openIfOurs(entry.path()));
         if (unused(file, false) && startsAsOurs(file.fd, extension)) {
             ::unlink(entry.path().c_str());
         }

@@ -99,7 +99,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::move(m_services.speedTest));
     m_panel = std::make_unique<PanelFeature>(*m_views, *m_writer, *m_reader, *m_monitor,
                                              *m_statusItem, m_settings, m_services, *m_speed);
-    m_reports = std::make_unique<ReportsFeature>(*m_store, m_settings, m_services.sessionBus,
+    m_reports = std::make_unique<ReportsFeature>(*m_reader, m_settings, m_services.sessionBus,
                                                  m_services.environment.debug, m_services.clock);
 
     // The updater is made in every run; the menu and the settings window can always ask it.

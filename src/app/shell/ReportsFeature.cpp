@@ -14,11 +14,11 @@ constexpr int debugExportDelayMs = 3000;
 
 } // namespace
 
-ReportsFeature::ReportsFeature(LogStore& store, AppSettings& settings, QDBusConnection sessionBus,
+ReportsFeature::ReportsFeature(LogReader& reader, AppSettings& settings, QDBusConnection sessionBus,
                                const DebugSwitches& debug, std::function<Instant()> clock,
                                QObject* parent)
     : QObject(parent), m_chooser(std::move(sessionBus), ChildSaveChooser::standardProgram()),
-      m_controller(store, settings, m_chooser,
+      m_controller(reader, settings, m_chooser,
                    {std::move(clock), &userTimeZone, PDFPrinting::standard()}) {
     if (debug.exportPath) {
         QTimer::singleShot(debugExportDelayMs, this,

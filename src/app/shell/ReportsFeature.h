@@ -12,7 +12,7 @@
 namespace skelvane {
 
 class AppSettings;
-class LogStore;
+class LogReader;
 struct DebugSwitches;
 
 // The tray program's reports: one export controller over the log, with its save dialog from the
@@ -22,7 +22,7 @@ class ReportsFeature final : public QObject {
     Q_OBJECT
 
 public:
-    ReportsFeature(LogStore& store, AppSettings& settings, QDBusConnection sessionBus,
+    ReportsFeature(LogReader& reader, AppSettings& settings, QDBusConnection sessionBus,
                    const DebugSwitches& debug, std::function<Instant()> clock,
                    QObject* parent = nullptr);
 

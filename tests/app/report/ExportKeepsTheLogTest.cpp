@@ -6,6 +6,7 @@
 #include "platform/ChildSaveChooser.h"
 #include "platform/DesktopSaveChooser.h"
 #include "settings/AppSettings.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 
 #include <QDBusArgument>
@@ -83,8 +84,9 @@ protected:
 
     ReportExportController& controller() {
         if (!m_controller) {
+            m_reader = std::make_unique<LogReader>(*store);
             m_controller = std::make_unique<ReportExportController>(
-                *store, settings, chooser,
+                *m_reader, settings, chooser,
                 ReportExportController::Services{
                     [] { return now; }, [] { return std::string("Europe/London"); }, printing});
         }
@@ -102,6 +104,7 @@ protected:
         EXPECT_TRUE(test::logStillKept(log));
         record(1'770'112'860);
         m_controller.reset();
+        m_reader.reset();
         store.reset();
         EXPECT_EQ(LogStore::openForReading(log)->samples({0, 2e9}).size(), 2u);
     }
@@ -117,6 +120,7 @@ protected:
     DesktopSaveChooser chooser{bus.connect(QStringLiteral("tray")), SKELVANE_SAVE_DIALOG};
 
 private:
+    std::unique_ptr<LogReader> m_reader;
     std::unique_ptr<ReportExportController> m_controller;
 };
 

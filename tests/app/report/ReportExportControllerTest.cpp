@@ -5,10 +5,13 @@
 #include "FakeSaveChooser.h"
 #include "ScopedEnvironment.h"
 #include "settings/AppSettings.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
+#include "store/LogWriter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,10 +46,18 @@ protected:
         log->record(sample, CycleState::ok);
     }
 
+    // The views' reader of the log, made on first use.
+    LogReader& reader() {
+        if (!m_reader) {
+            m_reader = std::make_unique<LogReader>(*log);
+        }
+        return *m_reader;
+    }
+
     ReportExportController& controller() {
         if (!m_controller) {
             m_controller = std::make_unique<ReportExportController>(
-                *log, settings, chooser,
+                reader(), settings, chooser,
                 ReportExportController::Services{
                     [] { return now; }, [] { return std::string("Europe/London"); }, printing});
         }
@@ -82,6 +94,7 @@ protected:
     PDFPrinting printing;
 
 private:
+    std::unique_ptr<LogReader> m_reader;
     std::unique_ptr<ReportExportController> m_controller;
 };
 
@@ -116,8 +129,9 @@ TEST_F(ReportExportControllerTest, TheDialogWaitsForAStalledDiskAndTheProgramDoe
     QTemporaryDir folder;
     LogStore onDisk(folder.filePath(QStringLiteral("log.sqlite")).toStdString());
     onDisk.record({1'770'112'800, false, std::nullopt, {}, true, std::nullopt, {}}, CycleState::ok);
+    LogReader onDiskReader(onDisk);
     ReportExportController exporter(
-        onDisk, settings, chooser,
+        onDiskReader, settings, chooser,
         {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
 
     disk.stall(DiskShim::Stalling::everything);
@@ -133,6 +147,33 @@ TEST_F(ReportExportControllerTest, TheDialogWaitsForAStalledDiskAndTheProgramDoe
     EXPECT_EQ(chooser.requests[0].names.back(), "Skelvane report 3 Feb 2026 to 10 Mar 2026.pdf");
     chooser.cancel();
     EXPECT_FALSE(disk.timedOut());
+}
+
+// The export's reads are the views' reader's, which quit waits for within its limit: a program
+// quitting while an export reads a log whose disk hangs ends at the limit, with status 1 (the
+// read given up), rather than wait for the disk.
+TEST(ReportExportQuitTest, QuitEndsWithinItsLimitWhileAnExportReadsAStalledDisk) {
+    QTemporaryDir folder;
+    QProcess quitter;
+    quitter.setProgram(QStringLiteral(REPORT_EXPORT_QUIT));
+    quitter.setArguments({folder.path()});
+    quitter.start();
+    ASSERT_TRUE(quitter.waitForStarted(10'000));
+    // Timed from the quit on: the set-up before it may be slow on a loaded machine.
+    QByteArray out;
+    while (!out.contains("quitting\n") && quitter.waitForReadyRead(30'000)) {
+        out += quitter.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("quitting\n"))
+        << "status " << quitter.exitCode() << ": " << quitter.readAllStandardError().toStdString();
+    QElapsedTimer quitting;
+    quitting.start();
+    ASSERT_TRUE(quitter.waitForFinished(90'000));
+    const auto took = std::chrono::milliseconds(quitting.elapsed());
+    std::cout << "quit took " << took.count() << " ms\n";
+    EXPECT_LT(took, LogWriter::quitLimit + std::chrono::seconds(5)) << "one wait of the limit";
+    EXPECT_EQ(quitter.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quitter.exitCode(), 1) << "the read given up";
 }
 
 TEST_F(ReportExportControllerTest, CancelWritesNothing) {
@@ -256,7 +297,7 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     printing.printer = script.fileName().toStdString();
     ReportExportController withCSV(
-        *log, settings, chooser,
+        reader(), settings, chooser,
         {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
     for (const char* name : {"r.pdf", "r incidents.csv", "r hourly.csv"}) {
         readOnly(name);
@@ -298,7 +339,7 @@ TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheEarlierFilesAndShowsTheAler
         printing.printer = c.printer;
         printing.largestFile = c.largestFile;
         ReportExportController failing(
-            *log, settings, chooser,
+            reader(), settings, chooser,
             {[] { return now; }, [] { return std::string("Europe/London"); }, printing});
         QSignalSpy finished(&failing, &ReportExportController::exportFinished);
         openDialog(failing);

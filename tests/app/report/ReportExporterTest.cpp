@@ -2,7 +2,10 @@
 
 #include "report/CSVWriter.h"
 #include "report/ReportFiles.h"
+#include "report/ReportLeftovers.h"
 
+#include "RenameShim.h"
+#include "ScopedEnvironment.h"
 #include "TinyDisk.h"
 #include "settings/AppSettings.h"
 #include "store/LogStore.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -439,6 +443,134 @@ TEST(ReportFilesLabTest, AnotherUsersEarlierFileInAStickyFolderKeepsEveryEarlier
     }
     expectTheEarlierPairKept(model, shared / "i.csv", shared / "h.csv", "Operation not permitted",
                              user);
+}
+
+// Where two names cannot be swapped (FAT and some network shares answer EINVAL, a filter of
+// system calls ENOSYS or EPERM), each earlier file moves aside before its new one takes its place:
+// either every file is replaced, or every earlier file is back at its name, and one that cannot
+// be put back is kept, named in the failure, and out of a clean-up's reach.
+TEST(ReportFilesTest, WhereNamesCannotBeSwappedEveryEarlierFileIsReplacedOrKept) {
+    namespace fs = std::filesystem;
+    using Rule = test::RenameShim::Rule;
+    // An earlier file moved aside.
+    const auto aside = [](const fs::path& path) {
+        return path.filename().string().find(".earlier.") != std::string::npos;
+    };
+    const struct {
+        const char* name;
+        // The rule, for the incidents file `i` and the hourly file `h`, committed in that order.
+        std::function<Rule(const fs::path& i, const fs::path& h)> rule;
+        const char* cause;  // of the refusal at the hourly file; none when all are replaced
+        bool incidentsKept; // the earlier incidents file could not be put back
+    } cases[] = {
+        {"FAT",
+         [](auto&, auto&) -> Rule {
+             return [](auto&, auto&, bool swap) { return swap ? EINVAL : 0; };
+         },
+         nullptr, false},
+        {"a filter says ENOSYS",
+         [](auto&, auto&) -> Rule {
+             return [](auto&, auto&, bool swap) { return swap ? ENOSYS : 0; };
+         },
+         nullptr, false},
+        {"a filter says EPERM",
+         [](auto&, auto&) -> Rule {
+             return [](auto&, auto&, bool swap) { return swap ? EPERM : 0; };
+         },
+         nullptr, false},
+        {"the later earlier file may not move",
+         [](auto&, const fs::path& h) -> Rule {
+             return [h](const fs::path& from, auto&, bool swap) {
+                 return swap ? EINVAL : from == h ? EPERM : 0;
+             };
+         },
+         "Operation not permitted", false},
+        {"the later new file may not take its place",
+         [aside](auto&, const fs::path& h) -> Rule {
+             return [h, aside](const fs::path& from, const fs::path& to, bool swap) {
+                 return swap ? EINVAL : to == h && !aside(from) ? EACCES : 0;
+             };
+         },
+         "Permission denied", false},
+        {"an earlier file moved aside cannot be put back",
+         [aside](const fs::path& i, const fs::path& h) -> Rule {
+             return [i, h, aside](const fs::path& from, const fs::path& to, bool swap) {
+                 return swap ? EINVAL : from == h ? EPERM : to == i && aside(from) ? EIO : 0;
+             };
+         },
+         "Operation not permitted", true},
+        {"a swapped earlier file cannot be swapped back",
+         [](const fs::path& i, const fs::path& h) -> Rule {
+             // The first rename to the incidents file places it; every later one is refused.
+             return [i, h, placed = std::make_shared<bool>(false)](const fs::path& from,
+                                                                   const fs::path& to, bool) {
+                 if (to == i) {
+                     return std::exchange(*placed, true) ? EIO : 0;
+                 }
+                 return to == h || from == h ? EPERM : 0;
+             };
+         },
+         "Operation not permitted", true},
+    };
+    const ReportModel model = monthModel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, temporary;
+        test::ScopedEnvironment environment;
+        environment.set("TMPDIR", temporary.path().toStdString());
+        const fs::path folder = dir.path().toStdString();
+        const fs::path i = folder / "i.csv", h = folder / "h.csv";
+        std::ofstream(i) << "the earlier incidents";
+        std::ofstream(h) << "the earlier hours";
+        std::string failure;
+        {
+            const test::RenameShim shim(c.rule(i, h));
+            ReportFiles files;
+            ReportExporter::writeCSVs(model, i, h, files);
+            try {
+                files.commit();
+            } catch (const ReportFailure& refused) {
+                failure = refused.what();
+            }
+        }
+        // Which of the two a file holds.
+        const auto holds = [&](const fs::path& file) {
+            const std::string text = contents(file);
+            return text == "the earlier incidents" || text == "the earlier hours" ? "earlier"
+                   : text == CSVWriter::incidents(model) || text == CSVWriter::hourly(model)
+                       ? "new"
+                       : "neither";
+        };
+        if (!c.cause) {
+            EXPECT_EQ(failure, "");
+            EXPECT_STREQ(holds(i), "new");
+            EXPECT_STREQ(holds(h), "new");
+            EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
+            continue;
+        }
+        const std::string refused = "could not write " + h.string() + ": " + c.cause;
+        EXPECT_STREQ(holds(h), "earlier");
+        if (!c.incidentsKept) {
+            EXPECT_EQ(failure, refused);
+            EXPECT_STREQ(holds(i), "earlier");
+            EXPECT_EQ(names(folder), (std::vector<std::string>{"h.csv", "i.csv"}));
+            continue;
+        }
+        // The new incidents file stayed in place; the earlier one is where the failure says,
+        // also after a clean-up of leftovers.
+        EXPECT_STREQ(holds(i), "new");
+        ReportLeftovers::remove(folder);
+        const std::vector<std::string> found = names(folder);
+        if (found.size() != 3) {
+            ADD_FAILURE() << "the earlier incidents file is gone: " << failure;
+            continue;
+        }
+        const fs::path kept = folder / found.front();
+        EXPECT_TRUE(aside(kept)) << kept;
+        EXPECT_EQ(failure,
+                  refused + "; the earlier file " + i.string() + " is kept as " + kept.string());
+        EXPECT_EQ(contents(kept), "the earlier incidents");
+    }
 }
 
 // The files are as open to others as files written in place: the user's umask decides.

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace skelvane {
@@ -88,6 +91,43 @@ TEST(ReportLeftoversTest, RemovesOnlyTheProgramsOwnUnusedLeftovers) {
     EXPECT_EQ(names(tmp),
               (std::vector<std::string>{"Skelvane-abc1234", "Skelvane-holid1", "Skelvane-lock01",
                                         "Skelvane-new123", "skelvane-abc123"}));
+}
+
+// FIFOs named like leftovers (planted by anyone in a shared folder) are never opened: a clean-up
+// would wait on one for good, and with it the export or the program's end.
+TEST(ReportLeftoversTest, AFIFONamedLikeALeftoverIsLeftAloneAtOnce) {
+    QTemporaryDir reports, temporary;
+    test::ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path().toStdString());
+    const fs::path folder = reports.path().toStdString();
+    const fs::path tmp = temporary.path().toStdString();
+    const std::vector<fs::path> fifos = {
+        folder / ".0f8fad5b-d9cb-469f-a165-70867728950e.pdf",
+        folder / ".7c9e6679-7425-40de-944b-e07fc1f90ae7.csv",
+        tmp / "Skelvane-abc123",
+    };
+    for (const fs::path& fifo : fifos) {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    }
+    write(folder / ".22222222-2222-4333-8444-555555555555.pdf", "%PDF-1.4");
+
+    auto cleanUp = std::async(std::launch::async, [&folder] { ReportLeftovers::remove(folder); });
+    if (cleanUp.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the clean-up waits on a FIFO";
+        // A writer lets an open of each FIFO for reading go on, so that the clean-up ends.
+        while (cleanUp.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            for (const fs::path& fifo : fifos) {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(names(folder),
+              (std::vector<std::string>{".0f8fad5b-d9cb-469f-a165-70867728950e.pdf",
+                                        ".7c9e6679-7425-40de-944b-e07fc1f90ae7.csv"}));
+    EXPECT_EQ(names(tmp), std::vector<std::string>{"Skelvane-abc123"});
 }
 
 // A report's file written and not yet in place is locked, so never taken for a leftover.

@@ -2,6 +2,7 @@
 
 #include "environment/DebugSwitches.h"
 #include "settings/AppSettings.h"
+#include "store/LogReader.h"
 #include "store/LogStore.h"
 
 #include <QSignalSpy>
@@ -22,13 +23,14 @@ protected:
     SettingsStore store{dir.path().toStdString() + "/Skelvane", nullptr};
     AppSettings settings{store, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> log = LogStore::inMemory();
+    LogReader reader{*log};
 };
 
 TEST_F(ReportsFeatureTest, ADebugRunWritesTheReportNamedInTheEnvironment) {
     DebugSwitches debug;
     debug.debugRun = true;
     debug.exportPath = dir.filePath("debug.pdf").toStdString();
-    ReportsFeature reports(*log, settings, QDBusConnection(QStringLiteral("no bus")), debug,
+    ReportsFeature reports(reader, settings, QDBusConnection(QStringLiteral("no bus")), debug,
                            [] { return 1'773'154'800.0; });
     QSignalSpy finished(&reports.controller(), &ReportExportController::exportFinished);
     EXPECT_FALSE(finished.wait(2500)); // not before 3 seconds
