@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -55,6 +56,16 @@ void LogStore::noteFileStamp() {
         // In write-ahead mode only (header byte 18 is 2): with a rollback journal every commit
         // writes the file, and SQLite itself reads again what another program wrote there.
         if (std::optional<FileStamp> stamp = stampAtPath(); stamp && stamp->header[18] == 2) {
+            bool restarted = false;
+            std::vector<std::string> committed =
+                WriteAheadLog::pageOneHeaders(m_db, m_journalRead, restarted);
+            if (restarted) {
+                // A write-ahead log begins anew only once every page went into the file.
+                m_committedHeader = stamp->header;
+            }
+            if (!committed.empty()) {
+                m_committedHeader = std::move(committed.back());
+            }
             m_stamp = std::move(stamp);
         }
     } catch (const LogStoreError& error) {
@@ -64,19 +75,42 @@ void LogStore::noteFileStamp() {
 
 bool LogStore::writtenOver() {
     // Until the store's first change is noted there is nothing to compare with.
-    if (!m_stamp || identityAtPath() != m_identity) {
-        return false;
+    if (m_writtenOver || !m_stamp || identityAtPath() != m_identity) {
+        return m_writtenOver;
     }
     try {
-        return stampAtPath() != m_stamp;
+        std::optional<FileStamp> now = stampAtPath();
+        if (!now || *now == *m_stamp) {
+            return false;
+        }
+        if (holdsTheLog(now->header)) {
+            Log::debug([&] {
+                return "log store: " + m_path +
+                       " was changed by another program and still holds the log";
+            });
+            m_stamp = std::move(now);
+            return false;
+        }
     } catch (const LogStoreError&) {
         return false; // a file that cannot be read fails the write itself
     }
+    m_writtenOver = true;
+    return true;
+}
+
+bool LogStore::holdsTheLog(const std::string& header) {
+    if (header == m_stamp->header || header == m_committedHeader) {
+        return true;
+    }
+    WriteAheadLog::Position start;
+    bool restarted = false;
+    const std::vector<std::string> committed =
+        WriteAheadLog::pageOneHeaders(m_db, start, restarted);
+    return std::find(committed.begin(), committed.end(), header) != committed.end();
 }
 
 void LogStore::refuseChangedFile() {
     if (m_identity && writtenOver()) {
-        m_damaged = true;
         throw LogStoreError(LogStoreError::Kind::database,
                             "the log file " + m_path + " was written over by another program",
                             SQLITE_CORRUPT);
@@ -149,12 +183,14 @@ void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
         return;
     }
     finishOpening(true);
-    // Only a log kept on disk can be put anew at its path. One written over in place is
-    // damaged for this store: its pages no longer match the write-ahead log's.
+    // Only a log kept on disk can be put anew at its path. One written over in place holds
+    // another database's pages, which the write-ahead log's no longer match.
     if (m_identity) {
         if (const bool writtenOverHere = writtenOver();
             m_damaged || writtenOverHere || identityAtPath() != m_identity) {
-            mendLog(m_damaged || writtenOverHere);
+            mendLog(writtenOverHere ? Mend::writtenOver
+                    : m_damaged     ? Mend::damaged
+                                    : Mend::gone);
         } else if (!m_lock.isAt(m_path + ".lock")) {
             retakeLock();
         }
