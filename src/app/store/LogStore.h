@@ -26,6 +26,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,8 +89,8 @@ public:
         m_damagedLogKept = std::move(handler);
     }
     // The same for a sound log another program put at the path while running (a backup renamed
-    // or copied over it): it is kept aside under a replaced name, once for the run (a later one replaces
-    // it there), and the handler is called the first time only.
+    // or copied over it): it is kept aside under a replaced name, once for the run (a later one
+    // replaces it there), and the handler is called the first time only.
     void onReplacedLogKept(std::function<void(const std::string& keptAs)> handler) {
         m_replacedLogKept = std::move(handler);
     }
@@ -383,22 +384,25 @@ private:
     std::optional<FileIdentity> identityAtPath() const;
     // The log file at the path as it is now; nothing when it is gone.
     std::optional<FileStamp> stampAtPath();
-    // Notes the log file as the store's last change left it, and page 1 as the open connection
-    // committed it.
+    // Notes the log file as the store's last change left it (see notePages).
     void noteFileStamp();
+    // Notes the pages that tell the log file from another database: a spread of the file's
+    // pages, taken anew when the file changed (`fileChanged`), and the same pages' latest
+    // images in the write-ahead log, read on from where the last note stopped.
+    void notePages(bool fileChanged);
     // The log file at the path is the store's, and another program wrote something else over it
-    // in place. A file changed otherwise since the store's last change (a new time, a checkpoint
-    // another program ran) is looked at: while its page 1 is one the log has had, it is the
-    // log still, and the change is noted.
+    // in place: another sound database, or anything whose first page is not the log's. A file
+    // changed otherwise since the store's last change is looked at: one that holds the log
+    // still (a new time, a checkpoint another program ran) is noted and the log goes on; the
+    // log with pages written over is damaged (the next submit mends it).
     bool writtenOver();
-    // The file's first bytes, `header`, are those of a page 1 this log has had: as the store
-    // last left the file or committed the page, or as a commit still in the write-ahead log
-    // left it (another program's, which a checkpoint then put in the file). A checkpoint puts
-    // a page in the file only as the latest commit before it left it.
-    bool holdsTheLog(const std::string& header);
+    // The noted pages of the file, in order, that are neither as the store last left them nor
+    // as a commit in the write-ahead log left them (the store's, or another program's still
+    // there): a checkpoint puts a page in the file only as the latest commit before it left it.
+    std::vector<std::uint32_t> pagesNotOfTheLog();
     // Another program wrote over the log file in place since the store's last change: throws
     // LogStoreError (damage) and has the next submit mend it, before a write lets SQLite write
-    // the write-ahead log's pages into a file that is now another database.
+    // the write-ahead log's pages into a file that is now another database, or damaged.
     void refuseChangedFile();
     // The lock file was removed or replaced: takes it again, so that no other copy can open the
     // log. Throws LogStoreError (locked) when another copy took it meanwhile.
@@ -442,9 +446,10 @@ private:
     std::string m_path;
     std::optional<FileIdentity> m_identity;
     std::optional<FileStamp> m_stamp;
-    // The header of page 1 as the writing connection last committed it, and how far its frames
-    // in the write-ahead log are read.
-    std::string m_committedHeader;
+    // The noted pages' hashes, by page number: as the file held them, and as the writing
+    // connection last committed them; and how far its write-ahead log's frames are read.
+    std::map<std::uint32_t, std::size_t> m_filePages;
+    std::map<std::uint32_t, std::size_t> m_committedPages;
     WriteAheadLog::Position m_journalRead;
     // Another program wrote something else over the log file; the next submit mends it.
     bool m_writtenOver = false;

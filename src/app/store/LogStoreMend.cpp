@@ -15,8 +15,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <type_traits>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 
@@ -246,9 +246,9 @@ void LogStore::recoverFromJournal(const std::string& file) {
             if (values.empty() || !std::holds_alternative<std::monostate>(values[0])) {
                 continue;
             }
-            const auto table =
-                std::find_if(tables.begin(), tables.end(),
-                             [&](const Table& t) { return t.columns.size() >= values.size(); });
+            const auto table = std::find_if(tables.begin(), tables.end(), [&](const Table& t) {
+                return t.columns.size() >= values.size();
+            });
             if (table == tables.end()) {
                 continue;
             }
@@ -260,12 +260,12 @@ void LogStore::recoverFromJournal(const std::string& file) {
                     names += (i == 0 ? "\"" : ", \"") + table->columns[i] + "\"";
                     marks += i == 0 ? "?" : ", ?";
                 }
-                prepared = inserts
-                               .try_emplace({table->name, values.size()},
-                                            copy.prepare("INSERT OR REPLACE INTO \"" +
-                                                         table->name + "\" (" + names +
-                                                         ") VALUES (" + marks + ")"))
-                               .first;
+                prepared =
+                    inserts
+                        .try_emplace({table->name, values.size()},
+                                     copy.prepare("INSERT OR REPLACE INTO \"" + table->name +
+                                                  "\" (" + names + ") VALUES (" + marks + ")"))
+                        .first;
             }
             SqliteStatement& insert = prepared->second;
             insert.reset();
@@ -316,9 +316,9 @@ std::int64_t LogStore::salvageTable(const std::string& table) {
     // which the new log's defaults fill in.
     std::string columns;
     {
-        SqliteStatement shared = m_db.prepare(
-            "SELECT name FROM pragma_table_info(?1, 'mending') WHERE name IN "
-            "(SELECT name FROM pragma_table_info(?1, 'main')) ORDER BY cid");
+        SqliteStatement shared =
+            m_db.prepare("SELECT name FROM pragma_table_info(?1, 'mending') WHERE name IN "
+                         "(SELECT name FROM pragma_table_info(?1, 'main')) ORDER BY cid");
         shared.bindAll(table);
         while (shared.step()) {
             std::string name = shared.text(0);

@@ -213,18 +213,23 @@ std::int64_t SqliteDatabase::journalSize() {
 }
 
 std::string SqliteDatabase::readJournal(std::int64_t offset, std::size_t size) {
-    sqlite3_file* file = handle(SQLITE_FCNTL_JOURNAL_POINTER);
-    const std::int64_t left = file ? journalSize() - offset : 0;
-    if (left <= 0) {
+    return readHandle(handle(SQLITE_FCNTL_JOURNAL_POINTER), offset, size);
+}
+
+std::string SqliteDatabase::readFile(std::int64_t offset, std::size_t size) {
+    return readHandle(handle(SQLITE_FCNTL_FILE_POINTER), offset, size);
+}
+
+std::string SqliteDatabase::readHandle(sqlite3_file* file, std::int64_t offset, std::size_t size) {
+    sqlite3_int64 fileSize = 0;
+    if (!file || file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK || fileSize <= offset) {
         return {};
     }
-    std::string bytes(std::min<std::size_t>(size, std::size_t(left)), '\0');
+    std::string bytes(std::min<std::size_t>(size, std::size_t(fileSize - offset)), '\0');
     const int code = file->pMethods->xRead(file, bytes.data(), int(bytes.size()), offset);
     if (code != SQLITE_OK && code != SQLITE_IOERR_SHORT_READ) {
         throw LogStoreError(LogStoreError::Kind::database,
-                            std::string("could not read the log's journal: ") +
-                                sqlite3_errstr(code),
-                            code);
+                            std::string("could not read the log: ") + sqlite3_errstr(code), code);
     }
     return bytes;
 }

@@ -116,7 +116,8 @@ std::vector<Row> leafRows(const std::string& page, std::uint32_t number,
     // Page 1 begins with the database's header.
     const std::size_t top = number == 1 ? 100 : 0;
     const std::size_t usable = page.size();
-    if (usable < 512 || page.size() < top + 8 || static_cast<unsigned char>(page[top]) != tableLeaf) {
+    if (usable < 512 || page.size() < top + 8 ||
+        static_cast<unsigned char>(page[top]) != tableLeaf) {
         return rows;
     }
     Reader pageHeader(std::string_view(page).substr(top + 3));
@@ -157,7 +158,8 @@ std::vector<Row> leafRows(const std::string& page, std::uint32_t number,
                 }
                 Reader chain(*overflow);
                 next = chain.number(4);
-                payload += overflow->substr(4, std::min<std::size_t>(usable - 4, *size - payload.size()));
+                payload +=
+                    overflow->substr(4, std::min<std::size_t>(usable - 4, *size - payload.size()));
             }
             if (payload.size() < *size) {
                 continue;

@@ -68,16 +68,16 @@ std::optional<Header> readHeader(SqliteDatabase& db) {
 
 } // namespace
 
-std::vector<std::string> pageOneHeaders(SqliteDatabase& db, Position& at, bool& restarted) {
-    std::vector<std::string> found;
+Frames readFrames(SqliteDatabase& db, Position& at) {
+    Frames frames;
     const std::optional<Header> header = readHeader(db);
-    restarted = !header || header->salts != at.salts;
+    frames.restarted = !header || header->salts != at.salts;
     if (!header) {
         at = Position{};
-        return found;
+        return frames;
     }
-    if (restarted) {
-        at = Position{header->salts, std::int64_t(headerBytes)};
+    if (frames.restarted) {
+        at = Position{header->salts, std::int64_t(headerBytes), header->pageSize};
     }
     const std::int64_t size = db.journalSize();
     const std::int64_t frameBytes = frameHeaderBytes + header->pageSize;
@@ -87,11 +87,10 @@ std::vector<std::string> pageOneHeaders(SqliteDatabase& db, Position& at, bool& 
         if (frame.size() < frameHeaderBytes || frame.compare(8, 8, header->salts) != 0) {
             break;
         }
-        if (bigEndian32(frame.data()) == 1) {
-            found.push_back(db.readJournal(at.offset + frameHeaderBytes, 100));
-        }
+        frames.images.emplace_back(bigEndian32(frame.data()),
+                                   at.offset + std::int64_t(frameHeaderBytes));
     }
-    return found;
+    return frames;
 }
 
 Pages committedPages(SqliteDatabase& db) {

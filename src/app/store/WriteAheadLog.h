@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The write-ahead log of an open connection, read as it stands on disk through the connection's
@@ -16,13 +17,18 @@ namespace skelvane::WriteAheadLog {
 struct Position {
     std::string salts;
     std::int64_t offset = 0;
+    std::uint32_t pageSize = 0;
 };
 
-// The headers (first 100 bytes) of the images of page 1 in the frames from `at` on, oldest
-// first, and moves `at` past them; a new generation is read from its start, and `restarted`
-// says so. Frames are taken by their salts alone: this is for telling what page 1 may be, not
-// for reading rows.
-std::vector<std::string> pageOneHeaders(SqliteDatabase& db, Position& at, bool& restarted);
+// The page number and the offset of the page's image of each frame from `at` on, oldest
+// first; `at` moves past them. A new generation is read from its start, and `restarted` says
+// so. Frames are taken by their salts alone: this is for telling what a page may be, not for
+// reading rows.
+struct Frames {
+    bool restarted = false;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> images;
+};
+Frames readFrames(SqliteDatabase& db, Position& at);
 
 // The log's committed pages, checked frame by frame as SQLite checks them when it recovers a
 // log (salts and running checksums, up to the last commit): each page's latest image, by number.

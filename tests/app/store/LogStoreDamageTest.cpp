@@ -361,9 +361,9 @@ TEST(LogMendTest, AFileChangedThatStillHoldsTheLogGoesOnAsTheLog) {
         {"another program's row and a checkpoint",
          [](const fs::path& log, LogStore&, Instant&) {
              // Long enough to take pages of its own: page 1 counts them.
-             ASSERT_TRUE(inAnotherProgram(
-                 log, "INSERT INTO events (time, kind, detail) VALUES (0, 'note', "
-                      "printf('%.3000c', 'x')); PRAGMA wal_checkpoint"));
+             ASSERT_TRUE(
+                 inAnotherProgram(log, "INSERT INTO events (time, kind, detail) VALUES (0, 'note', "
+                                       "printf('%.3000c', 'x')); PRAGMA wal_checkpoint"));
          },
          true},
     };
@@ -447,7 +447,9 @@ TEST(LogMendTest, AFileWrittenOverTheLogIsKeptWholeAndTheLogGoesOnFromItsOwnJour
          },
          true, std::vector<Instant>{101, 102}},
         {"no database",
-         [](const fs::path&, const fs::path&) { return std::string(8192, '?'); }, false, {}},
+         [](const fs::path&, const fs::path&) { return std::string(8192, '?'); },
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
