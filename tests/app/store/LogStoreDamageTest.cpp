@@ -466,7 +466,11 @@ TEST(LogMendTest, AFileWrittenOverTheLogIsKeptWholeAndTheLogGoesOnFromItsOwnJour
         // holds them all.
         store.submit(sampleAt(2));
         ASSERT_TRUE(inAnotherProgram(log, "PRAGMA wal_checkpoint(TRUNCATE)"));
-        store.submit(sampleAt(3));
+        LogWrites third = sampleAt(3);
+        // Longer than a page holds: the rest goes on in overflow pages.
+        const MonitorEvent event{3, MonitorEvent::Kind::networkChange, std::string(3000, 'n')};
+        third.events.push_back(event);
+        store.submit(std::move(third));
         // Opened and truncated, not replaced: the file keeps its inode.
         ASSERT_TRUE(inAnotherProcess([&] { std::ofstream(log, std::ios::binary) << written; }));
 
@@ -488,6 +492,7 @@ TEST(LogMendTest, AFileWrittenOverTheLogIsKeptWholeAndTheLogGoesOnFromItsOwnJour
 
         const std::vector<Instant> all{1, 2, 3, 4, 5};
         EXPECT_EQ(sampleTimes(store), all);
+        EXPECT_EQ(store.events(TimeSpan(0, 10)), std::vector<MonitorEvent>{event});
         EXPECT_EQ(SqliteDatabase::openReadOnly(log.string()).quickCheck(), "ok");
         EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
         EXPECT_TRUE(test::logStillKept(log));
