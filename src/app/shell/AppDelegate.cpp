@@ -337,6 +337,18 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
                 },
                 Qt::QueuedConnection);
         });
+        opened.store->onLogRefused([this] {
+            // A log held at launch, found once let go to be one this program cannot read: said
+            // as at launch, and for the rest of the run.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_toast->show(QString::fromUtf8(ShellTexts::logNotOpened),
+                                  ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
+                    m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
+                },
+                Qt::QueuedConnection);
+        });
         return std::move(opened.store);
     } catch (const std::exception& error) {
         if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);

@@ -19,6 +19,7 @@
 #include "store/LogWrites.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
+#include "store/WriteAheadLog.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +78,9 @@ public:
     // aside here under a damaged name, with its write-ahead log, and a new log is started at
     // the path. `keptAs`: that name, or empty. Throws as the constructor does otherwise, also
     // for a schema this program cannot read (a newer SQLite's), leaving that file as it is.
+    // What the first write finds once another program let go is handled the same way: a file
+    // that is no database is kept aside (onDamagedLogKept), a schema this program cannot read is
+    // refused and left as it is (onLogRefused).
     struct Opened {
         std::unique_ptr<LogStore> store;
         std::string keptAs;
@@ -89,12 +94,16 @@ public:
     void onDamagedLogKept(std::function<void(const std::string& keptAs)> handler) {
         m_damagedLogKept = std::move(handler);
     }
-    // The same for a sound log another program put at the path while running (a backup restored
-    // over it): it is kept aside under a replaced name, once for the run (a later one replaces
-    // it there), and the handler is called the first time only.
+    // The same for a sound log another program put at the path while running (a backup renamed
+    // or copied over it): it is kept aside under a replaced name, once for the run (a later one
+    // replaces it there), and the handler is called the first time only.
     void onReplacedLogKept(std::function<void(const std::string& keptAs)> handler) {
         m_replacedLogKept = std::move(handler);
     }
+    // Called once, on the thread that writes, when a log another program held at launch turns
+    // out, once let go, to have a schema this program cannot read: it is refused and left as it
+    // is, as at launch.
+    void onLogRefused(std::function<void()> handler) { m_logRefused = std::move(handler); }
 
     LogStore(const LogStore&) = delete;
     LogStore& operator=(const LogStore&) = delete;
@@ -120,8 +129,9 @@ public:
     // (the units wait in memory instead) unless `waitForLock`; a unit that fails for any reason
     // waits too, and beyond `maxWaiting` units the oldest is given up. Before writing, a log file
     // kept on disk is checked to be the one at its path still: one deleted, moved away or
-    // replaced there, written over in place, or found damaged by a read or a write, is mended
-    // first (see mendLog); a lock file removed or replaced is taken again. Never throws.
+    // replaced there, written over in place with something else (see writtenOver), or found
+    // damaged by a read or a write, is mended first (see mendLog); a lock file removed or
+    // replaced is taken again. Never throws.
     Backlog submit(LogWrites unit, bool waitForLock = false);
     // Units that may wait in memory: two hours of cycles at the shortest interval.
     static constexpr std::size_t maxWaiting = 3600;
@@ -182,7 +192,7 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
     // What the log file looked like after the store's last change to it: in write-ahead mode
-    // commits leave it alone, so any other change means another program wrote over it.
+    // commits leave it alone, so any other change is a reason to look at what it holds now.
     struct FileStamp {
         off_t size = 0;
         std::int64_t modifiedNs = 0;
@@ -207,8 +217,9 @@ private:
     void readSchema();
     // Finishes opening a log on disk, under the store's lock, once: reads the schema when that
     // is still to do, checks the data, migrates, sets the journal mode and opens the reading
-    // connection. A step that fails throws and is tried again by the next call. Data that fail
-    // the check throw (damage) unless `mendDamage`, which mends the log instead (see mendLog).
+    // connection. A step that fails throws and is tried again by the next call. A file that is
+    // no database, or data that fail the check, throw (damage) unless `mendDamage`, which keeps
+    // that file aside and starts a new log (keepUnreadableLog), or mends the log (see mendLog).
     void finishOpening(bool mendDamage);
     struct Reading {};
     LogStore(SqliteDatabase db, Reading) : m_db(std::move(db)) {}
@@ -325,20 +336,36 @@ private:
     void writeWaiting(std::vector<std::int64_t>& unmarked);
     void writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t, SavedRow>& written,
                    std::vector<std::int64_t>& unmarked);
-    // Puts a new log at the path and goes on there: after the file at the path stopped being the
-    // open log (deleted, moved away, replaced) or the open log was found `damaged`. The new log
-    // holds every row the open connection can still read; whatever stood at the path that may
-    // hold other rows is kept aside under a damaged name. The new connection is opened and set
-    // up before the old one is closed: when anything fails this throws and the store goes on
-    // with the old connection, to try again at the next submit. The reading connection reads
-    // the old file meanwhile and moves to the new log once it stands at the path. A sound log
-    // another program put at the path is kept under a replaced name instead (keepReplacedLog).
-    void mendLog(bool damaged);
+    // Why the log is mended: the file at the path stopped being the open log (deleted, moved
+    // away, replaced), the open log was found damaged, or another program wrote something else
+    // over the open log's file in place.
+    enum class Mend { gone, damaged, writtenOver };
+    // Puts a new log at the path and goes on there. The new log holds every row the open
+    // connection can still read, or, for a file written over, only those of its own
+    // write-ahead log (see recoverFromJournal); whatever stood at the path that may hold other
+    // rows is kept aside under a damaged name: the open log damaged with its journals, anything
+    // else on its own. The new connection is opened and set up before the old one is closed:
+    // when anything fails this throws and the store goes on with the old connection, to try
+    // again at the next submit. The reading connection reads the old file meanwhile and moves
+    // to the new log once it stands at the path. A sound log another program put at the path
+    // (by a rename or written over the file) is kept under a replaced name instead
+    // (keepReplacedLog).
+    void mendLog(Mend cause);
     // Copies every row the open connection can read into a new log file (a damaged log, whose
     // pages cannot be copied as they are), a range of row ids at a time, so that a damaged page
     // loses only its own rows; the saved row ids of rows that did not come over are forgotten,
     // so that their next write inserts them whole.
     void salvageInto(const std::string& file);
+    // Writes into a new log file the rows of the open log's own write-ahead log, read from its
+    // committed frames without SQLite (see TablePage), after another program wrote over the
+    // log's file: every page not in the write-ahead log is the other program's now, and SQLite
+    // would read those. Each row goes to the table of this program's format whose columns it
+    // fills, and each table's sequence keeps the largest id the write-ahead log gave; the saved
+    // row ids of rows that did not come over are forgotten.
+    void recoverFromJournal(const std::string& file);
+    // Forgets the saved row ids whose rows `db`'s schema `schema` lacks, so that their next
+    // write inserts them whole; returns how many.
+    std::size_t forgetRowsNotIn(SqliteDatabase& db, const std::string& schema);
     // Copies one table's rows that can be read into the attached new log; returns the number of
     // row ids left out because they could not be read.
     std::int64_t salvageTable(const std::string& table);
@@ -350,6 +377,10 @@ private:
     // backup restored while running) it moves on to the run's one replaced name, over the one
     // an earlier replacement left there. Returns that name, or empty when it is not sound.
     std::string keepReplacedLog(const std::string& kept);
+    // The log at the path, held by another program at launch, is no database once let go
+    // (`error`): keeps it aside with its journals as at launch, says so, and opens a new log
+    // there. The store's lock is held.
+    void keepUnreadableLog(const LogStoreError& error);
     // Keeps the log at the path aside with its write-ahead and rollback journals, which hold
     // rows too, and removes its shared-memory file, which holds none. Returns the kept name.
     static std::string keepDamagedLog(const std::string& path);
@@ -359,13 +390,25 @@ private:
     std::optional<FileIdentity> identityAtPath() const;
     // The log file at the path as it is now; nothing when it is gone.
     std::optional<FileStamp> stampAtPath();
-    // Notes the log file as the store's last change left it.
+    // Notes the log file as the store's last change left it (see notePages).
     void noteFileStamp();
-    // The log file at the path is the store's, and another program wrote over it in place.
+    // Notes the pages that tell the log file from another database: a spread of the file's
+    // pages, taken anew when the file changed (`fileChanged`), and the same pages' latest
+    // images in the write-ahead log, read on from where the last note stopped.
+    void notePages(bool fileChanged);
+    // The log file at the path is the store's, and another program wrote something else over it
+    // in place: another sound database, or anything whose first page is not the log's. A file
+    // changed otherwise since the store's last change is looked at: one that holds the log
+    // still (a new time, a checkpoint another program ran) is noted and the log goes on; the
+    // log with pages written over is damaged (the next submit mends it).
     bool writtenOver();
+    // The noted pages of the file, in order, that are neither as the store last left them nor
+    // as a commit in the write-ahead log left them (the store's, or another program's still
+    // there): a checkpoint puts a page in the file only as the latest commit before it left it.
+    std::vector<std::uint32_t> pagesNotOfTheLog();
     // Another program wrote over the log file in place since the store's last change: throws
     // LogStoreError (damage) and has the next submit mend it, before a write lets SQLite write
-    // the write-ahead log's pages into a file that is now another database.
+    // the write-ahead log's pages into a file that is now another database, or damaged.
     void refuseChangedFile();
     // The lock file was removed or replaced: takes it again, so that no other copy can open the
     // log. Throws LogStoreError (locked) when another copy took it meanwhile.
@@ -409,6 +452,13 @@ private:
     std::string m_path;
     std::optional<FileIdentity> m_identity;
     std::optional<FileStamp> m_stamp;
+    // The noted pages' hashes, by page number: as the file held them, and as the writing
+    // connection last committed them; and how far its write-ahead log's frames are read.
+    std::map<std::uint32_t, std::size_t> m_filePages;
+    std::map<std::uint32_t, std::size_t> m_committedPages;
+    WriteAheadLog::Position m_journalRead;
+    // Another program wrote something else over the log file; the next submit mends it.
+    bool m_writtenOver = false;
     // A mended log put at the path whose connection could not be set up: the next mend replaces
     // it without keeping it aside (it holds nothing the open connection lacks).
     std::optional<FileIdentity> m_unfinishedMend;
@@ -424,6 +474,8 @@ private:
     mutable std::atomic<bool> m_damaged = false;
     std::function<void(const std::string&)> m_damagedLogKept;
     std::function<void(const std::string&)> m_replacedLogKept;
+    std::function<void()> m_logRefused;
+    bool m_refusalToldOf = false;
     // Where this run keeps a log another program put at the path (empty until the first), and
     // whether the user was told.
     std::string m_replacedKeptAs;

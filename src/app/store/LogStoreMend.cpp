@@ -2,18 +2,23 @@
 
 #include "debug/Log.h"
 #include "settings/DamagedFile.h"
+#include "store/TablePage.h"
+#include "store/WriteAheadLog.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 
 namespace skelvane {
 namespace {
@@ -101,6 +106,25 @@ LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path)
     }
 }
 
+void LogStore::keepUnreadableLog(const LogStoreError& error) {
+    Log::debug([&] {
+        return std::string("log store: ") + error.what() +
+               "; keeping it aside and starting a new log";
+    });
+    // The store holds the lock file already; nothing of the file was read.
+    const std::string kept = keepDamagedLog(m_path);
+    m_db.leaveFilesOnClose();
+    m_db = SqliteDatabase::openFileUnread(m_path);
+    {
+        std::lock_guard readLock(m_readMutex);
+        m_identity = identityAtPath();
+    }
+    readSchema();
+    if (!kept.empty() && m_damagedLogKept) {
+        m_damagedLogKept(kept);
+    }
+}
+
 void LogStore::salvageInto(const std::string& file) {
     {
         SqliteDatabase copy = SqliteDatabase::openFile(file);
@@ -130,17 +154,7 @@ void LogStore::salvageInto(const std::string& file) {
                 leftOut += (leftOut.empty() ? "" : ", ") + table + " " + std::to_string(ids);
             }
         }
-        for (auto saved = m_rowIDs.begin(); saved != m_rowIDs.end();) {
-            SqliteStatement carried = m_db.prepare(std::string("SELECT 1 FROM mending.\"") +
-                                                   saved->second.table + "\" WHERE rowid = ?");
-            carried.bindAll(saved->second.id);
-            if (carried.step()) {
-                ++saved;
-            } else {
-                saved = m_rowIDs.erase(saved);
-                ++forgotten;
-            }
-        }
+        forgotten = forgetRowsNotIn(m_db, "mending");
     } catch (const LogStoreError&) {
         // The next mend attaches it again.
         m_db.execute("DETACH DATABASE mending");
@@ -156,7 +170,168 @@ void LogStore::salvageInto(const std::string& file) {
     }
 }
 
+std::size_t LogStore::forgetRowsNotIn(SqliteDatabase& db, const std::string& schema) {
+    std::size_t forgotten = 0;
+    for (auto saved = m_rowIDs.begin(); saved != m_rowIDs.end();) {
+        SqliteStatement carried = db.prepare("SELECT 1 FROM " + schema + ".\"" +
+                                             saved->second.table + "\" WHERE rowid = ?");
+        carried.bindAll(saved->second.id);
+        if (carried.step()) {
+            ++saved;
+        } else {
+            saved = m_rowIDs.erase(saved);
+            ++forgotten;
+        }
+    }
+    return forgotten;
+}
+
+void LogStore::recoverFromJournal(const std::string& file) {
+    const WriteAheadLog::Pages pages = WriteAheadLog::committedPages(m_db);
+    SqliteDatabase copy = SqliteDatabase::openFile(file);
+    configure(copy, false);
+
+    // This program's tables whose rows have their id as the row id, fewest columns first: a
+    // row of an older format (fewer columns) goes to the first that it fits.
+    struct Table {
+        std::string name;
+        std::vector<std::string> columns;
+    };
+    std::vector<Table> tables;
+    {
+        SqliteStatement names =
+            copy.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                         "'sqlite%' AND name <> 'schema_migrations'");
+        while (names.step()) {
+            Table table{names.text(0), {}};
+            SqliteStatement columns =
+                copy.prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid");
+            columns.bindAll(table.name);
+            while (columns.step()) {
+                table.columns.push_back(columns.text(0));
+            }
+            SqliteStatement key = copy.prepare(
+                "SELECT count(*) FROM pragma_table_info(?) WHERE cid = 0 AND pk = 1 AND "
+                "upper(type) = 'INTEGER'");
+            key.bindAll(table.name);
+            if (key.step() && key.integer(0) == 1) {
+                tables.push_back(std::move(table));
+            }
+        }
+    }
+    std::stable_sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) {
+        return a.columns.size() < b.columns.size();
+    });
+
+    const auto pageAt = [&](std::uint32_t number) -> const std::string* {
+        const auto found = pages.latest.find(number);
+        return found == pages.latest.end() ? nullptr : &found->second;
+    };
+    std::map<std::string, std::int64_t> sequences;
+    // By table and number of values.
+    std::map<std::pair<std::string, std::size_t>, SqliteStatement> inserts;
+    std::size_t recovered = 0;
+    SqliteTransaction transaction(copy, SqliteTransaction::Mode::write);
+    for (const auto& [number, page] : pages.latest) {
+        for (const TablePage::Row& row : TablePage::leafRows(page, number, pageAt)) {
+            const std::vector<TablePage::Value>& values = row.values;
+            // The sequence table's rows: a table's name and the largest id it gave.
+            if (values.size() == 2 && std::holds_alternative<std::string>(values[0]) &&
+                std::holds_alternative<std::int64_t>(values[1])) {
+                std::int64_t& largest = sequences[std::get<std::string>(values[0])];
+                largest = std::max(largest, std::get<std::int64_t>(values[1]));
+                continue;
+            }
+            // The id column stores nothing: the row id is the id.
+            if (values.empty() || !std::holds_alternative<std::monostate>(values[0])) {
+                continue;
+            }
+            const auto table = std::find_if(tables.begin(), tables.end(), [&](const Table& t) {
+                return t.columns.size() >= values.size();
+            });
+            if (table == tables.end()) {
+                continue;
+            }
+            auto prepared = inserts.find({table->name, values.size()});
+            if (prepared == inserts.end()) {
+                std::string names;
+                std::string marks;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    names += (i == 0 ? "\"" : ", \"") + table->columns[i] + "\"";
+                    marks += i == 0 ? "?" : ", ?";
+                }
+                prepared =
+                    inserts
+                        .try_emplace({table->name, values.size()},
+                                     copy.prepare("INSERT OR REPLACE INTO \"" + table->name +
+                                                  "\" (" + names + ") VALUES (" + marks + ")"))
+                        .first;
+            }
+            SqliteStatement& insert = prepared->second;
+            insert.reset();
+            insert.bind(1, row.rowid);
+            for (std::size_t i = 1; i < values.size(); ++i) {
+                const int index = int(i) + 1;
+                std::visit(
+                    [&](const auto& value) {
+                        if constexpr (std::is_same_v<std::decay_t<decltype(value)>,
+                                                     std::monostate>) {
+                            insert.bindNull(index);
+                        } else {
+                            insert.bind(index, value);
+                        }
+                    },
+                    values[i]);
+            }
+            insert.run();
+            ++recovered;
+        }
+    }
+    for (const Table& table : tables) {
+        if (const auto found = sequences.find(table.name); found != sequences.end()) {
+            SqliteStatement keep =
+                copy.prepare("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2");
+            keep.bindAll(found->second, table.name);
+            keep.run();
+            if (copy.changes() == 0) {
+                SqliteStatement add =
+                    copy.prepare("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)");
+                add.bindAll(table.name, found->second);
+                add.run();
+            }
+        }
+    }
+    inserts.clear(); // statements end before their connection
+    transaction.commit();
+    const std::size_t forgotten = forgetRowsNotIn(copy, "main");
+    copy.close();
+    Log::debug([&] {
+        return "log store: rows recovered from the write-ahead log: " + std::to_string(recovered) +
+               "; rows still being written that start anew: " + std::to_string(forgotten);
+    });
+}
+
 std::int64_t LogStore::salvageTable(const std::string& table) {
+    // By name: a log of an older format lacks the columns and tables later migrations added,
+    // which the new log's defaults fill in.
+    std::string columns;
+    {
+        SqliteStatement shared =
+            m_db.prepare("SELECT name FROM pragma_table_info(?1, 'mending') WHERE name IN "
+                         "(SELECT name FROM pragma_table_info(?1, 'main')) ORDER BY cid");
+        shared.bindAll(table);
+        while (shared.step()) {
+            std::string name = shared.text(0);
+            for (std::size_t at = name.find('"'); at != std::string::npos;
+                 at = name.find('"', at + 2)) {
+                name.insert(at, 1, '"');
+            }
+            columns += (columns.empty() ? "\"" : ", \"") + name + "\"";
+        }
+    }
+    if (columns.empty()) {
+        return 0;
+    }
     const std::string from = "main.\"" + table + "\"";
     // A number the table's damage may keep from being read.
     const auto number = [&](const std::string& sql, bool named) -> std::optional<std::int64_t> {
@@ -183,7 +358,8 @@ std::int64_t LogStore::salvageTable(const std::string& table) {
     const std::int64_t last =
         std::max(number("SELECT max(rowid) FROM " + from, false).value_or(0), sequence.value_or(0));
 
-    const std::string insert = "INSERT INTO mending.\"" + table + "\" SELECT * FROM " + from;
+    const std::string insert = "INSERT INTO mending.\"" + table + "\" (" + columns + ") SELECT " +
+                               columns + " FROM " + from;
     // Row ids come along: the keys of rows still being written name them.
     SqliteStatement range = m_db.prepare(insert + " WHERE rowid BETWEEN ? AND ?");
     // A range reads on past its last row, into the next page: one row alone does not.
@@ -234,12 +410,20 @@ std::int64_t LogStore::copyReadable(SqliteStatement& range, SqliteStatement& one
     return copyReadable(range, one, first, middle) + copyReadable(range, one, middle + 1, last);
 }
 
-void LogStore::mendLog(bool damaged) {
+void LogStore::mendLog(Mend cause) {
     Log::debug([&] {
+        switch (cause) {
+        case Mend::gone:
+            return "log store: " + m_path +
+                   " is no longer the open log (deleted, moved or replaced); writing it anew "
+                   "from the open connection";
+        case Mend::damaged:
+            return "log store: " + m_path + " is damaged; writing it anew from the open connection";
+        case Mend::writtenOver:
+            break;
+        }
         return "log store: " + m_path +
-               (damaged ? " is damaged"
-                        : " is no longer the open log (deleted, moved or replaced)") +
-               "; writing it anew from the open connection";
+               " was written over by another program; writing it anew from its write-ahead log";
     });
     // Reads go on from the old file meanwhile (and after a mend that fails).
     const fs::path path(m_path);
@@ -255,8 +439,10 @@ void LogStore::mendLog(bool damaged) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         removeFile(copy + suffix);
     }
-    if (damaged) {
+    if (cause == Mend::damaged) {
         salvageInto(copy);
+    } else if (cause == Mend::writtenOver) {
+        recoverFromJournal(copy);
     } else {
         SqliteDatabase destination = SqliteDatabase::openFile(copy);
         m_db.backupTo(destination);
@@ -266,15 +452,17 @@ void LogStore::mendLog(bool damaged) {
     std::string keptAs;
     bool replaced = false;
     const std::optional<FileIdentity> atPath = identityAtPath();
-    if (atPath && atPath == m_identity) {
+    if (atPath && atPath == m_identity && cause != Mend::writtenOver) {
         // The open log itself, damaged: what cannot be read now may still be recovered from it.
         keptAs = keepDamagedLog(m_path);
     } else {
-        if (!damaged) {
+        if (cause == Mend::gone) {
             checkpointMovedLog();
         }
-        // Another file put at the path may hold rows of its own; a mend of ours that could not
-        // be finished holds none the open connection lacks.
+        // Another file put at the path (or written over the open log's) may hold rows of its
+        // own, and is kept as it is, without the open log's write-ahead log, which SQLite would
+        // apply to its pages; a mend of ours that could not be finished holds none the open
+        // connection lacks.
         if (atPath && atPath != m_unfinishedMend) {
             keptAs = keepDamagedFile(m_path);
             if (!keptAs.empty()) {
@@ -321,7 +509,9 @@ void LogStore::mendLog(bool damaged) {
         m_identity = mended;
         reopenReader();
         m_damaged = false;
+        m_writtenOver = false;
     }
+    m_journalRead = {};
     noteFileStamp();
     m_unfinishedMend.reset();
     Log::debug([&] {
@@ -333,7 +523,7 @@ void LogStore::mendLog(bool damaged) {
         if (m_replacedLogKept && !std::exchange(m_replacedToldOf, true)) {
             m_replacedLogKept(keptAs);
         }
-    } else if (damaged && !keptAs.empty() && m_damagedLogKept) {
+    } else if (cause != Mend::gone && !keptAs.empty() && m_damagedLogKept) {
         m_damagedLogKept(keptAs);
     }
 }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
 namespace skelvane {
 namespace {
@@ -84,7 +85,23 @@ void LogStore::finishOpening(bool mendDamage) {
         return;
     }
     if (!m_schemaRead) {
-        readSchema();
+        try {
+            readSchema();
+        } catch (const LogStoreError& error) {
+            if (!mendDamage) {
+                throw;
+            }
+            if (isDamage(error)) {
+                // No database at all, found once another program let go of it: as at launch.
+                keepUnreadableLog(error);
+            } else {
+                if (error.kind() == LogStoreError::Kind::open && m_logRefused &&
+                    !std::exchange(m_refusalToldOf, true)) {
+                    m_logRefused();
+                }
+                throw;
+            }
+        }
     }
     if (!m_checked) {
         std::string check;
@@ -108,7 +125,7 @@ void LogStore::finishOpening(bool mendDamage) {
     }
     if (m_failedCheck) {
         // Its readable rows go to a new log, set up as any, and the file is kept aside.
-        mendLog(true);
+        mendLog(Mend::damaged);
     } else {
         configure(m_db, true);
         // Reads go to the file this store opened only; another put at the path meanwhile is

@@ -4,9 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -45,9 +49,36 @@ std::optional<LogStore::FileStamp> LogStore::stampAtPath() {
                      m_db.fileHeader()};
 }
 
+namespace {
+
+// A database's page size, from its header.
+std::uint32_t pageSizeOf(const std::string& header) {
+    const std::uint32_t size = std::uint32_t(static_cast<unsigned char>(header[16])) << 8 |
+                               static_cast<unsigned char>(header[17]);
+    return size == 1 ? 65536 : size;
+}
+
+// Page numbers spread over a file of `pages` pages, the first and the last among them: every
+// page of a small file.
+std::vector<std::uint32_t> spreadOfPages(std::int64_t pages) {
+    constexpr std::int64_t spread = 64;
+    std::vector<std::uint32_t> numbers;
+    for (std::int64_t i = 0; i < std::min(pages, spread); ++i) {
+        numbers.push_back(
+            std::uint32_t(pages <= spread ? i + 1 : 1 + i * (pages - 1) / (spread - 1)));
+    }
+    return numbers;
+}
+
+std::size_t pageHash(const std::string& page) {
+    return std::hash<std::string>{}(page);
+}
+
+} // namespace
+
 void LogStore::noteFileStamp() {
     // After a commit: nothing may fail then. Without a stamp nothing is compared.
-    m_stamp.reset();
+    const std::optional<FileStamp> before = std::exchange(m_stamp, std::nullopt);
     if (!m_identity) {
         return;
     }
@@ -56,27 +87,111 @@ void LogStore::noteFileStamp() {
         // writes the file, and SQLite itself reads again what another program wrote there.
         if (std::optional<FileStamp> stamp = stampAtPath(); stamp && stamp->header[18] == 2) {
             m_stamp = std::move(stamp);
+            notePages(before != m_stamp);
         }
     } catch (const LogStoreError& error) {
+        m_stamp.reset();
         Log::debug([&] { return std::string("log store: ") + error.what(); });
+    }
+}
+
+void LogStore::notePages(bool fileChanged) {
+    const std::uint32_t pageSize = pageSizeOf(m_stamp->header);
+    if (fileChanged) {
+        m_filePages.clear();
+        for (const std::uint32_t page : spreadOfPages(m_stamp->size / pageSize)) {
+            m_filePages[page] =
+                pageHash(m_db.readFile(std::int64_t(page - 1) * pageSize, pageSize));
+        }
+        // The committed images of the pages now noted, from the log's first frame.
+        m_journalRead = {};
+    }
+    const WriteAheadLog::Frames frames = WriteAheadLog::readFrames(m_db, m_journalRead);
+    if (frames.restarted) {
+        // A write-ahead log begins anew only once every page of it went into the file.
+        m_committedPages.clear();
+    }
+    for (const auto& [page, image] : frames.images) {
+        if (m_filePages.contains(page)) {
+            m_committedPages[page] = pageHash(m_db.readJournal(image, pageSize));
+        }
     }
 }
 
 bool LogStore::writtenOver() {
     // Until the store's first change is noted there is nothing to compare with.
-    if (!m_stamp || identityAtPath() != m_identity) {
-        return false;
+    if (m_writtenOver || !m_stamp || identityAtPath() != m_identity) {
+        return m_writtenOver;
     }
     try {
-        return stampAtPath() != m_stamp;
+        std::optional<FileStamp> now = stampAtPath();
+        if (!now || *now == *m_stamp) {
+            return false;
+        }
+        const std::vector<std::uint32_t> unexplained = pagesNotOfTheLog();
+        if (unexplained.empty()) {
+            Log::debug([&] {
+                return "log store: " + m_path +
+                       " was changed by another program and still holds the log";
+            });
+            m_stamp = std::move(now);
+            notePages(true);
+            return false;
+        }
+        // Another database on its own (a backup copied over it), or no database at all, is
+        // something else; pages written over in a log whose first page is still its own are
+        // damage, whose readable rows are the log's.
+        bool sound = false;
+        try {
+            sound = SqliteDatabase::openImmutable(m_path).quickCheck() == "ok";
+        } catch (const LogStoreError&) {
+        }
+        if (!sound && unexplained.front() != 1) {
+            Log::debug([&] { return "log store: " + m_path + " was written over in part"; });
+            m_damaged = true;
+            return false;
+        }
     } catch (const LogStoreError&) {
         return false; // a file that cannot be read fails the write itself
     }
+    m_writtenOver = true;
+    return true;
+}
+
+std::vector<std::uint32_t> LogStore::pagesNotOfTheLog() {
+    const std::uint32_t pageSize = pageSizeOf(m_stamp->header);
+    std::map<std::uint32_t, std::size_t> unexplained;
+    for (const auto& [page, hash] : m_filePages) {
+        const std::size_t found =
+            pageHash(m_db.readFile(std::int64_t(page - 1) * pageSize, pageSize));
+        if (const auto committed = m_committedPages.find(page);
+            found != hash && (committed == m_committedPages.end() || committed->second != found)) {
+            unexplained[page] = found;
+        }
+    }
+    // Another program's commits that a checkpoint put in the file: their latest images.
+    WriteAheadLog::Position start;
+    std::map<std::uint32_t, std::int64_t> latest;
+    if (!unexplained.empty()) {
+        for (const auto& [page, image] : WriteAheadLog::readFrames(m_db, start).images) {
+            if (unexplained.contains(page)) {
+                latest[page] = image;
+            }
+        }
+    }
+    std::vector<std::uint32_t> pages;
+    for (const auto& [page, hash] : unexplained) {
+        const auto image = latest.find(page);
+        if (image == latest.end() || pageHash(m_db.readJournal(image->second, pageSize)) != hash) {
+            pages.push_back(page);
+        }
+    }
+    return pages;
 }
 
 void LogStore::refuseChangedFile() {
-    if (m_identity && writtenOver()) {
-        m_damaged = true;
+    const bool damaged = m_damaged;
+    if (m_identity && (writtenOver() || (m_damaged && !damaged))) {
         throw LogStoreError(LogStoreError::Kind::database,
                             "the log file " + m_path + " was written over by another program",
                             SQLITE_CORRUPT);
@@ -149,12 +264,12 @@ void LogStore::writeWaiting(std::vector<std::int64_t>& unmarked) {
         return;
     }
     finishOpening(true);
-    // Only a log kept on disk can be put anew at its path. One written over in place is
-    // damaged for this store: its pages no longer match the write-ahead log's.
+    // Only a log kept on disk can be put anew at its path. One written over in place holds
+    // another database's pages, which the write-ahead log's no longer match.
     if (m_identity) {
         if (const bool writtenOverHere = writtenOver();
             m_damaged || writtenOverHere || identityAtPath() != m_identity) {
-            mendLog(m_damaged || writtenOverHere);
+            mendLog(writtenOverHere ? Mend::writtenOver : m_damaged ? Mend::damaged : Mend::gone);
         } else if (!m_lock.isAt(m_path + ".lock")) {
             retakeLock();
         }

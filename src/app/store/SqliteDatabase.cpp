@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -171,13 +172,21 @@ std::string SqliteDatabase::quickCheck() {
     return queryText("PRAGMA quick_check(1)");
 }
 
-std::string SqliteDatabase::fileHeader() {
+sqlite3_file* SqliteDatabase::handle(int fileControl) {
     checkOpen();
     sqlite3_file* file = nullptr;
-    if (const int code = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-        code != SQLITE_OK || !file || !file->pMethods) {
+    if (sqlite3_file_control(m_db, "main", fileControl, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        return nullptr;
+    }
+    return file;
+}
+
+std::string SqliteDatabase::fileHeader() {
+    sqlite3_file* file = handle(SQLITE_FCNTL_FILE_POINTER);
+    if (!file) {
         throw LogStoreError(LogStoreError::Kind::database,
-                            "could not reach the log file to read its header", code);
+                            "could not reach the log file to read its header");
     }
     std::string header(100, '\0');
     const int code = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
@@ -187,6 +196,42 @@ std::string SqliteDatabase::fileHeader() {
             std::string("could not read the log file's header: ") + sqlite3_errstr(code), code);
     }
     return header;
+}
+
+std::int64_t SqliteDatabase::journalSize() {
+    sqlite3_file* file = handle(SQLITE_FCNTL_JOURNAL_POINTER);
+    sqlite3_int64 size = 0;
+    if (file) {
+        if (const int code = file->pMethods->xFileSize(file, &size); code != SQLITE_OK) {
+            throw LogStoreError(LogStoreError::Kind::database,
+                                std::string("could not read the size of the log's journal: ") +
+                                    sqlite3_errstr(code),
+                                code);
+        }
+    }
+    return size;
+}
+
+std::string SqliteDatabase::readJournal(std::int64_t offset, std::size_t size) {
+    return readHandle(handle(SQLITE_FCNTL_JOURNAL_POINTER), offset, size);
+}
+
+std::string SqliteDatabase::readFile(std::int64_t offset, std::size_t size) {
+    return readHandle(handle(SQLITE_FCNTL_FILE_POINTER), offset, size);
+}
+
+std::string SqliteDatabase::readHandle(sqlite3_file* file, std::int64_t offset, std::size_t size) {
+    sqlite3_int64 fileSize = 0;
+    if (!file || file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK || fileSize <= offset) {
+        return {};
+    }
+    std::string bytes(std::min<std::size_t>(size, std::size_t(fileSize - offset)), '\0');
+    const int code = file->pMethods->xRead(file, bytes.data(), int(bytes.size()), offset);
+    if (code != SQLITE_OK && code != SQLITE_IOERR_SHORT_READ) {
+        throw LogStoreError(LogStoreError::Kind::database,
+                            std::string("could not read the log: ") + sqlite3_errstr(code), code);
+    }
+    return bytes;
 }
 
 void SqliteDatabase::leaveFilesOnClose() {

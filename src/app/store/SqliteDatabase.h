@@ -7,6 +7,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace skelvane {
 
@@ -59,6 +60,14 @@ public:
     // connection's own handle of it: opening the file again would drop SQLite's locks on it.
     // Past the end of a shorter file, zeros.
     std::string fileHeader();
+    // Up to `size` bytes of the main database file from `offset` (fewer at its end), read as
+    // fileHeader reads.
+    std::string readFile(std::int64_t offset, std::size_t size);
+    // The write-ahead log as it stands on disk, through the connection's own handle of it (as
+    // fileHeader): its size, and up to `size` bytes from `offset` (fewer at its end). A
+    // connection with no write-ahead log open has one of no bytes.
+    std::int64_t journalSize();
+    std::string readJournal(std::int64_t offset, std::size_t size);
     // From now on closing the connection neither checkpoints nor deletes the write-ahead log
     // and shared-memory files by their names: files that now belong to another database.
     void leaveFilesOnClose();
@@ -78,6 +87,10 @@ private:
     static SqliteDatabase open(const std::string& path, int flags, const std::string& shownName,
                                bool readSchema = true);
     static SqliteDatabase openWritable(const std::string& path, bool readSchema);
+    // The connection's handle of its main file or of its journal; null when not open.
+    sqlite3_file* handle(int fileControl);
+    // Up to `size` bytes of the file from `offset`, fewer at its end; none without a file.
+    static std::string readHandle(sqlite3_file* file, std::int64_t offset, std::size_t size);
 
     sqlite3* m_db;
 };

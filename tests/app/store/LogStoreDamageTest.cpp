@@ -1,5 +1,7 @@
 #include "DamagedLog.h"
 #include "DiskShim.h"
+#include "LogKept.h"
+#include "OtherProgram.h"
 #include "SampleUnits.h"
 #include "TempFolder.h"
 #include "store/LogStore.h"
@@ -18,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace skelvane {
 namespace {
@@ -320,41 +324,178 @@ TEST(LogDamageTest, ADamagedPageLosesOnlyItsRowsAndRowsStillBeingWrittenStartAne
     EXPECT_EQ(incidents[0].incident.end, std::optional<Instant>(samples + 1));
 }
 
-// Another program copies an older copy of the log over it in place (same file, as `cp` does):
-// the store's write-ahead log no longer matches the file, so it is a damaged log for the store.
-TEST(LogDamageTest, ALogWrittenOverInPlaceWhileKeptIsSetAsideAndANewOneStarted) {
-    TempFolder folder;
-    const fs::path log = folder / "log.sqlite";
-    const fs::path older = folder / "older.sqlite";
-    LogStore store(log);
-    std::vector<std::string> told;
-    store.onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
-    store.submit(sampleAt(1));
-    {
-        // An older copy, whole in one file.
-        SqliteDatabase reader = SqliteDatabase::openReadOnly(log.string());
-        SqliteDatabase copy = SqliteDatabase::openFile(older.string());
-        reader.backupTo(copy);
+// Another program that changes the log file but not what it holds (its time, a checkpoint, one
+// that a reader stops short) leaves the log where it is: nothing is kept aside, nobody is told.
+TEST(LogMendTest, AFileChangedThatStillHoldsTheLogGoesOnAsTheLog) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& log, LogStore& store, Instant& t)> change;
+        bool pageOneChanged; // what the file's header says changes too
+    };
+    const Case cases[] = {
+        {"a new time",
+         [](const fs::path& log, LogStore&, Instant&) {
+             fs::last_write_time(log, fs::last_write_time(log) + std::chrono::seconds(5));
+         },
+         false},
+        {"a checkpoint",
+         [](const fs::path& log, LogStore&, Instant&) {
+             ASSERT_TRUE(inAnotherProgram(log, "PRAGMA wal_checkpoint"));
+         },
+         true},
+        {"a checkpoint that empties the write-ahead log",
+         [](const fs::path& log, LogStore&, Instant&) {
+             ASSERT_TRUE(inAnotherProgram(log, "PRAGMA wal_checkpoint(TRUNCATE)"));
+         },
+         true},
+        {"a checkpoint a reader stops short",
+         [](const fs::path& log, LogStore& store, Instant& t) {
+             OtherProgram reader(log, "BEGIN; SELECT count(*) FROM samples");
+             for (const Instant end = t + 100; t < end; ++t) {
+                 store.submit(sampleAt(t));
+             }
+             ASSERT_TRUE(inAnotherProgram(log, "PRAGMA wal_checkpoint"));
+             ASSERT_TRUE(reader.release());
+         },
+         false},
+        {"another program's row and a checkpoint",
+         [](const fs::path& log, LogStore&, Instant&) {
+             // Long enough to take pages of its own: page 1 counts them.
+             ASSERT_TRUE(
+                 inAnotherProgram(log, "INSERT INTO events (time, kind, detail) VALUES (0, 'note', "
+                                       "printf('%.3000c', 'x')); PRAGMA wal_checkpoint"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path log = folder / "log.sqlite";
+        LogStore store(log);
+        std::vector<std::string> told;
+        store.onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+        store.onReplacedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+        Instant t = 1;
+        for (; t <= 100; ++t) {
+            store.submit(sampleAt(t));
+        }
+        const auto inode = [&] {
+            struct stat info {};
+            ::stat(log.c_str(), &info);
+            return info.st_ino;
+        };
+        const ino_t before = inode();
+        // Through SQLite: this process keeps the log, and closing a file of it would drop its
+        // locks.
+        const auto header = [&] { return SqliteDatabase::openReadOnly(log.string()).fileHeader(); };
+        const std::string headerBefore = header();
+        const auto changedBefore = fs::last_write_time(log);
+        c.change(log, store, t);
+        EXPECT_NE(fs::last_write_time(log), changedBefore);
+        EXPECT_EQ(header() != headerBefore, c.pageOneChanged);
+        for (const Instant end = t + 3; t < end; ++t) {
+            const LogStore::Backlog backlog = store.submit(sampleAt(t));
+            EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+        }
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(inode(), before);
+        EXPECT_EQ(namesIn(folder.path()),
+                  (std::set<std::string>{"log.sqlite", "log.sqlite-shm", "log.sqlite-wal",
+                                         "log.sqlite.lock"}));
+        std::vector<Instant> all;
+        for (Instant i = 1; i < t; ++i) {
+            all.push_back(i);
+        }
+        EXPECT_EQ(sampleTimes(store), all);
+        EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
+        EXPECT_TRUE(test::logStillKept(log));
     }
-    for (Instant t = 2; t <= 3; ++t) {
-        store.submit(sampleAt(t));
-    }
-    const std::string copied = contents(older);
-    // Opened and truncated, not replaced: the file keeps its inode.
-    std::ofstream(log, std::ios::binary) << copied;
+}
 
-    for (Instant t = 4; t <= 5; ++t) {
-        const LogStore::Backlog backlog = store.submit(sampleAt(t));
-        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
-    }
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(contents(told[0]), copied);
-    EXPECT_TRUE(fs::exists(told[0] + "-wal")) << "kept with its write-ahead log";
-    EXPECT_EQ(SqliteDatabase::openReadOnly(log.string()).quickCheck(), "ok");
-    const std::vector<Instant> times = sampleTimes(*LogStore::openForReading(log));
-    for (const Instant t : {4, 5}) {
-        EXPECT_NE(std::find(times.begin(), times.end(), t), times.end())
-            << "the new log receives rows";
+// Another program writes over the log file in place (as `cp` does): a sound log put there is
+// kept as it is, alone, under the replaced name, and anything else under the damaged name; the
+// new log gets the rows of the store's own write-ahead log, never a row of the other file's.
+TEST(LogMendTest, AFileWrittenOverTheLogIsKeptWholeAndTheLogGoesOnFromItsOwnJournal) {
+    struct Case {
+        const char* name;
+        // What is written over the log file, made while the log holds the sample at 1.
+        std::function<std::string(const fs::path& folder, const fs::path& log)> other;
+        bool sound;
+        std::vector<Instant> otherSamples;
+    };
+    const Case cases[] = {
+        {"an older copy of this log",
+         [](const fs::path& folder, const fs::path& log) {
+             const fs::path older = folder / "older.sqlite";
+             SqliteDatabase reader = SqliteDatabase::openReadOnly(log.string());
+             SqliteDatabase copy = SqliteDatabase::openFile(older.string());
+             reader.backupTo(copy);
+             copy.close();
+             return contents(older);
+         },
+         true, std::vector<Instant>{1}},
+        {"another log",
+         [](const fs::path& folder, const fs::path&) {
+             const fs::path backup = folder / "backup" / "log.sqlite";
+             fs::create_directory(backup.parent_path());
+             {
+                 LogStore other(backup);
+                 other.submit(sampleAt(101));
+                 other.submit(sampleAt(102));
+             }
+             return contents(backup);
+         },
+         true, std::vector<Instant>{101, 102}},
+        {"no database",
+         [](const fs::path&, const fs::path&) { return std::string(8192, '?'); },
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path log = folder / "log.sqlite";
+        LogStore store(log);
+        std::vector<std::string> damaged;
+        std::vector<std::string> replaced;
+        store.onDamagedLogKept([&](const std::string& keptAs) { damaged.push_back(keptAs); });
+        store.onReplacedLogKept([&](const std::string& keptAs) { replaced.push_back(keptAs); });
+        store.submit(sampleAt(1));
+        const std::string written = c.other(folder.path(), log);
+        // Rows 1 and 2 in the file alone, then 3 in the write-ahead log only, on the page that
+        // holds them all.
+        store.submit(sampleAt(2));
+        ASSERT_TRUE(inAnotherProgram(log, "PRAGMA wal_checkpoint(TRUNCATE)"));
+        LogWrites third = sampleAt(3);
+        // Longer than a page holds: the rest goes on in overflow pages.
+        const MonitorEvent event{3, MonitorEvent::Kind::networkChange, std::string(3000, 'n')};
+        third.events.push_back(event);
+        store.submit(std::move(third));
+        // Opened and truncated, not replaced: the file keeps its inode.
+        ASSERT_TRUE(inAnotherProcess([&] { std::ofstream(log, std::ios::binary) << written; }));
+
+        for (Instant t = 4; t <= 5; ++t) {
+            const LogStore::Backlog backlog = store.submit(sampleAt(t));
+            EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+        }
+        const std::vector<std::string>& told = c.sound ? replaced : damaged;
+        EXPECT_TRUE((c.sound ? damaged : replaced).empty());
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_NE(told[0].find(c.sound ? "log.sqlite.replaced-" : "log.sqlite.damaged-"),
+                  std::string::npos)
+            << told[0];
+        EXPECT_EQ(contents(told[0]), written) << "kept byte for byte";
+        EXPECT_FALSE(fs::exists(told[0] + "-wal")) << "kept on its own";
+        if (c.sound) {
+            EXPECT_EQ(sampleTimes(*LogStore::openForReading(told[0])), c.otherSamples);
+        }
+
+        const std::vector<Instant> all{1, 2, 3, 4, 5};
+        EXPECT_EQ(sampleTimes(store), all);
+        EXPECT_EQ(store.events(TimeSpan(0, 10)), std::vector<MonitorEvent>{event});
+        EXPECT_EQ(SqliteDatabase::openReadOnly(log.string()).quickCheck(), "ok");
+        EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
+        EXPECT_TRUE(test::logStillKept(log));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "DamagedLog.h"
+#include "OtherProgram.h"
 #include "SampleUnits.h"
 #include "TempFolder.h"
 #include "store/LogStore.h"
@@ -42,78 +43,6 @@ std::set<std::string> namesIn(const fs::path& folder) {
     }
     return names;
 }
-
-// Another program holding the log: a child process with a connection of its own that begins a
-// transaction of the given kind and keeps it until released (or killed, at the latest with the
-// object or after a minute).
-class OtherProgram {
-public:
-    OtherProgram(const fs::path& log, const std::string& begin) {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::alarm(60);
-            ::close(ready[0]);
-            ::close(release[1]);
-            char done = 0;
-            try {
-                SqliteDatabase db = SqliteDatabase::openFile(log.string());
-                db.execute(begin);
-                done = 1;
-                (void)!::write(ready[1], &done, 1);
-                (void)!::read(release[0], &done, 1);
-                db.execute("COMMIT");
-            } catch (const std::exception&) {
-                (void)!::write(ready[1], &done, 1);
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char began = 0;
-        if (m_child < 0 || ::read(ready[0], &began, 1) != 1 || began != 1) {
-            ::close(ready[0]);
-            stop();
-            throw std::runtime_error("the other program could not lock the log");
-        }
-        ::close(ready[0]);
-    }
-    ~OtherProgram() { stop(); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    // Ends its transaction and waits for it to exit; true when it committed cleanly.
-    bool release() {
-        const char go = 1;
-        (void)!::write(m_release, &go, 1);
-        int status = 0;
-        const bool ended = ::waitpid(m_child, &status, 0) == m_child;
-        m_child = -1;
-        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    void stop() {
-        if (m_child > 0) {
-            ::kill(m_child, SIGKILL);
-            ::waitpid(m_child, nullptr, 0);
-            m_child = -1;
-        }
-        if (m_release >= 0) {
-            ::close(m_release);
-            m_release = -1;
-        }
-    }
-
-    pid_t m_child = -1;
-    int m_release = -1;
-};
 
 // A log at launch that another program holds longer than any wait for a lock is opened all the
 // same: the cycles wait in memory meanwhile, said to be waiting for the other program, and reach
@@ -264,6 +193,112 @@ TEST(LogStoreLaunchTest, ALogFailingItsCheckAtLaunchIsMendedByTheFirstWrite) {
     opened.store->submit(sampleAt(3));
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), (std::vector<Instant>{1, 2, 3}));
+}
+
+// A log held at launch is read once the other program lets go, and what is found then is handled
+// as at launch: a file that is no database is kept aside and a new log started, said once; a
+// schema this program cannot read is refused, left as it is, and said once.
+TEST(LogStoreLaunchTest, WhatAHeldLogTurnsOutToBeOnceLetGoIsHandledAsAtLaunch) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    {
+        LogStore store(log);
+        store.submit(sampleAt(1));
+    }
+    SqliteDatabase::openFile(log.string()).execute("PRAGMA journal_mode = DELETE");
+
+    {
+        SCOPED_TRACE("no database");
+        OtherProgram other(log, "BEGIN EXCLUSIVE; SELECT count(*) FROM samples");
+        const LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+        EXPECT_TRUE(opened.keptAs.empty());
+        std::vector<std::string> told;
+        opened.store->onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+        ASSERT_TRUE(other.release());
+        // What the other program left: larger than a page, in place.
+        const std::string garbage(8192, '?');
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << garbage;
+
+        const LogStore::Backlog backlog = opened.store->submit(sampleAt(2));
+        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(fs::path(told[0]).parent_path(), folder.path());
+        EXPECT_EQ(contents(told[0]), garbage);
+        opened.store->submit(sampleAt(3));
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(sampleTimes(*opened.store), (std::vector<Instant>{2, 3}));
+        EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), (std::vector<Instant>{2, 3}));
+    }
+    {
+        SCOPED_TRACE("a schema this program cannot read");
+        SqliteDatabase::openFile(log.string()).execute("PRAGMA journal_mode = DELETE");
+        OtherProgram other(log, "BEGIN EXCLUSIVE; SELECT count(*) FROM samples");
+        const LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+        int refusals = 0;
+        std::vector<std::string> kept;
+        opened.store->onLogRefused([&] { ++refusals; });
+        opened.store->onDamagedLogKept([&](const std::string& keptAs) { kept.push_back(keptAs); });
+        ASSERT_TRUE(other.release());
+        {
+            SqliteDatabase db = SqliteDatabase::openFile(log.string());
+            db.execute("PRAGMA writable_schema = ON");
+            db.execute("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+                       "('view', 'thousands', 'thousands', 0, 'CREATE VIEW thousands AS SELECT "
+                       "1_000')");
+        }
+        try {
+            SqliteDatabase::openReadOnly(log.string());
+            GTEST_SKIP() << "this SQLite reads the view's syntax";
+        } catch (const LogStoreError&) {
+        }
+        const std::string before = contents(log);
+        for (const std::size_t waiting : {1u, 2u}) {
+            const LogStore::Backlog backlog = opened.store->submit(sampleAt(4));
+            EXPECT_EQ(backlog.waiting, waiting);
+            EXPECT_NE(backlog.error.find("its format is newer than this program's"),
+                      std::string::npos)
+                << backlog.error;
+        }
+        EXPECT_EQ(refusals, 1) << "said once";
+        EXPECT_TRUE(kept.empty());
+        EXPECT_EQ(contents(log), before);
+    }
+}
+
+// A damaged log of an older format is mended into a new log of this program's format: the
+// columns and tables it lacks take their defaults.
+TEST(LogStoreLaunchTest, ADamagedLogOfAnOlderFormatIsMendedIntoTheCurrentOne) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    {
+        LogStore store(log);
+        LogWrites unit = sampleAt(1);
+        unit.blips.push_back(Blip{0, 1, 1, CycleCategory::down});
+        store.submit(std::move(unit));
+        store.submit(sampleAt(2));
+    }
+    {
+        // Back to the first format: no roll-up column, no meta table.
+        SqliteDatabase db = SqliteDatabase::openFile(log.string());
+        db.execute("ALTER TABLE samples DROP COLUMN cycles");
+        db.execute("DROP TABLE meta");
+        db.execute("DELETE FROM schema_migrations WHERE identifier = 'v2-rollup'");
+    }
+    test::damageTable(log, "blips");
+
+    LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+    std::vector<std::string> told;
+    opened.store->onDamagedLogKept([&](const std::string& keptAs) { told.push_back(keptAs); });
+    const LogStore::Backlog backlog = opened.store->submit(sampleAt(3));
+    EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
+    EXPECT_EQ(told.size(), 1u);
+    const std::vector<Instant> all{1, 2, 3};
+    EXPECT_EQ(sampleTimes(*opened.store), all);
+    const std::unique_ptr<LogStore> reader = LogStore::openForReading(log);
+    EXPECT_EQ(sampleTimes(*reader), all);
+    for (const StoredSample& sample : reader->samples(TimeSpan(0, 10))) {
+        EXPECT_EQ(sample.cycles, 1);
+    }
 }
 
 } // namespace
