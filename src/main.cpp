@@ -57,15 +57,27 @@ int runTrayProgram(char* programName, const LaunchOptions& options, AppSettings&
                 // The user asked for the program: the running copy shows its panel.
                 if (!instance->send(
                         QByteArray::fromStdString(std::string(URLMessage::showPanel)))) {
-                    std::cerr << "skelvane: could not ask the running copy to show its panel: "
-                              << instance->sendError() << '\n';
+                    if (instance->sendUnanswered()) {
+                        std::cerr << "skelvane: " << instance->sendError()
+                                  << "; it may still show its panel\n";
+                    } else {
+                        std::cerr << "skelvane: could not ask the running copy to show its panel: "
+                                  << instance->sendError() << '\n';
+                    }
                     return 1;
                 }
                 return 0;
             }
             if (!instance->send(QByteArray::fromStdString(URLMessage::encode(urls)))) {
-                std::cerr << "skelvane: could not pass the URLs to the running copy: "
-                          << instance->sendError() << '\n';
+                // Unanswered is not refused: the running copy may carry the URLs out when it
+                // wakes, and sending them again could carry them out twice.
+                if (instance->sendUnanswered()) {
+                    std::cerr << "skelvane: " << instance->sendError()
+                              << "; the URLs may still be carried out\n";
+                } else {
+                    std::cerr << "skelvane: could not pass the URLs to the running copy: "
+                              << instance->sendError() << '\n';
+                }
                 return 1;
             }
             return 0;

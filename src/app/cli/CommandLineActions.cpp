@@ -47,7 +47,12 @@ int CommandLineActions::runOne(const ActionRequest& action) {
 }
 
 int CommandLineActions::settingsDump() {
-    return m_output.printJSON(m_settings.snapshot());
+    const nlohmann::json settings = m_settings.snapshot();
+    // The defaults would pass for the user's settings.
+    if (m_settings.defaults().readProblem()) {
+        return m_output.fail("the settings cannot be read, so none are printed", 1);
+    }
+    return m_output.printJSON(settings);
 }
 
 int CommandLineActions::set(const std::string& key, const std::string& value) {

@@ -133,6 +133,9 @@ void MonitorEngine::start() {
     connect(&path, &PathWatching::firstReport, this, [this] {
         recordContext();
         commitWrites();
+        if (std::exchange(m_awaitingFirstReport, false)) {
+            m_services.scheduler->schedule(0, [this] { turn(); });
+        }
     });
     connect(&path, &PathWatching::changed, this, [this](const LinkInfo& link) {
         m_networkChangedAt = m_services.clock();
@@ -141,6 +144,12 @@ void MonitorEngine::start() {
         recordContext();
         commitWrites();
     });
+    // The first cycle waits for the first report, so that it is classified with the real link
+    // (a machine without a network reads noNetwork, not internetDown); the report follows the
+    // start at once, and a watcher that does not answer delays the first cycle by the limit
+    // only, which then runs with the fallback link.
+    m_awaitingFirstReport = true;
+    m_services.scheduler->schedule(firstReportLimit, [this] { turn(); });
     path.start();
 
     if (SleepWakeSource* source = m_services.sleepWake.get()) {
@@ -152,8 +161,6 @@ void MonitorEngine::start() {
     }
 
     commitWrites();
-    // The first cycle runs at once.
-    m_services.scheduler->schedule(0, [this] { turn(); });
 }
 
 void MonitorEngine::stop() {
@@ -187,7 +194,7 @@ void MonitorEngine::setPaused(bool paused) {
     if (paused) {
         publishGlyph(StatusGlyph::notMonitoring);
     } else if (m_running) {
-        // As at launch, the first check after a resume runs at once rather than an interval on.
+        // The first check after a resume runs at once rather than an interval on.
         m_services.scheduler->schedule(0, [this] { turn(); });
     }
 }
@@ -210,6 +217,7 @@ double MonitorEngine::nextInterval() const {
 }
 
 void MonitorEngine::turn() {
+    m_awaitingFirstReport = false;
     if (m_running) {
         cycle();
     }

@@ -47,6 +47,9 @@ class MonitorEngine final : public QObject {
 
 public:
     using Timing = MonitorTiming;
+    // Seconds the first cycle waits for the network path's first report at most: beyond the
+    // limits of the live watcher's first read (NetworkManager's answer, then netlink's).
+    static constexpr double firstReportLimit = 2;
 
     using Clock = std::function<Instant()>;
     using RoutingNow = std::function<RoutingInfo()>;
@@ -73,6 +76,8 @@ public:
                   IncidentRules rules, Timing timing, Services services, QObject* parent = nullptr);
     ~MonitorEngine() override;
 
+    // Starts the path watcher and the loop, whose first cycle runs at the watcher's first report
+    // (or after firstReportLimit without one).
     void start();
     // Ends monitoring for the rest of the process: closes what is open and writes "quit".
     void stop();
@@ -178,6 +183,8 @@ private:
     RoutingInfo m_routing;
 
     bool m_running = false;
+    // From start() until the first cycle: a first report runs it at once.
+    bool m_awaitingFirstReport = false;
     bool m_speedTestRunning = false;
     // Counts started cycles, so that a prober's late answer for a stopped engine is dropped.
     std::uint64_t m_cycleToken = 0;

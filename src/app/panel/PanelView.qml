@@ -7,7 +7,8 @@ import QtQuick.Controls.Basic
 import Skelvane.Theme
 import Skelvane.Panel
 
-// The drop-down panel: 360 px wide, its height the page's own, on a rounded background. It shows
+// The drop-down panel: 360 px wide, its height the page's own, on a rounded background (square
+// where nothing composites). It shows
 // the selected incident's page, else the all-incidents page while asked for, else the overview:
 // the status block, the other-copies warning when there are other copies, today's timeline, the
 // history, the recent incidents, the speed test and the menu rows.
@@ -74,7 +75,8 @@ Item {
         Rectangle {
             id: background
             anchors.fill: parent
-            radius: 16
+            // Square where nothing composites: clear corners would stand on black there.
+            radius: panel.shadow > 0 ? 16 : 0
             color: Colors.panelBackground
             border.width: 0.5
             border.color: Style.tint(0.12)

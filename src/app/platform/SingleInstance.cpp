@@ -269,6 +269,7 @@ void SingleInstance::readFrom(QLocalSocket* peer) {
 }
 
 bool SingleInstance::send(const QByteArray& message) {
+    m_sendUnanswered = false;
     const auto fail = [this](std::string why) {
         m_sendError = std::move(why);
         return false;
@@ -297,6 +298,7 @@ bool SingleInstance::send(const QByteArray& message) {
     }
     if (delivery == Delivery::unanswered) {
         // It may have taken the message and hang: not sent again, as it may be carried out twice.
+        m_sendUnanswered = true;
         return fail("the running copy did not answer within " +
                     std::to_string(answerTimeoutMs / 1000) + " s");
     }

@@ -61,6 +61,9 @@ public:
     // came in time; sendError() then says why.
     bool send(const QByteArray& message);
     const std::string& sendError() const { return m_sendError; }
+    // Whether the last failed send() went out whole and only its answer did not come in time:
+    // the running copy may still carry the message out.
+    bool sendUnanswered() const { return m_sendUnanswered; }
 
     // Messages above this size are refused; the connection that sent one is closed.
     static constexpr int maxMessageBytes = 2 * 1024 * 1024;
@@ -97,6 +100,7 @@ private:
     std::chrono::milliseconds m_peerTimeout;
     std::string m_privateFolder; // empty unless usePrivateFolder() made one
     std::string m_sendError;
+    bool m_sendUnanswered = false;
     int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
     QLocalSocket* m_primary = nullptr;

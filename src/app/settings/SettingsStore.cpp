@@ -158,6 +158,11 @@ std::optional<nlohmann::json> SettingsStore::value(std::string_view key) const {
     return std::nullopt;
 }
 
+std::optional<std::string> SettingsStore::readProblem() const {
+    refresh();
+    return m_readError.empty() ? std::nullopt : std::optional(m_readError);
+}
+
 bool SettingsStore::boolValue(std::string_view key) const {
     const auto v = value(key);
     return v && v->is_boolean() && v->get<bool>();
@@ -213,7 +218,9 @@ void SettingsStore::refresh(bool reread) const {
     if (file.outcome == FileText::Outcome::readError) {
         // The file may well be good: keep what was read last, and try again at the next read.
         if (m_readError.empty() && m_warning) {
-            m_warning(file.problem + "; keeping the settings read before until it can be read");
+            m_warning(file.problem +
+                      (m_readOnce ? "; keeping the settings read before" : "; using the defaults") +
+                      " until it can be read");
         }
         m_readError = file.problem;
         return;

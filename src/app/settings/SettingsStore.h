@@ -26,8 +26,8 @@ namespace skelvane {
 // as settings.json.damaged-<seconds since 1970>, with "-2", "-3", ... added when that name is
 // taken. A link to something other than a regular file is itself kept aside that way. A file that
 // could not be read (a failed open or read, or a folder that cannot be entered) is no damage:
-// reads keep the values read before, one warning is given, every read tries again, and a write
-// is refused until the file can be read.
+// reads keep the values read before (the defaults when none were), one warning is given, every read
+// tries again, and a write is refused until the file can be read.
 class SettingsStore : public QObject {
     Q_OBJECT
 
@@ -48,6 +48,9 @@ public:
 
     // The stored value, else the registered one, else absent.
     std::optional<nlohmann::json> value(std::string_view key) const;
+    // Why the file could not be read at the last read (reading it again first); absent when it
+    // was read, is missing or is damaged.
+    std::optional<std::string> readProblem() const;
 
     // Typed reads: a missing value, or one of another JSON type, reads as false, 0 or "".
     bool boolValue(std::string_view key) const;

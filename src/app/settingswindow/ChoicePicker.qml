@@ -17,7 +17,13 @@ ComboBox {
     readonly property int edge: popup.bottomMargin
     popup.topMargin: listHeight + belowBar + edge <= Window.height
                      || listHeight + 2 * edge > Window.height ? belowBar : edge
-    onActivated: index => picked(index)
+    onActivated: index => {
+        picked(index)
+        // Back to the stored row: a refused pick leaves `selected` as it was, and the binding
+        // below moves the picker only when `selected` changes. A write that ends later (stored,
+        // or refused after the value read as stored) changes `selected`: the binding shows it.
+        currentIndex = picker.selected
+    }
     Binding on currentIndex {
         value: picker.selected
     }

@@ -18,6 +18,7 @@ Column {
             title: SettingsWindowTexts.runSpeedTest
             info: SettingsWindowTexts.runSpeedTestInfo
             ChoicePicker {
+                objectName: "speedTestPicker"
                 model: tab.values.speedTestTitles
                 selected: tab.values.speedTestIndex
                 onPicked: index => tab.values.speedTestIndex = index

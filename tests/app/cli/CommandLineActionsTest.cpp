@@ -1,5 +1,6 @@
 #include "cli/CommandLineActions.h"
 
+#include "FileModesBinding.h"
 #include "settings/AppSettings.h"
 
 #include <QTemporaryDir>
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace skelvane {
 namespace {
@@ -62,6 +65,24 @@ TEST_F(CommandLineActionsTest, UnwritableSettingsFailWithStatus1) {
     EXPECT_EQ(run({{Kind::set, {"planName", "x"}}, {Kind::settingsDump, {}}}), 1);
     EXPECT_TRUE(err.str().starts_with("could not save the setting: "));
     EXPECT_EQ(lines(err.str()), 1);
+}
+
+// A settings folder that cannot be entered: the defaults would pass for the user's settings, so
+// the dump prints nothing and fails.
+TEST_F(CommandLineActionsTest, SettingsThatCannotBeReadAreNotDumped) {
+    const std::string folder = dir.path().toStdString() + "/Skelvane";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/settings.json") << R"({"planName": "Fibre"})";
+    {
+        const test::FileModesBinding binding;
+        ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
+        EXPECT_EQ(run({{Kind::settingsDump, {}}}), 1);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "the settings cannot be read, so none are printed\n");
+    EXPECT_EQ(run({{Kind::settingsDump, {}}}), 0) << "readable again";
+    EXPECT_EQ(nlohmann::json::parse(out.str()).at("planName"), "Fibre");
 }
 
 TEST_F(CommandLineActionsTest, FailedReportStopsTheRunWithOneLine) {

@@ -258,7 +258,7 @@ TEST_F(SkelvaneExecutableTest, TrayRunLeavesQtOptionsAlone) {
 
 // A copy started with a URL while another runs is done only once the running copy took the URL;
 // one that was refused, or never answered, says so and fails. Here the running copy listens
-// and never answers; the refusals are SingleInstanceTest's.
+// and never answers, so it may still carry the URL out; the refusals are SingleInstanceTest's.
 TEST_F(SkelvaneExecutableTest, AURLTheRunningCopyNeverTookFailsTheRun) {
     const QString runtime = dir.path() + "/run";
     ASSERT_TRUE(QDir().mkpath(runtime));
@@ -267,8 +267,8 @@ TEST_F(SkelvaneExecutableTest, AURLTheRunningCopyNeverTookFailsTheRun) {
     const auto r =
         run({"skelvane://settings"}, {"XDG_RUNTIME_DIR=" + runtime, "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "skelvane: could not pass the URLs to the running copy: the running copy did "
-                     "not answer within 5 s\n");
+    EXPECT_EQ(r.err, "skelvane: the running copy did not answer within 5 s; the URLs may still be "
+                     "carried out\n");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "DNSResponder.h"
+#include "EngineRig.h"
 #include "LabEngineServices.h"
 #include "LabTest.h"
+#include "alerts/AlertPolicy.h"
 #include "monitor/MonitorEngine.h"
 #include "probes/CycleRunner.h"
+#include "probes/NetworkPath.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 
@@ -70,6 +73,61 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
     EXPECT_EQ(events.back().kind, MonitorEvent::Kind::quit);
     EXPECT_EQ(store->contexts(all).at(0).interface, "c0");
     EXPECT_FALSE(store->spans(all).empty());
+}
+
+// A computer with only loopback, whose path watcher answers late (as at a busy login): the first
+// cycle waits for the link and reads noNetwork, as every later one does, so the outage they open
+// is this computer's own, which is never announced.
+TEST_F(MonitorEngineLabTest, FirstCycleWithoutANetworkWaitsForTheLink) {
+    lab->exec(lab->client(), "ip link delete c0");
+    lab->inClient([&] {
+        const auto store = LogStore::inMemory();
+        EngineRig rig;
+        rig.routing = {}; // no default route
+        auto engine = std::make_unique<MonitorEngine>(
+            rig.writerFor(*store),
+            std::make_shared<CycleRunner>(std::vector<std::string>{"203.0.113.1", "203.0.113.2"}),
+            Thresholds::standard(), IncidentRules::standard(), MonitorEngine::Timing{},
+            rig.engineServices());
+        std::vector<CycleState> states;
+        AlertPolicy policy;
+        std::vector<OutageAlert> alerts;
+        QObject::connect(engine.get(), &MonitorEngine::cycleFinished,
+                         [&](const std::optional<Incident>& open) {
+                             states.push_back(*engine->lastState());
+                             for (OutageAlert& alert : policy.update(open, rig.now, {}, "UTC")) {
+                                 alerts.push_back(std::move(alert));
+                             }
+                         });
+        const auto cycle = [&] {
+            const std::size_t before = states.size();
+            rig.step();
+            ASSERT_TRUE(waitFor([&] { return states.size() > before; }));
+            rig.settle();
+        };
+
+        engine->start();
+        // The watcher answers 0.3 s after the start: a cycle due before then runs first.
+        ASSERT_TRUE(rig.scheduler->pending);
+        if (*rig.scheduler->delay <= 0.3) {
+            cycle();
+        }
+        const auto path = NetworkPath::read(1.0, "/sys/class/net", false);
+        ASSERT_TRUE(path);
+        const LinkInfo link = LinkInfo::fromPath(*path);
+        ASSERT_EQ(link.kind, LinkInfo::Kind::none);
+        rig.path->report(link);
+        while (states.size() < 3 && !HasFatalFailure()) {
+            cycle();
+        }
+
+        EXPECT_EQ(states, std::vector<CycleState>(3, CycleState::noNetwork));
+        ASSERT_TRUE(engine->openIncident());
+        EXPECT_EQ(engine->openIncident()->fault(), Fault::thisMac);
+        EXPECT_TRUE(alerts.empty()) << "an outage was announced";
+        engine->stop();
+        rig.settle();
+    });
 }
 
 } // namespace

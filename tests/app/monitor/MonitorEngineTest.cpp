@@ -64,16 +64,20 @@ protected:
     int cycles = 0;
 };
 
-TEST_F(MonitorEngineTest, FirstCycleRunsAtOnceThenEveryInterval) {
+// The first cycle waits for the path's first report, and runs as soon as it comes.
+TEST_F(MonitorEngineTest, FirstCycleRunsAtTheFirstReportThenEveryInterval) {
     engine->start();
     engine->start();
     EXPECT_EQ(eventKinds(), std::vector<Kind>{Kind::launch}) << "a second start changes nothing";
     EXPECT_TRUE(path->started);
+    EXPECT_EQ(scheduler->delay, MonitorEngine::firstReportLimit);
+    const LinkInfo wired{true, LinkInfo::Kind::ethernet, false, false, "eth0"};
+    path->report(wired);
     ASSERT_EQ(scheduler->delay, 0.0);
 
     turn();
     ASSERT_EQ(prober->links.size(), 1u);
-    EXPECT_EQ(prober->links[0], LinkInfo{}) << "before the first report: the fallback link";
+    EXPECT_EQ(prober->links[0], wired);
     EXPECT_EQ(engine->lastState(), CycleState::ok);
     EXPECT_EQ(engine->glyph(), StatusGlyph::online);
     EXPECT_EQ(scheduler->delay, 10.0);
@@ -83,6 +87,21 @@ TEST_F(MonitorEngineTest, FirstCycleRunsAtOnceThenEveryInterval) {
     EXPECT_EQ(store->spans(all), (std::vector<TimeSpan>{{now - 20, now}}))
         << "one span from the first measured cycle to the last";
     EXPECT_EQ(cycles, 3);
+}
+
+// A path watcher that does not report holds the first cycle up for the limit only; it then runs
+// with the fallback link, and a report after it moves no cycle.
+TEST_F(MonitorEngineTest, FirstCycleWaitsForTheFirstReportWithinALimit) {
+    engine->start();
+    turn();
+    ASSERT_EQ(prober->links.size(), 1u);
+    EXPECT_EQ(prober->links[0], LinkInfo{}) << "before the first report: the fallback link";
+    EXPECT_EQ(now - store->events(all).at(0).time, MonitorEngine::firstReportLimit);
+    EXPECT_EQ(scheduler->delay, 10.0);
+    path->report(LinkInfo{true, LinkInfo::Kind::ethernet, false, false, "eth0"});
+    EXPECT_EQ(scheduler->delay, 10.0);
+    settle();
+    EXPECT_EQ(store->contexts(all).size(), 1u) << "the report is recorded all the same";
 }
 
 TEST_F(MonitorEngineTest, OutageOpensAndClosesWithItsRowRewritten) {

@@ -244,6 +244,7 @@ TEST_F(SingleInstanceTest, AMessageTheRunningCopyDidNotTakeIsAFailure) {
     ASSERT_FALSE(later.tryBecomePrimary());
     EXPECT_FALSE(later.send("skelvane://settings"));
     EXPECT_EQ(later.sendError(), "the running copy did not answer within 5 s");
+    EXPECT_TRUE(later.sendUnanswered()) << "it may still take the message";
 }
 
 TEST_F(SingleInstanceTest, ConnectionAnnouncingAnOversizeMessageIsClosed) {

@@ -308,7 +308,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadForAWhileLosesNothing) {
         EXPECT_EQ(store.integerValue("monitorInterval"), 10);
         refusedWrite();
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0], denied + "; keeping the settings read before until it can be read");
+        EXPECT_EQ(warnings[0], denied + "; using the defaults until it can be read")
+            << "nothing was read before";
 
         // Readable again, though the file itself did not change: the next read has its values.
         ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);

@@ -459,6 +459,60 @@ TEST_F(SettingsWindowTest, ChangesOfTheGeneralTabNotSavedAreSaid) {
     EXPECT_EQ(store.textValue("planName"), "Fibre");
 }
 
+// With the settings folder not writable, a row clicked in a list is refused: the list shows the
+// stored row again, also after another tab and another showing of the window.
+TEST_F(SettingsWindowTest, ARefusedPickShowsTheStoredRow) {
+    struct Case {
+        const char* picker;
+        SettingsTab tab;
+        const char* row;
+        int (SettingsValues::*stored)() const;
+    };
+    const Case cases[] = {
+        {"intervalPicker", SettingsTab::monitoring, "Every 60 seconds",
+         &SettingsValues::intervalIndex},
+        {"appearancePicker", SettingsTab::general, "Dark", &SettingsValues::appearanceIndex},
+        {"speedTestPicker", SettingsTab::speedTest, "Every 3 hours",
+         &SettingsValues::speedTestIndex},
+    };
+    blockSettingsFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        window().show(c.tab);
+        QQuickWindow* shown = window().window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QQuickItem* picker = item(shown, c.picker);
+        const QString before = picker->property("displayText").toString();
+        const int stored = (window().values().*c.stored)();
+        ASSERT_NE(before, QString::fromLatin1(c.row));
+
+        click(shown, picker);
+        auto* popup = picker->property("popup").value<QObject*>();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 2000));
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* row = nullptr;
+        for (QQuickItem* r : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+            row = r->property("text").toString() == QString::fromLatin1(c.row) ? r : row;
+        }
+        ASSERT_TRUE(row);
+        click(shown, row);
+        ASSERT_TRUE(
+            QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 2000));
+
+        EXPECT_TRUE(item(shown, "saveMessage")->isVisible());
+        EXPECT_EQ((window().values().*c.stored)(), stored);
+        EXPECT_EQ(picker->property("currentIndex").toInt(), stored);
+        EXPECT_EQ(picker->property("displayText").toString(), before);
+
+        window().show(c.tab == SettingsTab::general ? SettingsTab::monitoring
+                                                    : SettingsTab::general);
+        shown->close();
+        window().show(c.tab);
+        EXPECT_EQ(picker->property("displayText").toString(), before);
+    }
+    unblockSettingsFolder();
+}
+
 // The lookup's switch only where the build names a lookup service; elsewhere the row says so.
 // Without a notification service the Notifications tab says so in place of "Allow…".
 TEST_F(SettingsWindowTest, OffersOnlyWhatThisSessionAndBuildCanDo) {

@@ -80,7 +80,8 @@ TEST_F(PanelWindowX11Test, OpensAtItsFinalHeight) {
     EXPECT_EQ(empty.panel.frame().height(), settled);
 }
 
-// Without a compositing manager the panel fills its window, and its edge is the hairline.
+// Without a compositing manager the panel fills its window, and its edge is the hairline; its
+// corners are square, in its own background, never black wedges.
 TEST_F(PanelWindowX11Test, NoShadowWithoutACompositor) {
     ASSERT_FALSE(screenIsComposited());
     ASSERT_TRUE(showDrawn());
@@ -94,6 +95,12 @@ TEST_F(PanelWindowX11Test, NoShadowWithoutACompositor) {
     const QImage shown = screen();
     const QRect frame = empty.panel.frame();
     EXPECT_EQ(shown.pixelColor(frame.left() - 3, frame.center().y()), desktopGrey);
+    const QColor background = shown.pixelColor(frame.center().x(), frame.top() + 3);
+    for (const QPoint corner :
+         {frame.topLeft() + QPoint(3, 3), frame.topRight() + QPoint(-3, 3),
+          frame.bottomLeft() + QPoint(3, -3), frame.bottomRight() + QPoint(-3, -3)}) {
+        EXPECT_EQ(shown.pixelColor(corner), background) << corner.x() << ", " << corner.y();
+    }
 }
 
 // With one, a soft shadow darkens the desktop just outside the panel's rounded rectangle, which
