@@ -14,7 +14,7 @@ namespace skelvane {
 // the update checks. The hot-key registry and the updater's setting are reached through the
 // queries given at construction; an empty one does nothing (and a hot key then cannot be
 // registered). A check the user asks for goes out by signal; whether a change was stored goes out
-// by settingWritten, for the window's message line.
+// by settingWritten, for the window's message line (a refusal later, once the write was tried).
 class GeneralActions final : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -39,8 +39,8 @@ WelcomeController::~WelcomeController() {
 }
 
 void WelcomeController::show() {
-    // Before anything is built, so that a crash or quit while it shows does not bring it back.
-    // Should it not be stored, the window says so, as it will show again.
+    // Before anything is built (quit waits for the write), so that a quit while it shows does
+    // not bring it back. Should it not be stored, the window says so, as it will show again.
     m_settings.set(SettingsKey::hasSeenWelcome, true, this, [this](const std::string& why) {
         Log::debug([&] { return "settings not saved: " + why; });
         if (m_window) {
