@@ -70,10 +70,13 @@ public:
     // refused (nothing is stored); throws std::runtime_error when the file cannot be written.
     std::optional<std::string> apply(std::string_view key, std::string_view value);
 
-    // Stores one value of a setting (SettingsKey) as its type; throws std::runtime_error when the
-    // file cannot be written.
-    template <typename T> void set(const Setting<T>& setting, std::type_identity_t<T> value) {
-        m_store.set(setting.name, value);
+    // Stores one value of a setting (SettingsKey) as its type, off the caller's thread (see
+    // SettingsStore::post): the value is in use at once, and `refused` is told why, unless
+    // `context` is gone by then, when the file cannot be written.
+    template <typename T>
+    void set(const Setting<T>& setting, std::type_identity_t<T> value, QObject* context = nullptr,
+             SettingsStore::Refused refused = {}) {
+        m_store.post(setting.name, value, context, std::move(refused));
     }
 
 private:

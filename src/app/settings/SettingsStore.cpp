@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -148,6 +149,9 @@ void SettingsStore::registerDefaults(nlohmann::json defaults) {
 
 std::optional<nlohmann::json> SettingsStore::value(std::string_view key) const {
     refresh();
+    if (const auto it = m_posted.find(key); it != m_posted.end()) {
+        return it->second.value;
+    }
     const std::string name(key);
     if (const auto it = m_stored.find(name); it != m_stored.end()) {
         return *it;
@@ -187,9 +191,9 @@ std::string SettingsStore::textValue(std::string_view key) const {
     return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
-SettingsStore::FileIdentity SettingsStore::identity() const {
+SettingsStore::FileIdentity SettingsStore::identity(const std::string& file) {
     struct stat info {};
-    if (::stat(m_file.c_str(), &info) != 0) {
+    if (::stat(file.c_str(), &info) != 0) {
         // Only a missing file is no file; a folder that cannot be entered hides one that may be
         // there.
         FileIdentity none;
@@ -203,45 +207,60 @@ SettingsStore::FileIdentity SettingsStore::identity() const {
             static_cast<std::int64_t>(info.st_size)};
 }
 
-void SettingsStore::refresh(bool reread) const {
-    const FileIdentity now = identity();
-    if (!reread && m_readOnce && now == m_read && m_readError.empty()) {
+SettingsStore::Contents SettingsStore::read(const std::string& file) {
+    Contents contents;
+    contents.identity = identity(file);
+    FileText text;
+    if (contents.identity.error != 0) {
+        errno = contents.identity.error;
+        text = readError(file);
+    } else if (contents.identity.size >= 0) {
+        text = readSettingsFile(file);
+    }
+    contents.problem = text.problem;
+    if (text.outcome == FileText::Outcome::readError) {
+        contents.readable = false;
+    } else if (text.outcome == FileText::Outcome::damaged) {
+        contents.damaged = true;
+    } else if (contents.identity.size >= 0) {
+        const auto parsed = JsonText::parse(text.text);
+        if (parsed.is_object()) {
+            contents.stored = parsed;
+        } else {
+            contents.problem =
+                parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
+            contents.damaged = true;
+        }
+    }
+    return contents;
+}
+
+void SettingsStore::refresh() const {
+    const FileIdentity now = identity(m_file);
+    if (m_readOnce && now == m_read && m_readError.empty()) {
         return;
     }
-    FileText file;
-    if (now.error != 0) {
-        errno = now.error;
-        file = readError(m_file);
-    } else if (now.size >= 0) {
-        file = readSettingsFile(m_file);
+    std::uint64_t written = 0;
+    {
+        std::lock_guard lock(m_doneMutex);
+        written = m_done;
     }
-    if (file.outcome == FileText::Outcome::readError) {
+    Contents contents = read(m_file);
+    if (!contents.readable) {
         // The file may well be good: keep what was read last, and try again at the next read.
         if (m_readError.empty() && m_warning) {
-            m_warning(file.problem +
+            m_warning(contents.problem +
                       (m_readOnce ? "; keeping the settings read before" : "; using the defaults") +
                       " until it can be read");
         }
-        m_readError = file.problem;
+        m_readError = contents.problem;
         return;
     }
-    nlohmann::json stored = nlohmann::json::object();
-    bool damaged = false;
-    if (file.outcome == FileText::Outcome::read && now.size >= 0) {
-        const auto parsed = JsonText::parse(file.text);
-        if (parsed.is_object()) {
-            stored = parsed;
-        } else {
-            file.problem =
-                parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
-            damaged = true;
-        }
-    } else if (file.outcome == FileText::Outcome::damaged) {
-        damaged = true;
-    }
-    // Another process changed the file, or a file that could not be read is now read.
+    // Another process changed the file, or a file that could not be read is now read. A write
+    // of this store's still under way announces what it changed once it is done.
     const bool announce =
-        (m_readOnce && now != m_read) || (!m_readError.empty() && stored != m_stored);
+        m_posted.empty() && ((m_readOnce && contents.identity != m_read) ||
+                             (!m_readError.empty() && contents.stored != m_stored));
     if (announce && QCoreApplication::instance() != nullptr) {
         // Queued, so that a read inside a slot cannot recurse; whichever notices first (a read or
         // the folder watch) announces it, once.
@@ -250,60 +269,145 @@ void SettingsStore::refresh(bool reread) const {
     }
     m_readOnce = true;
     m_readError.clear();
-    m_read = now;
-    m_stored = std::move(stored);
-    m_damaged = damaged;
-    if (damaged && m_warning) {
-        m_warning("settings file " + m_file + " " + file.problem +
+    m_read = contents.identity;
+    // Every value posted and done before the read began is in what it read.
+    m_storedTicket = std::max(m_storedTicket, written);
+    m_stored = std::move(contents.stored);
+    m_damaged = contents.damaged;
+    if (m_damaged && m_warning) {
+        m_warning("settings file " + m_file + " " + contents.problem +
                   "; using the defaults (the next change keeps it as " +
-                  damagedFile().value_or(m_file) + ".damaged-…)");
+                  damagedFile(m_file).value_or(m_file) + ".damaged-…)");
     }
 }
 
-std::optional<std::string> SettingsStore::damagedFile() const {
-    const auto target = linkTarget(m_file);
+std::optional<std::string> SettingsStore::damagedFile(const std::string& file) {
+    const auto target = linkTarget(file);
     struct stat info {};
     if (target && ::stat(target->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         // A link to a device, a pipe or a folder: the link itself is put aside, so that nothing
         // outside the settings folder is moved or replaced.
-        return m_file;
+        return file;
     }
     return target;
 }
 
 void SettingsStore::set(std::string_view key, nlohmann::json value) {
-    std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
-    if (error) {
-        throw std::runtime_error("cannot create " + m_folder + ": " + error.message());
+    // After the values posted before, so that this one is the latest.
+    {
+        std::unique_lock lock(m_doneMutex);
+        m_doneChanged.wait(lock, [this] { return m_done >= m_lastTicket; });
     }
-    const FolderLock lock(m_folder);
+    Written written = write(m_folder, m_file, std::string(key), std::move(value));
+    if (const auto it = m_posted.find(key); it != m_posted.end()) {
+        m_posted.erase(it);
+    }
+    m_storedTicket = m_lastTicket;
+    m_stored = std::move(written.stored);
+    m_read = written.identity;
+    m_readOnce = true;
+    m_readError.clear();
+    m_damaged = false;
+    Q_EMIT changed();
+}
+
+void SettingsStore::post(std::string_view key, nlohmann::json value, QObject* context,
+                         Refused refused) {
+    const std::string name(key);
+    const std::uint64_t ticket = ++m_lastTicket;
+    m_posted[name] = Posted{value, ticket};
+    m_writes.run(
+        [this, name, value = std::move(value)]() mutable {
+            std::pair<std::optional<Written>, std::string> outcome;
+            try {
+                outcome.first = write(m_folder, m_file, name, std::move(value));
+            } catch (const std::exception& error) {
+                outcome.second = error.what();
+            }
+            {
+                std::lock_guard lock(m_doneMutex);
+                ++m_done;
+            }
+            m_doneChanged.notify_all();
+            return outcome;
+        },
+        [this, name, ticket, context = QPointer<QObject>(context),
+         refused = std::move(refused)](std::pair<std::optional<Written>, std::string> outcome) {
+            posted(name, ticket, std::move(outcome.first), outcome.second, context, refused);
+        });
+    Q_EMIT changed();
+}
+
+void SettingsStore::posted(const std::string& key, std::uint64_t ticket,
+                           std::optional<Written> written, const std::string& why,
+                           const QPointer<QObject>& context, const Refused& refused) {
+    const nlohmann::json before = inUse();
+    // Unless the values read or written since are newer than this write's.
+    if (written && ticket > m_storedTicket) {
+        m_storedTicket = ticket;
+        m_stored = std::move(written->stored);
+        m_read = written->identity;
+        m_readOnce = true;
+        m_readError.clear();
+        m_damaged = false;
+    }
+    // A later value of the key, still on its way, stays in use.
+    if (const auto it = m_posted.find(key); it != m_posted.end() && it->second.ticket == ticket) {
+        m_posted.erase(it);
+    }
+    if (inUse() != before) {
+        Q_EMIT changed();
+    }
+    if (!written && refused && context) {
+        refused(why);
+    }
+}
+
+nlohmann::json SettingsStore::inUse() const {
+    nlohmann::json values = m_stored;
+    for (const auto& [key, posted] : m_posted) {
+        values[key] = posted.value;
+    }
+    return values;
+}
+
+bool SettingsStore::finish(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_doneMutex);
+    const std::uint64_t until = m_lastTicket;
+    return m_doneChanged.wait_for(lock, limit, [&] { return m_done >= until; });
+}
+
+SettingsStore::Written SettingsStore::write(const std::string& folder, const std::string& file,
+                                            const std::string& key, nlohmann::json value) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw std::runtime_error("cannot create " + folder + ": " + error.message());
+    }
+    const FolderLock lock(folder);
     // Read anew even when the file looks unchanged: a change of its mode alone (chmod 000)
     // leaves its time and size as they were, and a file that cannot be read is never written
-    // over.
-    refresh(true);
-    if (!m_readError.empty()) {
+    // over; another process may have changed it, too.
+    Contents contents = read(file);
+    if (!contents.readable) {
         // Writing now would replace settings that were only out of reach for a moment.
-        throw std::runtime_error(m_readError);
+        throw std::runtime_error(contents.problem);
     }
-    const auto target = m_damaged ? damagedFile() : linkTarget(m_file);
+    const auto target = contents.damaged ? damagedFile(file) : linkTarget(file);
     if (!target) {
-        throw std::runtime_error("cannot write " + m_file + ": too many levels of symbolic links");
+        throw std::runtime_error("cannot write " + file + ": too many levels of symbolic links");
     }
-    if (m_damaged) {
+    if (contents.damaged) {
         keepDamagedFile(*target);
     }
-    nlohmann::json next = m_stored;
-    next[std::string(key)] = std::move(value);
+    nlohmann::json next = std::move(contents.stored);
+    next[key] = std::move(value);
     const auto text = JsonText::pretty(next);
     if (!text) {
         throw std::runtime_error("cannot encode the settings as JSON");
     }
     writeAtomically(*target, *text);
-    m_stored = std::move(next);
-    m_read = identity();
-    m_damaged = false;
-    Q_EMIT changed();
+    return {std::move(next), identity(file)};
 }
 
 void SettingsStore::writeAtomically(const std::string& file, const std::string& text) {

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "threads/WorkerThread.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +66,22 @@ public:
     std::string textValue(std::string_view key) const;
 
     // Stores one value; throws std::runtime_error when the file cannot be written, or cannot be
-    // read first (so that the write would lose the other values).
+    // read first (so that the write would lose the other values). Waits on the disk, and for the
+    // values posted before: for the command line, where nothing else waits on the caller.
     void set(std::string_view key, nlohmann::json value);
+
+    // Told, on the store's thread, why a posted value was not stored.
+    using Refused = std::function<void(const std::string& why)>;
+    // Stores one value as set does, on a thread of its own, so that a disk that does not answer
+    // holds up no caller: reads give the value at once (changed() is raised now), and the file
+    // is written in the order the values were posted, so that the latest value of a key wins.
+    // When the file cannot be written, the value stored before is in use again, changed() is
+    // raised and `refused` is told why, unless `context` is gone by then.
+    void post(std::string_view key, nlohmann::json value, QObject* context = nullptr,
+              Refused refused = {});
+    // Blocks until every value posted so far is written or refused, or the limit passed: true
+    // when it is. What became of them is told later, by the event loop.
+    bool finish(std::chrono::milliseconds limit);
 
     // Starts watching the folder (creating it) so that another process's change raises changed()
     // while an event loop runs.
@@ -81,13 +102,41 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
 
-    // Re-reads the file when it is not the one last read (always with `reread`), and then
-    // announces the change.
-    void refresh(bool reread = false) const;
-    FileIdentity identity() const;
+    // What the file holds.
+    struct Contents {
+        FileIdentity identity;
+        nlohmann::json stored = nlohmann::json::object();
+        bool damaged = false;
+        std::string problem;  // why it is damaged, or why it could not be read
+        bool readable = true; // false: it could not be read (it may well be good)
+    };
+    // The file after a write, as written.
+    struct Written {
+        nlohmann::json stored;
+        FileIdentity identity;
+    };
+    // A posted value not yet written or refused, and its place in the order.
+    struct Posted {
+        nlohmann::json value;
+        std::uint64_t ticket = 0;
+    };
+
+    // Re-reads the file when it is not the one last read, and then announces the change.
+    void refresh() const;
+    static FileIdentity identity(const std::string& file);
+    static Contents read(const std::string& file);
+    // Writes `key` into the file as it is now, under the folder's lock; safe on any thread, as it
+    // touches no member. Throws std::runtime_error as set does.
+    static Written write(const std::string& folder, const std::string& file, const std::string& key,
+                         nlohmann::json value);
     // The file that a write keeps aside while the settings are damaged; absent when links go round.
-    std::optional<std::string> damagedFile() const;
-    void writeAtomically(const std::string& file, const std::string& text);
+    static std::optional<std::string> damagedFile(const std::string& file);
+    static void writeAtomically(const std::string& file, const std::string& text);
+    // Takes a posted value's outcome: the file as written, or why it was not.
+    void posted(const std::string& key, std::uint64_t ticket, std::optional<Written> written,
+                const std::string& why, const QPointer<QObject>& context, const Refused& refused);
+    // The stored values with the posted ones over them.
+    nlohmann::json inUse() const;
 
     std::string m_folder;
     std::string m_file;
@@ -100,6 +149,18 @@ private:
     // Why the last read failed (EACCES, EIO, EMFILE); empty when it did not.
     mutable std::string m_readError;
     QFileSystemWatcher* m_watcher = nullptr;
+    // The posted values not yet written or refused, by key: the latest of each.
+    std::map<std::string, Posted, std::less<>> m_posted;
+    std::uint64_t m_lastTicket = 0;
+    // The latest posted value that m_stored holds, so that a write's outcome told late does not
+    // bring back older values.
+    mutable std::uint64_t m_storedTicket = 0;
+    // Posted values written or refused, counted by the writing thread, under m_doneMutex.
+    mutable std::mutex m_doneMutex;
+    std::condition_variable m_doneChanged;
+    std::uint64_t m_done = 0;
+    // Last: joined before the members its jobs use are gone.
+    WorkerThread m_writes;
 };
 
 } // namespace skelvane

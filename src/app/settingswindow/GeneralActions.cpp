@@ -5,15 +5,13 @@
 #include "updates/UpdateTexts.h"
 
 #include <QKeySequence>
-
-#include <exception>
+#include <QPointer>
 
 namespace skelvane {
 
-GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion,
-                               std::function<bool(const std::string& combo)> tryHotKey,
+GeneralActions::GeneralActions(std::string hotKey, std::string runningVersion, TryHotKey tryHotKey,
                                std::function<bool()> automaticChecksSetting,
-                               std::function<void(bool on)> storeAutomaticChecks, QObject* parent)
+                               StoreAutomaticChecks storeAutomaticChecks, QObject* parent)
     : QObject(parent), m_tryHotKey(std::move(tryHotKey)),
       m_automaticChecksSetting(std::move(automaticChecksSetting)),
       m_storeAutomaticChecks(std::move(storeAutomaticChecks)), m_hotKey(std::move(hotKey)),
@@ -46,12 +44,13 @@ bool GeneralActions::automaticChecks() const {
 
 void GeneralActions::setAutomaticChecks(bool on) {
     if (m_storeAutomaticChecks) {
-        try {
-            m_storeAutomaticChecks(on);
-            Q_EMIT settingWritten({});
-        } catch (const std::exception& error) {
-            Q_EMIT settingWritten(QString::fromStdString(error.what()));
-        }
+        m_storeAutomaticChecks(on, [self = QPointer(this)](const std::string& why) {
+            if (self) {
+                Q_EMIT self->settingWritten(QString::fromStdString(why));
+                Q_EMIT self->updatesChanged();
+            }
+        });
+        Q_EMIT settingWritten({});
     }
     // Announced even when nothing changed, so that the switch shows the stored setting whatever
     // became of the flip.
@@ -114,18 +113,25 @@ void GeneralActions::showHotKey(std::string shortcut, bool held) {
 
 void GeneralActions::record(const QString& combo) {
     const std::string wanted = combo.toStdString();
-    try {
-        if (m_tryHotKey && m_tryHotKey(wanted)) {
-            m_hotKey = wanted;
-            m_hotKeyMessage.clear();
-            Q_EMIT settingWritten({});
-        } else {
-            m_hotKeyMessage = SettingsWindowTexts::hotKeyRefused;
+    const auto refused = [self = QPointer(this), wanted,
+                          before = m_hotKey](const std::string& why) {
+        if (!self) {
+            return;
         }
-    } catch (const std::exception& error) {
-        // Grabbed but not stored: the old shortcut stays in use, as it is the stored one.
+        // Grabbed but not stored: the old shortcut is in use again, as it is the stored one.
+        if (self->m_hotKey == wanted) {
+            self->m_hotKey = before;
+        }
+        self->m_hotKeyMessage.clear();
+        Q_EMIT self->settingWritten(QString::fromStdString(why));
+        Q_EMIT self->hotKeyChanged();
+    };
+    if (m_tryHotKey && m_tryHotKey(wanted, refused)) {
+        m_hotKey = wanted;
         m_hotKeyMessage.clear();
-        Q_EMIT settingWritten(QString::fromStdString(error.what()));
+        Q_EMIT settingWritten({});
+    } else {
+        m_hotKeyMessage = SettingsWindowTexts::hotKeyRefused;
     }
     Q_EMIT hotKeyChanged();
 }

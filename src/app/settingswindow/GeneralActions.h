@@ -14,7 +14,7 @@ namespace skelvane {
 // the update checks. The hot-key registry and the updater's setting are reached through the
 // queries given at construction; an empty one does nothing (and a hot key then cannot be
 // registered). A check the user asks for goes out by signal; whether a change was stored goes out
-// by settingWritten, for the window's message line.
+// by settingWritten, for the window's message line (a refusal later, once the write was tried).
 class GeneralActions final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,15 +36,19 @@ class GeneralActions final : public QObject {
     Q_PROPERTY(QString noUpdatesText READ noUpdatesText CONSTANT)
 
 public:
+    // Told later why a change was not stored.
+    using Refused = std::function<void(const std::string& why)>;
+    using TryHotKey = std::function<bool(const std::string& combo, Refused refused)>;
+    using StoreAutomaticChecks = std::function<void(bool on, Refused refused)>;
+
     // `hotKey` is the shortcut the registry holds at the start; `runningVersion` the version text.
     // `tryHotKey` registers a shortcut given in its stored form, false when it cannot be grabbed;
     // `automaticChecksSetting` reads the updater's setting for automatic checks each time it is
-    // shown, and `storeAutomaticChecks` stores it. Both writers throw std::runtime_error when the
-    // change cannot be stored.
-    GeneralActions(std::string hotKey, std::string runningVersion,
-                   std::function<bool(const std::string& combo)> tryHotKey,
+    // shown, and `storeAutomaticChecks` stores it. Both writers store in the background and tell
+    // `refused` why, should the change not be stored.
+    GeneralActions(std::string hotKey, std::string runningVersion, TryHotKey tryHotKey,
                    std::function<bool()> automaticChecksSetting,
-                   std::function<void(bool on)> storeAutomaticChecks, QObject* parent = nullptr);
+                   StoreAutomaticChecks storeAutomaticChecks, QObject* parent = nullptr);
 
     QString hotKey() const { return QString::fromStdString(m_hotKey); }
     QString hotKeyMessage() const { return m_hotKeyMessage; }
@@ -86,9 +90,9 @@ Q_SIGNALS:
     void updatesChanged();
 
 private:
-    std::function<bool(const std::string& combo)> m_tryHotKey;
+    TryHotKey m_tryHotKey;
     std::function<bool()> m_automaticChecksSetting;
-    std::function<void(bool on)> m_storeAutomaticChecks;
+    StoreAutomaticChecks m_storeAutomaticChecks;
     std::string m_hotKey;
     std::string m_runningVersion;
     std::optional<std::string> m_availableVersion;

@@ -43,14 +43,12 @@ SettingsValues::SettingsValues(AppSettings& settings, bool offersNetworkLookup, 
 
 template <typename T>
 void SettingsValues::store(const Setting<T>& setting, std::type_identity_t<T> value) {
-    try {
-        m_settings.set(setting, value);
-        showWritten({});
-    } catch (const std::exception& error) {
-        showWritten(QString::fromStdString(error.what()));
+    m_settings.set(setting, value, this, [this](const std::string& why) {
+        showWritten(QString::fromStdString(why));
         // The control shows the value in use again, not the one that was not stored.
         Q_EMIT changed();
-    }
+    });
+    showWritten({});
 }
 
 void SettingsValues::clearSaveMessage() {

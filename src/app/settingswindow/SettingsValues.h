@@ -16,12 +16,13 @@ namespace skelvane {
 class AppSettings;
 struct SettingsChoice;
 
-// The stored settings as the settings window's controls bind them. Every write is stored at
-// once (AppSettings::set); every read goes to the store anew, so the controls show what another
-// process or the command line stored too. Each value is read through the same AppSettings
-// accessor as the part of the program that uses it, so a wrongly typed or out-of-range stored
-// value shows as what is used. A picker's index is the row that stores that value, or -1 when no
-// row does (a value stored by other means).
+// The stored settings as the settings window's controls bind them. Every change is in use at
+// once and written in the background (AppSettings::set); one the file refuses is said on the
+// message line, and the control shows the value in use again. Every read goes to the store anew, so
+// the controls show what another process or the command line stored too. Each value is read through
+// the same AppSettings accessor as the part of the program that uses it, so a wrongly typed or
+// out-of-range stored value shows as what is used. A picker's index is the row that stores that
+// value, or -1 when no row does (a value stored by other means).
 class SettingsValues final : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -38,14 +38,11 @@ void TargetsField::commit() {
         return;
     }
     const std::string joined = TargetList::join(targets);
-    try {
-        m_settings.set(SettingsKey::internetTargets, joined);
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
-        // The typed text stays, to be applied again once the settings can be written.
-        setMessage(SettingsTexts::changeNotSaved(error.what()), true);
-        return;
-    }
+    m_settings.set(SettingsKey::internetTargets, joined, this, [this](const std::string& why) {
+        Log::debug([&] { return "settings not saved: " + why; });
+        // The text stays, to be applied again once the settings can be written.
+        setMessage(SettingsTexts::changeNotSaved(why), true);
+    });
     setText(QString::fromStdString(joined));
     // Addresses were kept, but what was left out is a problem the user should see.
     if (!leftOut.empty()) {

@@ -39,20 +39,21 @@ WelcomeController::~WelcomeController() {
 }
 
 void WelcomeController::show() {
-    // Before anything is built, so that a crash or quit while it shows does not bring it back.
-    QString saveMessage;
-    try {
-        m_settings.set(SettingsKey::hasSeenWelcome, true);
-    } catch (const std::exception& error) {
-        Log::debug([&] { return std::string("settings not saved: ") + error.what(); });
-        saveMessage = QString::fromStdString(SettingsTexts::welcomeNotSaved(error.what()));
-    }
+    // Before anything is built (quit waits for the write), so that a quit while it shows does
+    // not bring it back. Should it not be stored, the window says so, as it will show again.
+    m_settings.set(SettingsKey::hasSeenWelcome, true, this, [this](const std::string& why) {
+        Log::debug([&] { return "settings not saved: " + why; });
+        if (m_window) {
+            m_window->setProperty("saveMessage",
+                                  QString::fromStdString(SettingsTexts::welcomeNotSaved(why)));
+        }
+    });
     m_notifications.refresh();
 
     // Round corners need a compositor to show the desk through them; without one they would be
     // black wedges.
     const bool rounded = screenIsComposited();
-    QQuickWindow* window = makeWindow(rounded, saveMessage).release();
+    QQuickWindow* window = makeWindow(rounded).release();
     if (rounded) {
         // Its corners are clear: the window needs an alpha channel before it is first shown.
         QSurfaceFormat format = window->format();

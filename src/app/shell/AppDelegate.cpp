@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 
 namespace skelvane {
@@ -111,9 +113,15 @@ void AppDelegate::applicationDidFinishLaunching() {
             .reduceMotion = [this] { return m_accessibility->reduceMotion(); },
             .reduceTransparency = [this] { return m_accessibility->reduceTransparency(); },
             .clock = m_services.clock,
-            .tryHotKey = [this](const std::string& combo) { return m_panel->setHotKey(combo); },
+            .tryHotKey =
+                [this](const std::string& combo, GeneralActions::Refused refused) {
+                    return m_panel->setHotKey(combo, std::move(refused));
+                },
             .automaticChecks = [this] { return m_updates->automaticChecks(); },
-            .setAutomaticChecks = [this](bool on) { m_updates->setAutomaticChecks(on); },
+            .setAutomaticChecks =
+                [this](bool on, GeneralActions::Refused refused) {
+                    m_updates->setAutomaticChecks(on, std::move(refused));
+                },
         });
     m_settingsWindows->general().showHotKey(m_panel->hotKey().shortcut(), m_panel->hotKey().held());
     // A build without a feed offers no check that could only do nothing.
@@ -302,9 +310,22 @@ void AppDelegate::applicationWillTerminate() {
     // The run's last rows ("quit", the incident it closed) are worth a short wait, and no more:
     // with the disk held up, the process ends there.
     if (m_writer) {
-        // A read held by the disk would hold up the reader's end as much.
-        m_writer->quit(
-            [this](std::chrono::milliseconds left) { return !m_reader || m_reader->finish(left); });
+        // A read held by the disk would hold up the reader's end as much, and a settings write
+        // held by the home's disk the settings store's; the changes still waiting get the same
+        // wait, within the one limit.
+        m_writer->quit([this](std::chrono::milliseconds left) {
+            const auto deadline = std::chrono::steady_clock::now() + left;
+            if (m_reader && !m_reader->finish(left)) {
+                return false;
+            }
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::max(deadline - std::chrono::steady_clock::now(), {}));
+            if (!m_settings.defaults().finish(rest)) {
+                Log::debug([] { return std::string("settings: a change not written at quit"); });
+                return false;
+            }
+            return true;
+        });
     }
 }
 

@@ -15,15 +15,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace skelvane {
-namespace {
-
-// How long a show waits for the log's rows: a disk that answers at all answers well within it,
-// and one that does not must not keep the panel from opening with what it has.
-constexpr std::chrono::milliseconds readWaitLimit{500};
-
-} // namespace
+namespace {} // namespace
 
 PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& reader,
                            MonitorEngine& monitor, StatusItemController& statusItem,
@@ -70,7 +65,7 @@ PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& read
 PanelFeature::~PanelFeature() = default;
 
 void PanelFeature::toggle() {
-    if (m_panel->isVisible() || m_readWait->isActive()) {
+    if (m_panel->isVisible() || m_waitingForRead) {
         hide();
     } else {
         show();
@@ -78,7 +73,7 @@ void PanelFeature::toggle() {
 }
 
 void PanelFeature::show() {
-    if (m_readWait->isActive()) {
+    if (m_waitingForRead) {
         return;
     }
     m_model->setVisible(true);
@@ -89,6 +84,7 @@ void PanelFeature::show() {
         m_panel->show(m_statusItem.anchor());
         return;
     }
+    m_waitingForRead = true;
     m_whenRead = connect(m_model.get(), &PanelModel::loggedShown, this, [this] {
         if (m_model->isCurrent()) {
             showRead();
@@ -97,8 +93,13 @@ void PanelFeature::show() {
     m_readWait->start();
 }
 
+void PanelFeature::setReadWaitLimit(std::chrono::milliseconds limit) {
+    m_readWait->setInterval(limit);
+}
+
 void PanelFeature::showRead() {
-    if (!m_readWait->isActive()) {
+    // Whichever comes first, the answer or the limit, opens the panel; the other finds it done.
+    if (!std::exchange(m_waitingForRead, false)) {
         return;
     }
     m_readWait->stop();
@@ -107,7 +108,7 @@ void PanelFeature::showRead() {
 }
 
 void PanelFeature::hide() {
-    if (m_readWait->isActive()) {
+    if (std::exchange(m_waitingForRead, false)) {
         m_readWait->stop();
         disconnect(m_whenRead);
         m_model->setVisible(false);
@@ -115,8 +116,16 @@ void PanelFeature::hide() {
     m_panel->hide();
 }
 
-bool PanelFeature::setHotKey(const std::string& text) {
-    if (!m_hotKey->record(text)) {
+bool PanelFeature::setHotKey(const std::string& text,
+                             std::function<void(const std::string& why)> refused) {
+    const bool recorded =
+        m_hotKey->record(text, [this, refused = std::move(refused)](const std::string& why) {
+            followHotKey();
+            if (refused) {
+                refused(why);
+            }
+        });
+    if (!recorded) {
         return false;
     }
     followHotKey();

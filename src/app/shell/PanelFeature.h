@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace skelvane {
@@ -42,14 +44,22 @@ public:
 
     // Hides the panel when it is shown or about to be, else shows it (see show).
     void toggle();
+    // How long a show waits for the log's rows before it opens with what it has: a disk that
+    // answers at all answers well within it, and one that does not must not keep the panel shut.
+    static constexpr std::chrono::milliseconds readWaitLimit{500};
+
     // Shows the panel under the tray icon once the log's rows it shows are read, so that its
-    // first frame has its final size, or after a short wait with what it has when the disk is
-    // slow to answer. An open panel is placed again.
+    // first frame has its final size, or after the read wait's limit with what it has when the
+    // disk is slow to answer (it grows as the rows come). An open panel is placed again.
     void show();
+    // Makes a show wait `limit` for the log's rows instead of readWaitLimit.
+    void setReadWaitLimit(std::chrono::milliseconds limit);
     void hide();
     // Makes `combo` (in its stored form, "Meta+Shift+W") the global hot key that toggles the
     // panel, from this launch on; false when it cannot be grabbed, and the earlier one stays.
-    bool setHotKey(const std::string& combo);
+    // Should it not be stored, the earlier one is back and `refused` is told why.
+    bool setHotKey(const std::string& combo,
+                   std::function<void(const std::string& why)> refused = {});
     // The global hot key that toggles the panel, grabbed at launch from the settings.
     const PanelHotKey& hotKey() const { return *m_hotKey; }
 
@@ -66,6 +76,7 @@ private:
     // While a show waits for the log: the wait's limit, and the wait for the answer.
     QTimer* m_readWait = nullptr;
     QMetaObject::Connection m_whenRead;
+    bool m_waitingForRead = false;
 
     void followHotKey();
     // Shows the window now, unless the show was called off meanwhile.

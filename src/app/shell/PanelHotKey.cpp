@@ -27,23 +27,29 @@ std::string PanelHotKey::shortcut() const {
     return held ? held->text() : m_settings.togglePanelShortcut();
 }
 
-bool PanelHotKey::record(const std::string& text) {
+bool PanelHotKey::record(const std::string& text,
+                         std::function<void(const std::string& why)> refused) {
     const auto combo = KeyCombo::parse(text);
     const std::optional<KeyCombo> before = m_registry->current();
     if (!combo || !m_registry->registerHotKey(*combo)) {
         return false;
     }
-    try {
-        m_settings.set(SettingsKey::togglePanelShortcut, combo->text());
-    } catch (const std::exception&) {
-        // The shortcut in use stays the stored one, which the next launch grabs too.
-        if (before) {
-            m_registry->registerHotKey(*before);
-        } else {
-            m_registry->unregisterHotKey();
-        }
-        throw;
-    }
+    m_settings.set(
+        SettingsKey::togglePanelShortcut, combo->text(), this,
+        [this, grabbed = *combo, before, refused = std::move(refused)](const std::string& why) {
+            // The shortcut in use stays the stored one, which the next launch grabs
+            // too.
+            if (m_registry->current() == grabbed) {
+                if (before) {
+                    m_registry->registerHotKey(*before);
+                } else {
+                    m_registry->unregisterHotKey();
+                }
+            }
+            if (refused) {
+                refused(why);
+            }
+        });
     return true;
 }
 

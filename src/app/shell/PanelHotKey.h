@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,10 +27,11 @@ public:
     // The shortcut in its written form, "Meta+Shift+W": the one grabbed, else the stored one.
     std::string shortcut() const;
 
-    // Grabs `text` and stores it. False, with nothing stored and the earlier grab kept, when the
-    // text names no key combination or the combination cannot be grabbed. Throws
-    // std::runtime_error when it cannot be stored, with the earlier shortcut grabbed again.
-    bool record(const std::string& text);
+    // Grabs `text` and stores it (in the background). False, with nothing stored and the earlier
+    // grab kept, when the text names no key combination or the combination cannot be grabbed.
+    // When it cannot be stored, the earlier shortcut is grabbed again (unless another was
+    // recorded since) and `refused` is told why.
+    bool record(const std::string& text, std::function<void(const std::string& why)> refused = {});
 
 Q_SIGNALS:
     // On the main thread, at each press of the grabbed shortcut.

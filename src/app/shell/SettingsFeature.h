@@ -3,6 +3,7 @@
 #include "environment/AppPaths.h"
 #include "model/Instant.h"
 #include "settings/SettingsTab.h"
+#include "settingswindow/GeneralActions.h"
 
 #include <QImage>
 #include <QObject>
@@ -15,7 +16,6 @@
 namespace skelvane {
 
 class AppSettings;
-class GeneralActions;
 class LaunchAtLogin;
 class LocationAccess;
 class NotificationController;
@@ -39,10 +39,10 @@ public:
         std::function<Instant()> clock;
         // The General tab's: registers the panel's hot key in its stored form, false when it
         // cannot be grabbed; reads and stores the updater's setting for automatic checks. The
-        // writers throw std::runtime_error when the change cannot be stored.
-        std::function<bool(const std::string& combo)> tryHotKey;
+        // writers store in the background and tell why a change was not stored.
+        GeneralActions::TryHotKey tryHotKey;
         std::function<bool()> automaticChecks;
-        std::function<void(bool on)> setAutomaticChecks;
+        GeneralActions::StoreAutomaticChecks setAutomaticChecks;
     };
 
     SettingsFeature(ViewEngine& views, AppSettings& settings, NotificationController& notifications,

@@ -33,8 +33,9 @@ bool UpdateController::automaticChecks() const {
     return m_settings.automaticallyCheckForUpdates();
 }
 
-void UpdateController::setAutomaticChecks(bool on) {
-    m_settings.set(SettingsKey::automaticallyCheckForUpdates, on);
+void UpdateController::setAutomaticChecks(bool on,
+                                          std::function<void(const std::string& why)> refused) {
+    m_settings.set(SettingsKey::automaticallyCheckForUpdates, on, this, std::move(refused));
 }
 
 void UpdateController::start() {

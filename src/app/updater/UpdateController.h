@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,10 +35,10 @@ public:
     // A check the user asked for: a newer version asks for its download page.
     void checkForUpdates();
 
-    // The automatic-check setting (stored; on until the user turns it off). Setting it throws
-    // std::runtime_error when it cannot be stored.
+    // The automatic-check setting (stored; on until the user turns it off). Setting it stores
+    // in the background; `refused` is told why, should it not be stored.
     bool automaticChecks() const;
-    void setAutomaticChecks(bool on);
+    void setAutomaticChecks(bool on, std::function<void(const std::string& why)> refused = {});
 
     static constexpr int checkIntervalMs = 24 * 60 * 60 * 1000;
 

@@ -1,8 +1,11 @@
 #include "settings/SettingsStore.h"
 
+#include "FrozenDisk.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +375,55 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeEnteredLosesNothing) {
                                ": Permission denied; keeping the settings read before until it "
                                "can be read");
     EXPECT_EQ(json::parse(readFile(store.filePath())), json({{"monitorInterval", 30}}));
+}
+
+// A posted value is in use at once; when the file cannot be written, the value stored before is
+// in use again, the change is announced, and the one who posted it is told why.
+TEST_F(SettingsStoreTest, APostedValueThatIsRefusedIsToldAndTheStoredOneIsBack) {
+    store.registerDefaults({{"planName", "Fibre"}});
+    std::filesystem::create_directories(dir.path().toStdString());
+    writeFile(folder, "a file where the folder should be");
+    QSignalSpy changed(&store, &SettingsStore::changed);
+    QObject poster;
+    std::vector<std::string> refusals;
+    store.post("planName", "Copper", &poster,
+               [&](const std::string& why) { refusals.push_back(why); });
+    EXPECT_EQ(store.textValue("planName"), "Copper");
+    EXPECT_EQ(changed.count(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refusals.empty(); }, 10000));
+    EXPECT_TRUE(refusals[0].starts_with("cannot create " + folder)) << refusals[0];
+    EXPECT_EQ(store.textValue("planName"), "Fibre");
+    EXPECT_EQ(changed.count(), 2);
+}
+
+// The settings' folder is on a frozen file system: a posted value is in use at once and holds up
+// no caller, and the values posted meanwhile are written in their order once it thaws, so that
+// the latest value of a key wins; whoever waits for them is let go then.
+TEST_F(SettingsStoreTest, PostedValuesOnAFrozenFolderHoldUpNoCallerAndKeepTheirOrder) {
+    FrozenDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    SettingsStore frozen{(disk.folder() / "Skelvane").string(), nullptr};
+    frozen.set("planName", "Fibre");
+    ASSERT_EQ(disk.freeze(), "");
+    QSignalSpy changed(&frozen, &SettingsStore::changed);
+    frozen.post("monitorInterval", 30);
+    frozen.post("planName", "Copper");
+    frozen.post("monitorInterval", 60);
+    EXPECT_EQ(frozen.integerValue("monitorInterval"), 60);
+    EXPECT_EQ(frozen.textValue("planName"), "Copper");
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(json::parse(readFile(frozen.filePath())), json({{"planName", "Fibre"}}));
+    EXPECT_FALSE(disk.thawedByItself()) << "a caller waited on the frozen disk";
+
+    disk.thaw();
+    ASSERT_TRUE(frozen.finish(std::chrono::seconds(10)));
+    EXPECT_EQ(json::parse(readFile(frozen.filePath())),
+              json({{"monitorInterval", 60}, {"planName", "Copper"}}));
+    EXPECT_EQ(frozen.integerValue("monitorInterval"), 60);
+    EXPECT_FALSE(disk.thawedByItself());
 }
 
 TEST_F(SettingsStoreTest, WriteFailureThrows) {

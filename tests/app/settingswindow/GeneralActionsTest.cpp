@@ -44,7 +44,7 @@ TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
 
     std::vector<std::string> asked;
     GeneralActions actions("Meta+Shift+W", "0.1.0",
-                           [&](const std::string& combo) {
+                           [&](const std::string& combo, const GeneralActions::Refused&) {
                                asked.push_back(combo);
                                return combo != "Ctrl+Alt+T";
                            },
@@ -60,10 +60,33 @@ TEST(GeneralActionsTest, RecordGoesThroughTheRegistry) {
     EXPECT_EQ(changed.count(), 2);
 }
 
+// A shortcut grabbed but then refused by the settings file is shown no more: the one before is
+// in use again, and the message line says why.
+TEST(GeneralActionsTest, AShortcutTheSettingsRefuseGivesWayToTheOneBefore) {
+    GeneralActions::Refused refuse;
+    GeneralActions actions("Meta+Shift+W", "0.1.0",
+                           [&](const std::string&, GeneralActions::Refused refused) {
+                               refuse = std::move(refused);
+                               return true;
+                           },
+                           {}, {});
+    QSignalSpy written(&actions, &GeneralActions::settingWritten);
+    actions.record(QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(actions.hotKey(), "Ctrl+Alt+K");
+    ASSERT_TRUE(refuse);
+    refuse("cannot write");
+    EXPECT_EQ(actions.hotKey(), "Meta+Shift+W");
+    EXPECT_TRUE(actions.hotKeyMessage().isEmpty());
+    ASSERT_EQ(written.count(), 2);
+    EXPECT_EQ(written[0][0].toString(), QString());
+    EXPECT_EQ(written[1][0].toString(), "cannot write");
+}
+
 TEST(GeneralActionsTest, UpdateRow) {
     bool automatic = true;
     GeneralActions actions(
-        "Meta+Shift+W", "0.1.0", {}, [&] { return automatic; }, [&](bool on) { automatic = on; });
+        "Meta+Shift+W", "0.1.0", {}, [&] { return automatic; },
+        [&](bool on, const GeneralActions::Refused&) { automatic = on; });
     EXPECT_EQ(actions.versionLabel(), "Skelvane 0.1.0");
     EXPECT_EQ(actions.updateButtonTitle(), "Check for Updates…");
     actions.setAvailableVersion("2.1");

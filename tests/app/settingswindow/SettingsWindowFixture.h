@@ -135,12 +135,16 @@ protected:
     // automatic checks (stored as the updater stores them).
     bool reduceMotion = true;
     bool offersNetworkLookup = true; // a build that names a lookup service
-    std::function<bool(const std::string& combo)> tryHotKey;
-    GeneralActions general{
-        "Meta+Shift+W", "0.1.0",
-        [this](const std::string& combo) { return tryHotKey && tryHotKey(combo); },
-        [this] { return settings.automaticallyCheckForUpdates(); },
-        [this](bool on) { settings.set(SettingsKey::automaticallyCheckForUpdates, on); }};
+    GeneralActions::TryHotKey tryHotKey;
+    GeneralActions general{"Meta+Shift+W", "0.1.0",
+                           [this](const std::string& combo, GeneralActions::Refused refused) {
+                               return tryHotKey && tryHotKey(combo, std::move(refused));
+                           },
+                           [this] { return settings.automaticallyCheckForUpdates(); },
+                           [this](bool on, GeneralActions::Refused refused) {
+                               settings.set(SettingsKey::automaticallyCheckForUpdates, on, &general,
+                                            std::move(refused));
+                           }};
     LaunchAtLogin login{folder.filePath(QStringLiteral("autostart/skelvane.desktop")),
                         QStringLiteral("/usr/bin/skelvane")};
     ViewEngine views;

@@ -256,7 +256,7 @@ TEST_F(SettingsWindowTest, NotificationRowsFollowTheSwitches) {
 // is no shortcut and leaves the field recording; Escape stops recording and records nothing.
 TEST_F(SettingsWindowTest, HotKeyFieldRecordsTheCombinationPressed) {
     std::vector<std::string> tried;
-    tryHotKey = [&tried](const std::string& combo) {
+    tryHotKey = [&tried](const std::string& combo, const GeneralActions::Refused&) {
         tried.push_back(combo);
         return true;
     };
@@ -376,9 +376,10 @@ TEST_F(SettingsWindowTest, AChangeNotSavedSaysSoWhereItWasMade) {
     blockSettingsFolder();
 
     click(shown, keepAwake);
+    // Refused once the write was tried, off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }, 10000));
     EXPECT_FALSE(settings.keepAwakeOnPower());
     EXPECT_FALSE(keepAwake->property("checked").toBool());
-    EXPECT_TRUE(message->isVisible());
     const std::string text = message->property("text").toString().toStdString();
     EXPECT_TRUE(text.starts_with("This change was not saved: cannot create ")) << text;
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown->height() > height; }, 2000));
@@ -394,16 +395,20 @@ TEST_F(SettingsWindowTest, AChangeNotSavedSaysSoWhereItWasMade) {
     type(shown, "8.8.8.8");
     click(shown, item(shown, "applyButton"));
     QQuickItem* targetsMessage = item(shown, "targetsMessage");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return targetsMessage->property("text").toString().startsWith(
+                QStringLiteral("This change was not saved: cannot create "));
+        },
+        10000));
     EXPECT_TRUE(targetsMessage->isVisible());
-    EXPECT_TRUE(targetsMessage->property("text").toString().startsWith(
-        QStringLiteral("This change was not saved: cannot create ")));
     EXPECT_TRUE(targetsMessage->property("isError").toBool());
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("8.8.8.8"));
     EXPECT_NE(settings.internetTargets(), std::vector<std::string>{"8.8.8.8"});
 
     window().show(SettingsTab::general);
     click(shown, keepAwake);
-    EXPECT_TRUE(message->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }, 10000));
     unblockSettingsFolder();
     click(shown, keepAwake);
     EXPECT_TRUE(settings.keepAwakeOnPower());
@@ -417,8 +422,8 @@ TEST_F(SettingsWindowTest, AChangeNotSavedSaysSoWhereItWasMade) {
 TEST_F(SettingsWindowTest, ChangesOfTheGeneralTabNotSavedAreSaid) {
     store.set("planName", "Fibre"); // a settings file to lose sight of
     // The registry grabs every shortcut; storing it is what fails.
-    tryHotKey = [this](const std::string& combo) {
-        settings.set(SettingsKey::togglePanelShortcut, combo);
+    tryHotKey = [this](const std::string& combo, GeneralActions::Refused refused) {
+        settings.set(SettingsKey::togglePanelShortcut, combo, &general, std::move(refused));
         return true;
     };
     general.setChecksForUpdates(true);
@@ -438,19 +443,21 @@ TEST_F(SettingsWindowTest, ChangesOfTheGeneralTabNotSavedAreSaid) {
 
     click(shown, item(shown, "hotKeyField"));
     QTest::keyClick(shown, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    // Refused once the write was tried, off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor(notSaved, 10000))
+        << message->property("text").toString().toStdString();
     EXPECT_EQ(general.hotKey(), "Meta+Shift+W");
-    EXPECT_TRUE(notSaved()) << message->property("text").toString().toStdString();
 
     window().values().clearSaveMessage();
     click(shown, automaticSwitch);
+    ASSERT_TRUE(QTest::qWaitFor(notSaved, 10000));
     EXPECT_TRUE(automaticSwitch->property("checked").toBool());
-    EXPECT_TRUE(notSaved());
 
     window().values().clearSaveMessage();
     picker->forceActiveFocus();
     QTest::keyClick(shown, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor(notSaved, 10000));
     EXPECT_EQ(window().values().appearanceIndex(), 0);
-    EXPECT_TRUE(notSaved());
 
     ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
     click(shown, automaticSwitch);

@@ -46,11 +46,12 @@ TEST_F(WelcomeWindowTest, ShowingSetsHasSeenWelcome) {
 TEST_F(WelcomeWindowTest, SaysWhenItCouldNotRecordThatItWasSeen) {
     blockSettingsFolder();
     welcome().show();
-    EXPECT_FALSE(settings.hasSeenWelcome());
     QQuickWindow* shown = welcome().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     QQuickItem* message = item(shown, "saveMessage");
-    EXPECT_TRUE(message->isVisible());
+    // Refused once the write was tried, off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }, 10000));
+    EXPECT_FALSE(settings.hasSeenWelcome());
     EXPECT_TRUE(message->property("text").toString().startsWith(
         QStringLiteral("Skelvane could not save its settings, so this window shows again at the "
                        "next start: cannot create ")));

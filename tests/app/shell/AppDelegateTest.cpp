@@ -1,7 +1,9 @@
 #include "shell/AppDelegate.h"
 
 #include "DebugLines.h"
+#include "DiskShim.h"
 #include "EngineRig.h"
+#include "FrozenDisk.h"
 #include "LocalHttpServer.h"
 #include "SpeedTestServices.h"
 #include "monitor/MonitorEngine.h"
@@ -15,6 +17,7 @@
 #include "panel/ToastView.h"
 #include "report/ReportExportController.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsKey.h"
 #include "settingswindow/GeneralActions.h"
 #include "shell/PanelFeature.h"
 #include "shell/ReportsFeature.h"
@@ -40,12 +43,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -303,16 +308,17 @@ TEST_F(AppDelegateTest, ThePanelOpensAtTheHeightOfWhatItShows) {
     advance(60);
     ASSERT_TRUE(delegate->monitor()->openIncident());
     PanelController& panel = delegate->panel()->panel();
+    // However busy the machine, the show waits for the log's answer here: the limit has a test
+    // of its own.
+    delegate->panel()->setReadWaitLimit(std::chrono::hours(1));
     // Shown once the log's rows are read, not before.
     std::optional<bool> readWhenShown;
     QObject::connect(&panel, &PanelController::didShow, [&] {
         readWhenShown = readWhenShown.value_or(delegate->panel()->model().isCurrent());
     });
     delegate->panel()->toggle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readWhenShown.has_value(); }, 3000));
-    if (!*readWhenShown) {
-        GTEST_SKIP() << "the log answered later than a show waits for it (a loaded machine)";
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readWhenShown.has_value(); }, 20000));
+    EXPECT_TRUE(*readWhenShown);
     const QRect shown = panel.frame();
     // The model's news and a new height reach the window through queued calls.
     for (int turn = 0; turn < 5; ++turn) {
@@ -322,6 +328,78 @@ TEST_F(AppDelegateTest, ThePanelOpensAtTheHeightOfWhatItShows) {
     const int content = int(std::ceil(panel.window()->rootObject()->implicitHeight()));
     EXPECT_EQ(shown.height(), content);
     delegate->applicationWillTerminate();
+}
+
+// With the log's disk answering nothing (a frozen file system), a click opens the panel once the
+// read wait's limit has passed, with what it has; when the disk answers again, the panel shows
+// the log's rows and grows to hold them.
+TEST_F(AppDelegateTest, ThePanelOpensWhileTheLogsDiskStallsAndGrowsAsTheRowsCome) {
+    DiskShim disk(std::chrono::seconds(20));
+    launch();
+    failing = true;
+    advance(60);
+    ASSERT_TRUE(delegate->monitor()->openIncident());
+    PanelFeature& feature = *delegate->panel();
+    PanelController& panel = feature.panel();
+    QSignalSpy shows(&panel, &PanelController::didShow);
+
+    disk.stall(DiskShim::Stalling::everything);
+    feature.toggle();
+    ASSERT_TRUE(shows.wait(10000)) << "the click was lost";
+    EXPECT_FALSE(feature.model().isCurrent()) << "opened by the log's answer, not by the limit";
+    EXPECT_TRUE(disk.holdingASync()) << "the read did not wait on the disk";
+    EXPECT_TRUE(feature.model().incidents().empty());
+    const int shownHeight = panel.frame().height();
+
+    disk.release();
+    ASSERT_TRUE(feature.model().waitUntilCurrent(std::chrono::seconds(10)));
+    ASSERT_EQ(feature.model().incidents().size(), 1u);
+    const auto content = [&] {
+        return int(std::ceil(panel.window()->rootObject()->implicitHeight()));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.frame().height() == content(); }, 10000))
+        << panel.frame().height() << " px shown for " << content() << " px of rows";
+    EXPECT_GT(panel.frame().height(), shownHeight);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(shows.count(), 1);
+    EXPECT_FALSE(disk.timedOut());
+    delegate->applicationWillTerminate();
+}
+
+// With the home's file system frozen, a change of a setting holds up neither the program nor its
+// quit: the change is in use at once, and quit waits for it within its limit, so that a home
+// that thaws meanwhile has it written.
+TEST_F(AppDelegateTest, ASettingChangedOnAFrozenHomeIsWaitedForByQuit) {
+    FrozenDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    settingsStore = std::make_unique<SettingsStore>((disk.folder() / "Skelvane").string(),
+                                                    [](const std::string&) {});
+    settings = std::make_unique<AppSettings>(*settingsStore);
+    settings->registerDefaults();
+    launch();
+    ASSERT_FALSE(settings->keepAwakeOnPower());
+
+    ASSERT_EQ(disk.freeze(), "");
+    settings->set(SettingsKey::keepAwakeOnPower, true);
+    EXPECT_TRUE(settings->keepAwakeOnPower());
+    EXPECT_FALSE(disk.thawedByItself()) << "the change waited on the frozen home";
+
+    // The home thaws while quit waits.
+    std::atomic<bool> quitting = false;
+    std::thread thawer([&] {
+        quitting.wait(false);
+        disk.thaw();
+    });
+    quitting = true;
+    quitting.notify_one();
+    delegate->applicationWillTerminate();
+    thawer.join();
+    std::ifstream written(settingsStore->filePath());
+    const auto stored = nlohmann::json::parse(written, nullptr, false);
+    EXPECT_TRUE(stored.is_object() && stored.value("keepAwakeOnPower", false)) << stored.dump();
+    EXPECT_FALSE(disk.thawedByItself());
 }
 
 // What the panel's rows and the General tab ask reaches the part that does it: the pause row

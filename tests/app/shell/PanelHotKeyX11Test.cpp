@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 // Run on a display of its own (with_xvfb.sh): key presses come from xdotool.
@@ -57,6 +59,7 @@ TEST_F(PanelHotKeyX11Test, RecordedShortcutIsGrabbedAtTheNextLaunch) {
         EXPECT_EQ(launch.shortcut(), "Meta+Shift+W");
         ASSERT_TRUE(launch.record("Ctrl+Alt+K"));
         EXPECT_EQ(launch.shortcut(), "Ctrl+Alt+K");
+        ASSERT_TRUE(store.finish(std::chrono::seconds(10)));
     }
     PanelHotKey next(settings);
     count(next);
@@ -90,7 +93,9 @@ TEST_F(PanelHotKeyX11Test, ShortcutThatCannotBeStoredIsRefused) {
     {
         const test::FileModesBinding binding;
         ASSERT_EQ(::chmod(store.filePath().c_str(), 0), 0);
-        EXPECT_THROW(hotKey.record("Ctrl+Alt+K"), std::runtime_error);
+        std::optional<std::string> refusal;
+        ASSERT_TRUE(hotKey.record("Ctrl+Alt+K", [&](const std::string& why) { refusal = why; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refusal.has_value(); }, 10000));
         ASSERT_EQ(::chmod(store.filePath().c_str(), 0644), 0);
     }
     EXPECT_EQ(hotKey.shortcut(), "Meta+Shift+W");

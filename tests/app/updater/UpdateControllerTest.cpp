@@ -8,8 +8,11 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -201,10 +204,13 @@ TEST_F(UpdateControllerTest, AutomaticChecksOffStartsNoCheck) {
 // A setting that cannot be stored is refused aloud (the settings window says it), never as if
 // it were taken: the checks stay as stored.
 TEST_F(UpdateControllerTest, AutomaticChecksThatCannotBeStoredAreRefused) {
-    updater.setAutomaticChecks(true); // a settings file to lose sight of
+    settings.set("automaticallyCheckForUpdates", true); // a settings file to lose sight of
     const test::FileModesBinding binding;
     ASSERT_EQ(::chmod(settings.filePath().c_str(), 0), 0);
-    EXPECT_THROW(updater.setAutomaticChecks(false), std::runtime_error);
+    std::optional<std::string> refusal;
+    updater.setAutomaticChecks(false, [&](const std::string& why) { refusal = why; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refusal.has_value(); }, 10000));
+    EXPECT_EQ(*refusal, "cannot read " + settings.filePath() + ": Permission denied");
     EXPECT_TRUE(updater.automaticChecks());
     ASSERT_EQ(::chmod(settings.filePath().c_str(), 0644), 0);
 }
