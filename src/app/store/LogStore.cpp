@@ -109,6 +109,9 @@ void LogStore::configure(SqliteDatabase& db, bool onFile) {
     db.execute("PRAGMA foreign_keys = ON");
     // Every commit reaches the disk before the call returns: a logged cycle is evidence.
     db.execute("PRAGMA synchronous = FULL");
+    // A freed page is cleared, so that a mend reading rows back from the write-ahead log's
+    // pages never finds rows the roll-up deleted (most builds of SQLite do this already).
+    db.execute("PRAGMA secure_delete = ON");
     // Only a file with no pages yet takes it; an older log keeps the page size it has.
     db.execute("PRAGMA page_size = " + std::to_string(newLogPageSize));
     // Migrate before switching the journal mode, so that a file that fails to migrate keeps the

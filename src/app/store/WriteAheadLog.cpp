@@ -77,7 +77,7 @@ Frames readFrames(SqliteDatabase& db, Position& at) {
         return frames;
     }
     if (frames.restarted) {
-        at = Position{header->salts, std::int64_t(headerBytes), header->pageSize};
+        at = Position{header->salts, std::int64_t(headerBytes)};
     }
     const std::int64_t size = db.journalSize();
     const std::int64_t frameBytes = frameHeaderBytes + header->pageSize;
@@ -99,7 +99,6 @@ Pages committedPages(SqliteDatabase& db) {
     if (!header) {
         return pages;
     }
-    pages.pageSize = header->pageSize;
     const std::string log = db.readJournal(0, std::size_t(db.journalSize()));
     const std::size_t frameBytes = frameHeaderBytes + header->pageSize;
     std::array<std::uint32_t, 2> sums = header->sums;

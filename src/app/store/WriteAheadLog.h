@@ -17,7 +17,6 @@ namespace skelvane::WriteAheadLog {
 struct Position {
     std::string salts;
     std::int64_t offset = 0;
-    std::uint32_t pageSize = 0;
 };
 
 // The page number and the offset of the page's image of each frame from `at` on, oldest
@@ -33,7 +32,6 @@ Frames readFrames(SqliteDatabase& db, Position& at);
 // The log's committed pages, checked frame by frame as SQLite checks them when it recovers a
 // log (salts and running checksums, up to the last commit): each page's latest image, by number.
 struct Pages {
-    std::uint32_t pageSize = 0;
     std::map<std::uint32_t, std::string> latest;
 };
 Pages committedPages(SqliteDatabase& db);
