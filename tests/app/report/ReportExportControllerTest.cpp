@@ -278,15 +278,20 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
 // A report's files replace the earlier ones all together: a PDF that fails keeps the earlier
 // CSV files too.
 TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheEarlierFilesAndShowsTheAlert) {
+    // Prints 200 bytes at once: what is checked is the size, not the web engine's print, which
+    // a busy machine can keep past the print's time limit.
+    const std::string oversized = dir.filePath("oversized.sh").toStdString();
+    std::ofstream(oversized) << "#!/bin/sh\ncat >/dev/null\nhead -c 200 /dev/zero >\"$2\"\n";
+    fs::permissions(oversized, fs::perms::owner_all);
     const struct {
         const char* name;
-        const char* printer;
+        std::string printer;
         std::int64_t largestFile;
         const char* text;
     } cases[] = {
         {"print fails", "/bin/false", 52'428'799,
          "The report could not be printed to PDF. The printer ended with exit status 1."},
-        {"too large", SKELVANE_PDF_PRINTER, 100,
+        {"too large", oversized, 100,
          "The PDF came out far larger than expected, so it was removed."},
     };
     const std::vector<std::string> earlier = {"r hourly.csv", "r incidents.csv", "r.pdf"};
