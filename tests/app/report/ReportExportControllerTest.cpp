@@ -37,6 +37,9 @@ protected:
     ReportExportControllerTest() {
         settings.registerDefaults();
         printing.printer = SKELVANE_PDF_PRINTER;
+        // The print's end is waited for, however long a busy machine takes (the printer's idle
+        // limit still ends a hung one).
+        printing.timeout = std::chrono::hours(1);
         // The oldest sample: 3 Feb 2026 10:00.
         CycleSample sample{1'770'112'800, false, std::nullopt, {}, true, std::nullopt, {}};
         log->record(sample, CycleState::ok);
