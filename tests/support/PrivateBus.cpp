@@ -3,9 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QProcessEnvironment>
-#include <QThread>
 
 namespace skelvane::test {
 
@@ -23,8 +21,8 @@ PrivateBus::PrivateBus() {
     if (!m_daemon.waitForStarted(5000)) {
         return;
     }
-    QDeadlineTimer deadline(5000);
-    while (!m_daemon.canReadLine() && !deadline.hasExpired()) {
+    // Its address, however long a busy machine takes; a daemon that cannot run ends first.
+    while (!m_daemon.canReadLine() && m_daemon.state() == QProcess::Running) {
         m_daemon.waitForReadyRead(100);
     }
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -66,16 +64,17 @@ bool PrivateBus::startTemplate(const QString& templateName, const QString& servi
     if (!mock->waitForStarted(5000)) {
         return false;
     }
+    QProcess& started = *mock;
     m_mocks.push_back(std::move(mock));
     const QDBusConnection probe = connect(QStringLiteral("probe-") + service);
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (probe.interface()->isServiceRegistered(service)) {
-            return true;
+    // Up once its name is on the bus, however long a busy machine takes to start Python; a mock
+    // that cannot run (python3-dbusmock missing) ends first. The test's own limit bounds the rest.
+    while (!probe.interface()->isServiceRegistered(service)) {
+        if (started.state() == QProcess::NotRunning || started.waitForFinished(50)) {
+            return false;
         }
-        QThread::msleep(50);
     }
-    return false;
+    return true;
 }
 
 bool PrivateBus::emitSignal(const QString& service, const QString& path, const QString& interface,

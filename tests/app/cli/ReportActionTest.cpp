@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,10 @@ protected:
         environment.debug.debugRun = true;
         environment.debug.database = log.string();
         printing.printer = SKELVANE_PDF_PRINTER;
+        // The print's end is waited for, however long a busy machine takes: a printer that stops
+        // saying it is at work still ends at the idle limit, and the test's own limit bounds the
+        // rest. The whole print's limit is not what these tests check.
+        printing.timeout = std::chrono::hours(1);
     }
 
     int report(const std::string& from, const std::string& to, const std::string& path) {

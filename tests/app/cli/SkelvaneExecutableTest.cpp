@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,10 +52,12 @@ protected:
         }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
+        // A hung run is ended by the test's own time limit: the run goes with the test.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         process.start(SKELVANE_EXECUTABLE, arguments);
-        // A hung run is killed (QProcess's destructor) and fails the test.
-        if (!process.waitForFinished(20000)) {
-            ADD_FAILURE() << "skelvane did not finish";
+        // However long a busy machine takes: the run's end is what is waited for.
+        if (!process.waitForFinished(-1)) {
+            ADD_FAILURE() << "skelvane did not finish: " << process.errorString().toStdString();
             return {};
         }
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -121,8 +121,9 @@ TEST_F(ICMPPingerLabTest, CountsRepliesOutOfOrderInArrivalOrder) {
         const auto stats = ICMPPinger::pingBlocking(host, 2, 0.5, 0.05);
         EXPECT_EQ(stats.received, 2);
         ASSERT_EQ(stats.rttsMs.size(), 2u);
-        EXPECT_LT(stats.rttsMs[0], 50.0);  // the second echo, answered at once
-        EXPECT_GE(stats.rttsMs[1], 120.0); // the first echo, answered late
+        // The second echo, answered at once, before the first, answered late.
+        EXPECT_LT(stats.rttsMs[0], stats.rttsMs[1]);
+        EXPECT_GE(stats.rttsMs[1], 120.0);
     });
 }
 

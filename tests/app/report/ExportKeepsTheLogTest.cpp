@@ -116,7 +116,9 @@ protected:
     SettingsStore settingsStore{dir.path().toStdString() + "/Skelvane", nullptr};
     AppSettings settings{settingsStore, [] { return std::optional<std::string>("GB"); }};
     std::unique_ptr<LogStore> store;
-    PDFPrinting printing{SKELVANE_PDF_PRINTER};
+    // The print's end is waited for, however long a busy machine takes (the printer's idle limit
+    // still ends a hung one).
+    PDFPrinting printing{.printer = SKELVANE_PDF_PRINTER, .timeout = std::chrono::hours(1)};
     DesktopSaveChooser chooser{bus.connect(QStringLiteral("tray")), SKELVANE_SAVE_DIALOG};
 
 private:

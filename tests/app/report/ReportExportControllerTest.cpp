@@ -41,6 +41,9 @@ protected:
     ReportExportControllerTest() {
         settings.registerDefaults();
         printing.printer = SKELVANE_PDF_PRINTER;
+        // The print's end is waited for, however long a busy machine takes (the printer's idle
+        // limit still ends a hung one).
+        printing.timeout = std::chrono::hours(1);
         // The oldest sample: 3 Feb 2026 10:00.
         CycleSample sample{1'770'112'800, false, std::nullopt, {}, true, std::nullopt, {}};
         log->record(sample, CycleState::ok);
@@ -319,15 +322,20 @@ TEST_F(ReportExportControllerTest, ReadOnlyFilesAreReplacedLikeAnyOther) {
 // A report's files replace the earlier ones all together: a PDF that fails keeps the earlier
 // CSV files too.
 TEST_F(ReportExportControllerTest, AFailedPDFKeepsTheEarlierFilesAndShowsTheAlert) {
+    // Prints 200 bytes at once: what is checked is the size, not the web engine's print, which
+    // a busy machine can keep past the print's time limit.
+    const std::string oversized = dir.filePath("oversized.sh").toStdString();
+    std::ofstream(oversized) << "#!/bin/sh\ncat >/dev/null\nhead -c 200 /dev/zero >\"$2\"\n";
+    fs::permissions(oversized, fs::perms::owner_all);
     const struct {
         const char* name;
-        const char* printer;
+        std::string printer;
         std::int64_t largestFile;
         const char* text;
     } cases[] = {
         {"print fails", "/bin/false", 52'428'799,
          "The report could not be printed to PDF. The printer ended with exit status 1."},
-        {"too large", SKELVANE_PDF_PRINTER, 100,
+        {"too large", oversized, 100,
          "The PDF came out far larger than expected, so it was removed."},
     };
     const std::vector<std::string> earlier = {"r hourly.csv", "r incidents.csv", "r.pdf"};

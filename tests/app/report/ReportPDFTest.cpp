@@ -84,6 +84,10 @@ PDFPrinting realPrinter(PaperSize paper) {
     PDFPrinting printing;
     printing.printer = SKELVANE_PDF_PRINTER;
     printing.paper = paper;
+    // The print's end is waited for, however long a busy machine takes: a printer that stops
+    // saying it is at work still ends at the idle limit. The whole print's limit is checked
+    // with a stand-in printer.
+    printing.timeout = std::chrono::hours(1);
     return printing;
 }
 

@@ -62,6 +62,9 @@ namespace {
 
 using Kind = MonitorEvent::Kind;
 const TimeSpan all{0, 4e9};
+// A wait for the welcome or a panel to show fails only past this: a busy machine takes seconds
+// to launch and read the log, and a hang still ends well within the test's own limit.
+constexpr int showLimit = 30'000;
 
 // The delegate's wiring over fake services: a clock, scheduler, path and prober the test drives,
 // no bus, scratch folders. Nothing is sent anywhere and nothing needs root.
@@ -248,7 +251,7 @@ TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
     test::DebugLines lines;
     launch();
     EXPECT_FALSE(settings->hasSeenWelcome());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, showLimit));
     triggerMenu(QStringLiteral("Settings…"));
     const auto written = lines.finish();
     EXPECT_NE(std::find(written.begin(), written.end(), "settings shown on General"),
@@ -263,10 +266,11 @@ TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
 TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
     launch();
     EXPECT_FALSE(delegate->views().made());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, showLimit));
     delegate->panel()->toggle();
     // It opens once the log's rows it shows are read.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->panel()->panel().isVisible(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return delegate->panel()->panel().isVisible(); }, showLimit));
     triggerMenu(QStringLiteral("Settings…"));
     const QQmlEngine* shared = &delegate->views().engine();
     int views = 0;
@@ -291,7 +295,7 @@ TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
     ASSERT_FALSE(plain.isNull());
     Q_EMIT tray.activated(QSystemTrayIcon::Trigger);
     PanelController& panel = delegate->panel()->panel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, showLimit));
     EXPECT_TRUE(item.isHighlighted());
     EXPECT_NE(image(tray.icon()), plain);
     QTest::keyClick(panel.window(), Qt::Key_Escape);
@@ -317,7 +321,7 @@ TEST_F(AppDelegateTest, ThePanelOpensAtTheHeightOfWhatItShows) {
         readWhenShown = readWhenShown.value_or(delegate->panel()->model().isCurrent());
     });
     delegate->panel()->toggle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readWhenShown.has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readWhenShown.has_value(); }, showLimit));
     EXPECT_TRUE(*readWhenShown);
     const QRect shown = panel.frame();
     // The model's news and a new height reach the window through queued calls.

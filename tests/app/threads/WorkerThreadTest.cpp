@@ -81,7 +81,7 @@ TEST(WorkerThreadTest, WhatADeliveryHoldsGoesOnTheOwnersThreadBeforeItReturns) {
     struct Result {
         std::shared_ptr<Held> held;
     };
-    constexpr int deliveries = 2000;
+    constexpr int deliveries = 20000;
     std::atomic<int> elsewhere = 0;
     std::atomic<int> gone = 0;
     int delivered = 0;
