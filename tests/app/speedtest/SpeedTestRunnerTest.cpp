@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -119,6 +120,13 @@ protected:
     }
 
     static SpeedTestTool::Limits quick() { return {1, 0.5, 64 * 1024}; }
+
+    // Until the answers to every read asked so far were delivered: one asked last comes last.
+    void waitForAnswers() {
+        const auto delivered = std::make_shared<bool>(false);
+        reader->ask([](const LogStore&) { return true; }, [delivered](bool) { *delivered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *delivered; }, 10'000));
+    }
 
     bool waitUntilIdle() {
         return QTest::qWaitFor([this] { return !runner->running(); }, 15000);
@@ -446,6 +454,46 @@ TEST_F(SpeedTestRunnerTest, ALaunchOnAStalledDiskWaitsForTheLatestTestAndNothing
     store.reset();
 }
 
+// While a write hangs on the disk, a finished test's result queued behind it is given up at the
+// limit of units that may wait: it was shown as the latest while it waited, and no more.
+TEST_F(SpeedTestRunnerTest, AResultGivenUpIsNotShownAsTheLatest) {
+    DiskShim disk;
+    engine.reset();
+    writer.reset();
+    store = std::make_unique<LogStore>(folder() + "/log.sqlite");
+    writer = std::make_unique<LogWriter>(*store, 2);
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    ASSERT_FALSE(runner->latest());
+    const auto event = [this] {
+        LogWrites unit;
+        unit.events.push_back(MonitorEvent{now, Kind::resume, std::nullopt});
+        return unit;
+    };
+    disk.stall();
+    writer->post(event());
+    ASSERT_TRUE(disk.waitForAHeldSync(std::chrono::seconds(10)));
+
+    runner->run(false);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(runner->latest()) << "shown while it waits for the log";
+    QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+    writer->post(event()); // one more than may wait: the result goes
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_FALSE(runner->latest());
+
+    disk.release();
+    settle();
+    EXPECT_EQ(store->events(all).size(), 2u) << "the units around it are in";
+    EXPECT_TRUE(store->speedTests(all).empty());
+    EXPECT_FALSE(runner->latest());
+    // The log goes before the disk under it.
+    runner.reset();
+    writer.reset();
+    reader.reset();
+    store.reset();
+}
+
 // At launch the log is opened by the store thread's first write; a runner made before that
 // cannot read the latest test, and no scheduled test is due until the log told it.
 TEST_F(SpeedTestRunnerTest, ALatestTestTheLogCannotTellYetIsAskedAgain) {
@@ -460,15 +508,15 @@ TEST_F(SpeedTestRunnerTest, ALatestTestTheLogCannotTellYetIsAskedAgain) {
 
     waitForTheLog = false;
     makeRunner(std::string("echo '") + goodJSON + "'");
-    ASSERT_TRUE(reader->finish(std::chrono::seconds(10)));
-    QCoreApplication::processEvents();
+    waitForAnswers();
     runner->runIfDue(now);
     EXPECT_FALSE(runner->running()) << "not known to be due";
 
-    store->closeOpenIncidents(); // the launch's first write, which finishes the opening
+    LogWrites launch; // the launch's first write, which finishes the opening
+    launch.closeIncidentsLeftOpen = true;
+    store->submit(launch);
     // The answer to the ask the check above made, read before or after the opening.
-    ASSERT_TRUE(reader->finish(std::chrono::seconds(10)));
-    QCoreApplication::processEvents();
+    waitForAnswers();
     if (!runner->latest()) {
         QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
         runner->runIfDue(now);
