@@ -129,7 +129,7 @@ void ReportExportController::write(ReportPeriod period, const std::filesystem::p
     // What fails on the worker comes back as its text.
     using Prepared = std::variant<ReportExporter::PrintDocument, std::string>;
     // A long log takes seconds to read and lay out: on the worker, while monitoring goes on.
-    // The store serialises its calls with the engine's.
+    // The store's reads have a connection of their own: they hold up none of the engine's writes.
     m_worker.run(
         [&store = m_store, period, now, zone, settings = std::move(settings), pdf,
          csvFiles]() -> Prepared {

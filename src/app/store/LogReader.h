@@ -27,9 +27,10 @@ public:
     explicit LogReader(const LogStore& store) : m_store(store) {}
 
     // Runs `read(store)` on the reader thread and hands its result to `answer` on the owner's
-    // thread, unless the reader is gone by then. The read sees every write the store finished
-    // before it was asked (LogWriter::afterQueued, then ask). A read that throws answers an empty
-    // (value-initialised) result.
+    // thread, unless the reader is gone by then. The read sees every write the store committed
+    // before it was asked (LogWriter::afterQueued, then ask: the units posted before, unless
+    // they wait in memory for the log). A read that throws answers an empty (value-initialised)
+    // result.
     template <typename Read, typename Answer> void ask(Read read, Answer answer) {
         using Result = std::invoke_result_t<Read&, const LogStore&>;
         {

@@ -89,6 +89,18 @@ void LogStore::retakeLock() {
     m_lock = LogFileLock(m_path + ".lock");
 }
 
+std::filesystem::path LogStore::lockFile() const {
+    return m_path.empty() ? std::filesystem::path() : std::filesystem::path(m_path + ".lock");
+}
+
+void LogStore::keepLock() {
+    std::lock_guard lock(m_mutex);
+    if (m_identity && !m_lock.isAt(m_path + ".lock")) {
+        retakeLock();
+        Log::debug([&] { return "log store: " + m_path + ".lock is held again"; });
+    }
+}
+
 LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     std::unique_lock lock(m_mutex);
     std::vector<std::int64_t> givenUp;
@@ -185,6 +197,14 @@ void LogStore::writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t,
         }
         return std::nullopt;
     };
+    if (unit.closeIncidentsLeftOpen) {
+        if (const std::int64_t closed = closeIncidents(m_db); closed > 0) {
+            Log::debug([&] {
+                return "closed " + std::to_string(closed) +
+                       " incidents left open by an earlier run";
+            });
+        }
+    }
     for (const MonitorEvent& event : unit.events) {
         insertEvent(m_db, event);
     }
