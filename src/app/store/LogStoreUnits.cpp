@@ -95,10 +95,14 @@ std::filesystem::path LogStore::lockFile() const {
 
 void LogStore::keepLock() {
     std::lock_guard lock(m_mutex);
-    if (m_identity && !m_lock.isAt(m_path + ".lock")) {
-        retakeLock();
-        Log::debug([&] { return "log store: " + m_path + ".lock is held again"; });
+    if (!m_identity) {
+        return;
     }
+    // A write may have taken it again already.
+    if (!m_lock.isAt(m_path + ".lock")) {
+        retakeLock();
+    }
+    Log::debug([&] { return "log store: " + m_path + ".lock is held"; });
 }
 
 LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {

@@ -473,7 +473,7 @@ TEST_F(AppDelegateTest, ARemovedLockFileIsTakenAgainAtOnce) {
     const std::string log = environment.paths.logFile();
     test::DebugLines lines;
     ASSERT_TRUE(std::filesystem::remove(log + ".lock"));
-    ASSERT_TRUE(lines.waitFor("log store: " + log + ".lock is held again"));
+    ASSERT_TRUE(lines.waitFor("log store: " + log + ".lock is held"));
     std::optional<LogStoreError::Kind> refused;
     try {
         LogStore another(log);
