@@ -84,7 +84,12 @@ int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ou
 }
 int shmLock(sqlite3_file* f, int offset, int n, int flags) {
     wait(false);
-    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    const int code = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    // The write-ahead log's write lock, taken by every write transaction.
+    if (code == SQLITE_BUSY && (flags & SQLITE_SHM_EXCLUSIVE) && current) {
+        current->lockRefused();
+    }
+    return code;
 }
 void shmBarrier(sqlite3_file* f) {
     real(f)->pMethods->xShmBarrier(real(f));

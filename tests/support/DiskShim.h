@@ -15,7 +15,8 @@ namespace skelvane {
 //   locking it, which even a read-only connection does to read). The stall ends when the test
 //   releases it, or by itself once a call waited `limit`, so that a fault never hangs the test run;
 // - made without shared memory, it refuses write-ahead logging, as some file systems do;
-// - it counts the file locks refused because another connection holds one.
+// - it counts the locks refused because another connection holds one: the file's, and the
+//   exclusive ones of the write-ahead log's shared-memory index (a write transaction's).
 class DiskShim {
 public:
     explicit DiskShim(std::chrono::milliseconds limit = std::chrono::seconds(20),

@@ -5,6 +5,7 @@
 #include "model/CycleSuppression.h"
 #include "model/TunnelDetector.h"
 #include "store/LogWriter.h"
+#include "store/StoreTexts.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -65,15 +66,20 @@ MonitorEngine::MonitorEngine(LogWriter& writer, std::shared_ptr<CycleProbing> ru
     qRegisterMetaType<std::optional<CycleState>>();
     qRegisterMetaType<std::optional<CycleSample>>();
     qRegisterMetaType<RoutingInfo>();
-    connect(&m_writer, &LogWriter::submitted, this,
-            [this](std::uint64_t, const LogStore::Backlog& backlog) { followBacklog(backlog); });
+    connect(&m_writer, &LogWriter::submitted, this, &MonitorEngine::followBacklog);
+    connect(&m_writer, &LogWriter::unitGivenUp, this, [this](std::uint64_t ticket) {
+        if (ticket == m_sleepRows) {
+            m_sleepRowsLost = true;
+        }
+    });
+    connect(&m_writer, &LogWriter::hangingChanged, this, &MonitorEngine::showLogWrites);
 }
 
 MonitorEngine::~MonitorEngine() = default;
 
-void MonitorEngine::commitWrites(bool waitForLock) {
+std::uint64_t MonitorEngine::commitWrites(bool waitForLock) {
     // Posted even when empty: the store then tries again what waits.
-    m_writer.post(std::exchange(m_writes, {}), waitForLock);
+    const std::uint64_t ticket = m_writer.post(std::exchange(m_writes, {}), waitForLock);
     // At once, not once the log took the rows: a stalled disk holds up no notification.
     for (const Announcement& announcement : std::exchange(m_announcements, {})) {
         if (announcement.closed) {
@@ -82,20 +88,32 @@ void MonitorEngine::commitWrites(bool waitForLock) {
             Q_EMIT incidentOpened(announcement.incident);
         }
     }
+    return ticket;
 }
 
-void MonitorEngine::followBacklog(const LogStore::Backlog& backlog) {
+void MonitorEngine::followBacklog(std::uint64_t ticket, const LogStore::Backlog& backlog) {
     if (!backlog.error.empty()) {
         Log::debug([&] { return "log store write failed: " + backlog.error; });
     }
-    setLogWritesFailing(backlog.waiting > 0);
-    setLogWriteError(backlog.waiting > 0 ? QString::fromStdString(backlog.errorInWords)
-                                         : QString());
+    m_unitsWaiting = backlog.waiting > 0;
+    m_waitingBecause = m_unitsWaiting ? QString::fromStdString(backlog.errorInWords) : QString();
+    showLogWrites();
     for (const std::int64_t key : backlog.givenUp) {
         if (key == m_openIncidentKey) {
             m_openIncidentGivenUp = true;
         }
     }
+    // Units are written in order: none waiting after the sleep's own means its rows are in.
+    if (m_sleepRows && ticket >= *m_sleepRows && !m_unitsWaiting && !m_sleepRowsLost) {
+        releaseSleep();
+    }
+}
+
+void MonitorEngine::showLogWrites() {
+    // A write that hangs says so while it lasts, before any backlog could tell.
+    const bool hanging = m_writer.hanging();
+    setLogWritesFailing(hanging || m_unitsWaiting);
+    setLogWriteError(hanging ? QString::fromUtf8(StoreTexts::diskNotAnswering) : m_waitingBecause);
 }
 
 void MonitorEngine::setLogWritesFailing(bool failing) {
@@ -153,10 +171,7 @@ void MonitorEngine::start() {
     path.start();
 
     if (SleepWakeSource* source = m_services.sleepWake.get()) {
-        connect(source, &SleepWakeSource::willSleep, this, [this, source] {
-            willSleep();
-            letSleepOnceWritten(*source);
-        });
+        connect(source, &SleepWakeSource::willSleep, this, &MonitorEngine::willSleep);
         connect(source, &SleepWakeSource::didWake, this, &MonitorEngine::didWake);
     }
 
@@ -419,24 +434,31 @@ void MonitorEngine::willSleep() {
     m_asleep = true;
     log(MonitorEvent::Kind::sleep);
     stopTracking();
-    commitWrites();
+    // The system suspends once the sleep rows are committed (a battery that dies asleep loses
+    // nothing), or after a limit when the log does not take them: a lock another program holds
+    // is waited for meanwhile, a disk that does not answer is not.
+    m_sleepRows = commitWrites(true);
+    m_sleepRowsLost = false;
+    const std::uint64_t sleep = ++m_sleeps;
+    QTimer::singleShot(sleepRowsLimit, this, [this, sleep] {
+        if (sleep == m_sleeps) {
+            releaseSleep();
+        }
+    });
     publishGlyph(StatusGlyph::notMonitoring);
 }
 
-void MonitorEngine::letSleepOnceWritten(SleepWakeSource& source) {
-    // The system suspends once the sleep rows are on disk (a battery that dies asleep loses
-    // nothing), or after a limit when the disk does not answer.
-    auto release = [source = QPointer<SleepWakeSource>(&source),
-                    released = std::make_shared<bool>(false)] {
-        if (source && !std::exchange(*released, true)) {
-            source->sleepHandled();
-        }
-    };
-    m_writer.afterQueued(release);
-    QTimer::singleShot(sleepRowsLimit, &source, release);
+void MonitorEngine::releaseSleep() {
+    if (m_sleepRows && m_services.sleepWake) {
+        m_sleepRows.reset();
+        m_services.sleepWake->sleepHandled();
+    }
 }
 
 void MonitorEngine::didWake() {
+    // A release still due belongs to the sleep that ended: the inhibitor held now is the next
+    // sleep's.
+    m_sleepRows.reset();
     m_asleep = false;
     m_wokeAt = m_services.clock();
     log(MonitorEvent::Kind::wake);

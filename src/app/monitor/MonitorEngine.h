@@ -103,10 +103,11 @@ public:
     bool isPaused() const { return m_isPaused; }
     const RoutingInfo& routing() const { return m_routing; }
     // Rows wait in memory because the log did not take them (a full disk, another process's
-    // lock); false again once every waiting row is written.
+    // lock), or a write went unanswered for LogWriter::hangLimit; false again once every waiting
+    // row is written and the disk answers.
     bool logWritesFailing() const { return m_logWritesFailing; }
-    // Why they wait, in words for the user (another program holds the log, the disk is full);
-    // empty while none wait.
+    // Why they wait, in words for the user (another program holds the log, the disk is full,
+    // the disk does not answer); empty while none wait.
     const QString& logWriteError() const { return m_logWriteError; }
     // The network path as last reported (the fallback link before the first report).
     const LinkInfo& link() const { return m_services.path->link(); }
@@ -149,16 +150,20 @@ private:
     void stopTracking();
     void extendSpan(Instant time);
     void recordContext();
+    // Writes the sleep rows and lets the system suspend once they are committed, or after a
+    // limit when the log does not take them.
     void willSleep();
-    // Lets the system suspend once what willSleep wrote is on disk, or after a limit.
-    void letSleepOnceWritten(SleepWakeSource& source);
+    // Lets the system suspend, unless it woke since the sleep began or was let go already.
+    void releaseSleep();
     void didWake();
     void log(MonitorEvent::Kind kind, std::optional<std::string> detail = std::nullopt);
     // Hands the rows gathered since the last call to the store thread as one unit, then
-    // announces the incidents that opened and closed meanwhile.
-    void commitWrites(bool waitForLock = false);
+    // announces the incidents that opened and closed meanwhile. Returns the unit's ticket.
+    std::uint64_t commitWrites(bool waitForLock = false);
     // What the log did with a unit (this engine's or another poster's).
-    void followBacklog(const LogStore::Backlog& backlog);
+    void followBacklog(std::uint64_t ticket, const LogStore::Backlog& backlog);
+    // Says whether, and why, the log's writes fail, from the last backlog and the writer's hang.
+    void showLogWrites();
     void setLogWritesFailing(bool failing);
     void setLogWriteError(const QString& inWords);
 
@@ -203,6 +208,15 @@ private:
     bool m_openIncidentGivenUp = false;
     bool m_logWritesFailing = false;
     QString m_logWriteError;
+    // What the last backlog said: units wait unwritten, and why.
+    bool m_unitsWaiting = false;
+    QString m_waitingBecause;
+    // The sleeps begun so far, and the ticket of the current one's rows while the system waits
+    // for them (not after it was let go, nor after the wake). `m_sleepRowsLost`: they were
+    // given up, and only the limit lets it go.
+    std::uint64_t m_sleeps = 0;
+    std::optional<std::uint64_t> m_sleepRows;
+    bool m_sleepRowsLost = false;
     std::optional<std::int64_t> m_spanKey;
     std::optional<Instant> m_lastCycleAt;
     // The boot clock when m_lastCycleAt was read.

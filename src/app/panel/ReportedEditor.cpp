@@ -14,6 +14,7 @@ ReportedEditor::ReportedEditor(const StoredIncident& incident, LogWriter& writer
       m_note(QString::fromStdString(incident.note.value_or(""))),
       m_savedReported(incident.reportedAt), m_savedNote(m_note) {
     connect(&m_writer, &LogWriter::submitted, this, &ReportedEditor::follow);
+    connect(&m_writer, &LogWriter::unitGivenUp, this, &ReportedEditor::givenUp);
 }
 
 void ReportedEditor::setReported(bool reported) {
@@ -57,21 +58,11 @@ void ReportedEditor::follow(std::uint64_t ticket, const LogStore::Backlog& backl
     if (!m_pending || ticket < m_pending->ticket) {
         return;
     }
-    Pending& pending = *m_pending;
-    const bool justPosted = ticket == pending.ticket;
-    if (justPosted && backlog.waiting > 0) {
-        pending.waiting = true;
-        pending.place = backlog.waiting;
-        pending.droppedBefore = backlog.dropped;
-        setMessage(couldNotSave + QString::fromStdString(backlog.errorInWords));
-        return;
-    }
-    if (pending.waiting && backlog.dropped - pending.droppedBefore >= pending.place) {
-        m_pending.reset();
-        setMessage(couldNotSave + QString::fromStdString(backlog.errorInWords));
-        return;
-    }
+    // Units are written in order: none waiting once its own went through means it is in.
     if (backlog.waiting > 0) {
+        if (ticket == m_pending->ticket) {
+            setMessage(couldNotSave + QString::fromStdString(backlog.errorInWords));
+        }
         return;
     }
     const Pending written = *std::exchange(m_pending, std::nullopt);
@@ -90,6 +81,13 @@ void ReportedEditor::follow(std::uint64_t ticket, const LogStore::Backlog& backl
     }
     setMessage(savedText);
     Q_EMIT saved();
+}
+
+void ReportedEditor::givenUp(std::uint64_t ticket, const std::string& why) {
+    if (m_pending && ticket == m_pending->ticket) {
+        m_pending.reset();
+        setMessage(couldNotSave + QString::fromStdString(why));
+    }
 }
 
 } // namespace skelvane

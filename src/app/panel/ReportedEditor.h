@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace skelvane {
 
@@ -77,16 +78,13 @@ Q_SIGNALS:
 private:
     void setMessage(const QString& message);
     void follow(std::uint64_t ticket, const LogStore::Backlog& backlog);
+    void givenUp(std::uint64_t ticket, const std::string& why);
 
-    // A save the log has not taken yet. Units wait in order and the oldest are given up first:
-    // it is given up once more units were given up since it began to wait than stood before it.
+    // A save the log has not taken yet.
     struct Pending {
         std::uint64_t ticket;
         std::optional<Instant> at;
         QString note;
-        bool waiting = false;
-        std::size_t place = 0; // units waiting up to and including it
-        std::uint64_t droppedBefore = 0;
     };
 
     std::int64_t m_incidentID;

@@ -29,6 +29,7 @@
 #include "shell/TrayPlaceWait.h"
 #include "snapshots/SnapshotScreens.h"
 #include "speedtest/SpeedTestRunner.h"
+#include "store/LockFileWatch.h"
 #include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/LogStoreError.h"
@@ -93,6 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     m_store = openStore();
     m_writer = std::make_unique<LogWriter>(*m_store);
+    m_lockWatch = std::make_unique<LockFileWatch>(*m_writer);
     m_reader = std::make_unique<LogReader>(*m_store);
     closeIncidentsLeftOpen();
     makeMonitor();
@@ -404,16 +406,12 @@ void AppDelegate::tellDamagedLogKept(const std::string& keptAs, const QRect& anc
 
 void AppDelegate::closeIncidentsLeftOpen() {
     // A run that never stopped (a crash, a kill, a lost display) leaves its incident open, and
-    // the next outage would make a second open one. First in the write queue: before any row
-    // of this run.
-    m_writer->run([](LogStore& store) {
-        if (const std::int64_t closed = store.closeOpenIncidents(); closed > 0) {
-            Log::debug([&] {
-                return "closed " + std::to_string(closed) +
-                       " incidents left open by an earlier run";
-            });
-        }
-    });
+    // the next outage would make a second open one. First in the write queue, as a unit: one
+    // the log does not take yet (another program holds it) waits, and is written before any row
+    // of this run, whenever the log takes them.
+    LogWrites closing;
+    closing.closeIncidentsLeftOpen = true;
+    m_writer->post(std::move(closing));
 }
 
 void AppDelegate::makeMonitor() {

@@ -19,6 +19,7 @@ class DesktopColorScheme;
 class KeepAwake;
 class UpdateAlert;
 class LocationAccess;
+class LockFileWatch;
 class LogReader;
 class LogStore;
 class LogWriter;
@@ -121,6 +122,7 @@ private:
     // After the store, before everything that posts to it: going, it waits a while for the
     // last rows (the engine's "quit") to reach the log.
     std::unique_ptr<LogWriter> m_writer;
+    std::unique_ptr<LockFileWatch> m_lockWatch;
     // After the store, before every view that asks it: the views' reads of the log.
     std::unique_ptr<LogReader> m_reader;
     std::unique_ptr<MonitorEngine> m_monitor;

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -37,7 +38,35 @@ SpeedTestRunner::SpeedTestRunner(LogWriter& writer, LogReader& reader, Condition
       m_settings(settings), m_services(std::move(services)) {
     qRegisterMetaType<std::optional<StoredSpeedTest>>();
     qRegisterMetaType<std::optional<std::string>>();
+    connect(&m_writer, &LogWriter::submitted, this, &SpeedTestRunner::followWrites);
+    connect(&m_writer, &LogWriter::unitGivenUp, this,
+            [this](std::uint64_t ticket) { givenUp(ticket); });
     askLatest();
+}
+
+void SpeedTestRunner::followWrites(std::uint64_t ticket, const LogStore::Backlog& backlog) {
+    // Units are written in order: none waiting once a test's own went through means it is in.
+    while (backlog.waiting == 0 && !m_unwritten.empty() && m_unwritten.front().first <= ticket) {
+        m_latestStored = m_unwritten.front().second;
+        m_unwritten.pop_front();
+    }
+}
+
+void SpeedTestRunner::givenUp(std::uint64_t ticket) {
+    const auto lost = std::find_if(m_unwritten.begin(), m_unwritten.end(),
+                                   [ticket](const auto& test) { return test.first == ticket; });
+    if (lost == m_unwritten.end()) {
+        return;
+    }
+    m_unwritten.erase(lost);
+    Log::debug([] { return "speed test: its result was given up before the log took it"; });
+    setLatest(m_unwritten.empty() ? m_latestStored : std::optional(m_unwritten.back().second));
+}
+
+void SpeedTestRunner::setLatest(std::optional<StoredSpeedTest> latest) {
+    m_latestKnown = true;
+    m_latest = std::move(latest);
+    Q_EMIT latestChanged();
 }
 
 void SpeedTestRunner::askLatest() {
@@ -62,25 +91,25 @@ void SpeedTestRunner::askLatest() {
             }
             m_askingLatest = false;
             const bool again = std::exchange(m_askLatestAgain, false);
-            // A test that finished meanwhile is the latest already.
-            if (m_latestKnown) {
-                return;
-            }
             if (!told.read) {
                 if (again) {
                     askLatest();
                 }
                 return;
             }
-            m_latestKnown = true;
-            m_latest = told.latest;
-            Log::debug([&] {
-                return "speed test latest: " +
-                       (m_latest ? ZonedCalendar::orGMT(m_services.timeZone())
-                                       .format(m_latest->time, "yyyy-MM-dd HH:mm:ss")
-                                 : std::string("none"));
-            });
-            Q_EMIT latestChanged();
+            if (!m_latestStored) {
+                m_latestStored = told.latest;
+            }
+            // A test that finished meanwhile is the latest already.
+            if (!m_latestKnown) {
+                Log::debug([&] {
+                    return "speed test latest: " +
+                           (told.latest ? ZonedCalendar::orGMT(m_services.timeZone())
+                                              .format(told.latest->time, "yyyy-MM-dd HH:mm:ss")
+                                        : std::string("none"));
+                });
+                setLatest(told.latest);
+            }
         });
 }
 
@@ -157,10 +186,8 @@ void SpeedTestRunner::finish(Instant started, std::optional<std::string> output)
     // Like the cycles' rows, it waits in memory while the log does not take it.
     LogWrites unit;
     unit.speedTests.push_back(test);
-    m_writer.post(std::move(unit));
-    m_latestKnown = true;
-    m_latest = test;
-    Q_EMIT latestChanged();
+    m_unwritten.emplace_back(m_writer.post(std::move(unit)), test);
+    setLatest(test);
     Log::debug([&] {
         return "speed test: down " + SpeedText::mbps(result->downloadMbps()) + ", up " +
                SpeedText::mbps(result->uploadMbps());

@@ -4,20 +4,23 @@
 #include "platform/Scheduler.h"
 #include "records/StoredSpeedTest.h"
 #include "speedtest/SpeedTestTool.h"
+#include "store/LogStore.h"
 #include "threads/WorkerThread.h"
 
 #include <QObject>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace skelvane {
 
 class AppSettings;
 class LogReader;
-class LogStore;
 class LogWriter;
 
 // The one object that starts speed tests: on request and, when the `speedTestEveryHours` setting
@@ -68,6 +71,8 @@ public:
     ~SpeedTestRunner() override;
 
     bool running() const { return m_running; }
+    // The newest test the log holds or will hold: one that waits for the log counts, one given
+    // up (the log took no rows for too long) does not.
     const std::optional<StoredSpeedTest>& latest() const { return m_latest; }
     // Why the last attempt did not run or did not finish; cleared when a test starts.
     const std::optional<std::string>& message() const { return m_message; }
@@ -98,6 +103,10 @@ private:
     // Asks the log for the latest stored test; until it told, no scheduled test is due. Asked
     // again while an ask is on its way, it asks once more when that one could not read the log.
     void askLatest();
+    // The writes of tests that finished during this run: written, or given up.
+    void followWrites(std::uint64_t ticket, const LogStore::Backlog& backlog);
+    void givenUp(std::uint64_t ticket);
+    void setLatest(std::optional<StoredSpeedTest> latest);
 
     LogWriter& m_writer;
     LogReader& m_reader;
@@ -107,6 +116,10 @@ private:
 
     bool m_running = false;
     std::optional<StoredSpeedTest> m_latest;
+    // The newest test known to be in the log, and the tests handed to the log since, with their
+    // tickets, oldest first: the latest is the newest of these still on its way.
+    std::optional<StoredSpeedTest> m_latestStored;
+    std::deque<std::pair<std::uint64_t, StoredSpeedTest>> m_unwritten;
     // The log told the latest stored test, or a test finished since the launch.
     bool m_latestKnown = false;
     bool m_askingLatest = false;

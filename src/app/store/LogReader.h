@@ -34,9 +34,10 @@ public:
         : m_store(store), m_openingLimit(opening) {}
 
     // Runs `read(store)` on the reader thread and hands its result to `answer` on the owner's
-    // thread, unless the reader is gone by then. The read sees every write the store finished
-    // before it was asked (LogWriter::afterQueued, then ask), and waits for the log's opening up
-    // to the opening limit. A read that throws answers an empty (value-initialised) result.
+    // thread, unless the reader is gone by then. The read sees every write the store committed
+    // before it was asked (LogWriter::afterQueued, then ask: the units posted before, unless
+    // they wait in memory for the log), and waits for the log's opening up to the opening limit.
+    // A read that throws answers an empty (value-initialised) result.
     template <typename Read, typename Answer> void ask(Read read, Answer answer) {
         {
             std::lock_guard lock(m_mutex);

@@ -281,15 +281,13 @@ void LogStore::update(std::int64_t id, const Incident& incident) {
     write([&] { updateIncident(m_db, id, incident); });
 }
 
-std::int64_t LogStore::closeOpenIncidents() {
-    return write([&] {
-        SqliteStatement statement =
-            m_db.prepare("UPDATE incidents SET \"end\" = MAX(start, last_failing), "
-                         "end_reason = ? WHERE \"end\" IS NULL");
-        statement.bindAll(toText(IncidentEnd::monitoringStopped));
-        statement.run();
-        return m_db.changes();
-    });
+std::int64_t LogStore::closeIncidents(SqliteDatabase& db) {
+    SqliteStatement statement =
+        db.prepare("UPDATE incidents SET \"end\" = MAX(start, last_failing), "
+                   "end_reason = ? WHERE \"end\" IS NULL");
+    statement.bindAll(toText(IncidentEnd::monitoringStopped));
+    statement.run();
+    return db.changes();
 }
 
 bool LogStore::markReported(std::int64_t id, std::optional<Instant> at,

@@ -43,8 +43,9 @@
 namespace skelvane {
 
 // The one handle to the log database. Writes go through one connection, reads of a log on disk
-// through a second, read-only one, each serialised by a lock of its own, so the store thread, a
-// roll-up and the panel may share one store and a read never waits behind a write or a mend.
+// through a second, read-only one, each serialised by a lock of its own, so the store thread (its
+// units and the roll-up) and the reading threads (views, exports) share one store, and a read of
+// a log on disk waits for no write or mend of this store (only, for a while, another program's).
 // Each write is one transaction; each read sees only committed data. Every failure is thrown as
 // LogStoreError.
 class LogStore final {
@@ -72,15 +73,15 @@ public:
     // holds the log. The rest of the opening (the schema when it was busy, the quick check of
     // the data, migrations, the journal mode) is done by the first write, on the thread that
     // writes: a log another program holds is waited for as by the running store (units wait in
-    // memory), reads fail at once until then (a reader may wait for it, see waitUntilOpen), and
-    // a log whose data then fails the check is
-    // mended as one damaged while running (see mendLog). A file that is not a database is kept
-    // aside here under a damaged name, with its write-ahead log, and a new log is started at
-    // the path. `keptAs`: that name, or empty. Throws as the constructor does otherwise, also
-    // for a schema this program cannot read (a newer SQLite's), leaving that file as it is.
-    // What the first write finds once another program let go is handled the same way: a file
-    // that is no database is kept aside (onDamagedLogKept), a schema this program cannot read is
-    // refused and left as it is (onLogRefused).
+    // memory, the launch's first one too), reads fail at once until then (a reader may wait for
+    // it, see waitUntilOpen), and a log whose data then fails the check is mended as one damaged
+    // while running (see mendLog). A file that is not a database is kept aside here under a
+    // damaged name, with its write-ahead log, and a new log is started at the path. `keptAs`:
+    // that name, or empty. Throws as the constructor does otherwise, also for a schema this
+    // program cannot read (a newer SQLite's), leaving that file as it is. What the first write
+    // finds once another program let go is handled the same way: a file that is no database is
+    // kept aside (onDamagedLogKept), a schema this program cannot read is refused and left as it
+    // is (onLogRefused).
     struct Opened {
         std::unique_ptr<LogStore> store;
         std::string keptAs;
@@ -107,6 +108,12 @@ public:
 
     LogStore(const LogStore&) = delete;
     LogStore& operator=(const LogStore&) = delete;
+
+    // The lock file the store holds; empty for a store in memory or opened for reading.
+    std::filesystem::path lockFile() const;
+    // Takes the lock file again when it was removed or replaced since it was taken, at once
+    // rather than at the next write. Throws LogStoreError (locked) when another copy took it.
+    void keepLock();
 
     // The engine's writes, a unit at a time.
 
@@ -141,11 +148,6 @@ public:
     std::int64_t insert(const Incident& incident); // the new row id
     // Rewrites the incident's row; its report mark and note stay. An unknown id changes nothing.
     void update(std::int64_t id, const Incident& incident);
-    // Closes every incident still open as stopping monitoring does: it ends at its last failing
-    // instant (never before its start) with the end reason "monitoringStopped". Called at launch,
-    // before monitoring starts, for what a run that never stopped (a crash, a kill, a lost
-    // display) left open. Returns the number closed.
-    std::int64_t closeOpenIncidents();
     // Overwrites the report mark and note; two absent values clear a report. Returns false when no
     // row has the id (nothing is written then).
     bool markReported(std::int64_t id, std::optional<Instant> at,
@@ -192,7 +194,9 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
     // What the log file looked like after the store's last change to it: in write-ahead mode
-    // commits leave it alone, so any other change is a reason to look at what it holds now.
+    // commits leave it alone, so any other change was made by another program, which may have
+    // written over it or only touched it (its time, a checkpoint): a reason to look at what it
+    // holds now.
     struct FileStamp {
         off_t size = 0;
         std::int64_t modifiedNs = 0;
@@ -430,6 +434,10 @@ private:
                              const std::optional<std::string>& note);
     static std::int64_t insertSpan(SqliteDatabase& db, Instant at);
     static void updateSpan(SqliteDatabase& db, std::int64_t id, Instant to);
+    // Closes every incident still open as stopping monitoring does: it ends at its last failing
+    // instant (never before its start) with the end reason "monitoringStopped". Returns the
+    // number closed.
+    static std::int64_t closeIncidents(SqliteDatabase& db);
 
     // One day of the roll-up pass, inside the caller's transaction: true when the pass is done.
     bool rollUpChunk(Instant cutoff, std::int64_t& removed);

@@ -204,6 +204,22 @@ void LogStore::retakeLock() {
     m_lock = LogFileLock(m_path + ".lock");
 }
 
+std::filesystem::path LogStore::lockFile() const {
+    return m_path.empty() ? std::filesystem::path() : std::filesystem::path(m_path + ".lock");
+}
+
+void LogStore::keepLock() {
+    std::lock_guard lock(m_mutex);
+    if (!m_identity) {
+        return;
+    }
+    // A write may have taken it again already.
+    if (!m_lock.isAt(m_path + ".lock")) {
+        retakeLock();
+    }
+    Log::debug([&] { return "log store: " + m_path + ".lock is held"; });
+}
+
 LogStore::Backlog LogStore::submit(LogWrites unit, bool waitForLock) {
     std::unique_lock lock(m_mutex);
     std::vector<std::int64_t> givenUp;
@@ -300,6 +316,14 @@ void LogStore::writeUnit(const LogWrites& unit, std::unordered_map<std::int64_t,
         }
         return std::nullopt;
     };
+    if (unit.closeIncidentsLeftOpen) {
+        if (const std::int64_t closed = closeIncidents(m_db); closed > 0) {
+            Log::debug([&] {
+                return "closed " + std::to_string(closed) +
+                       " incidents left open by an earlier run";
+            });
+        }
+    }
     for (const MonitorEvent& event : unit.events) {
         insertEvent(m_db, event);
     }

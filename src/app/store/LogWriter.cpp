@@ -3,19 +3,35 @@
 #include "debug/Log.h"
 #include "store/StoreTexts.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace skelvane {
-LogWriter::LogWriter(LogStore& store, std::size_t maxWaiting, QObject* parent)
-    : QObject(parent), m_store(store), m_maxWaiting(maxWaiting) {}
+LogWriter::LogWriter(LogStore& store, std::size_t maxWaiting, std::chrono::milliseconds hangAfter,
+                     QObject* parent)
+    : QObject(parent), m_store(store), m_maxWaiting(maxWaiting) {
+    m_hangWatch.setSingleShot(true);
+    m_hangWatch.setInterval(hangAfter);
+    connect(&m_hangWatch, &QTimer::timeout, this, [this] {
+        std::unique_lock lock(m_mutex);
+        const bool waiting = m_run < m_queued;
+        lock.unlock();
+        if (waiting) {
+            setHanging(true);
+        }
+    });
+}
 
 LogWriter::~LogWriter() {
-    quit();
+    quit({}, false);
 }
 
 std::uint64_t LogWriter::post(LogWrites unit, bool waitForLock) {
@@ -53,6 +69,10 @@ void LogWriter::queue(Entry entry) {
     if (!std::exchange(m_draining, true)) {
         m_thread.start([this] { drain(); });
     }
+    // An entry queued by a step on the store thread is watched from the step's answer on.
+    if (QThread::currentThread() == thread() && !m_hangWatch.isActive()) {
+        m_hangWatch.start();
+    }
 }
 
 void LogWriter::keepToLimit() {
@@ -81,8 +101,10 @@ void LogWriter::keepToLimit() {
                    "cycle's rows (" +
                    std::to_string(m_givenUp) + " cycles given up here in all)";
         });
-        m_thread.deliver(
-            [this, ticket, backlog = std::move(backlog)] { Q_EMIT submitted(ticket, backlog); });
+        m_thread.deliver([this, ticket, backlog = std::move(backlog)] {
+            Q_EMIT unitGivenUp(ticket, backlog.errorInWords);
+            Q_EMIT submitted(ticket, backlog);
+        });
     }
 }
 
@@ -120,21 +142,68 @@ void LogWriter::drain() {
             ++m_run;
         }
         m_ran.notify_all();
+        m_thread.deliver([this] { answered(); });
     }
 }
 
 void LogWriter::submit(Entry& entry) {
+    if (!entry.unit.empty()) {
+        m_storeTickets.push_back(entry.ticket);
+    }
     LogStore::Backlog backlog = m_store.submit(std::move(entry.unit), entry.waitForLock);
+    std::uint64_t droppedNow = 0;
     {
         std::lock_guard lock(m_mutex);
+        droppedNow = backlog.dropped - m_storeDropped;
         m_submitting = false;
         m_storeWaiting = backlog.waiting;
         m_storeDropped = backlog.dropped;
         backlog.dropped += m_givenUp;
     }
-    m_thread.deliver([this, ticket = entry.ticket, backlog = std::move(backlog)] {
+    // The store gives up its oldest units first, then writes all the others or none.
+    std::vector<std::uint64_t> givenUp;
+    for (; droppedNow > 0 && !m_storeTickets.empty(); --droppedNow) {
+        givenUp.push_back(m_storeTickets.front());
+        m_storeTickets.pop_front();
+    }
+    if (backlog.waiting == 0) {
+        m_storeTickets.clear();
+    }
+    if (!backlog.errorInWords.empty()) {
+        m_waitedBecause = backlog.errorInWords;
+    }
+    m_thread.deliver([this, ticket = entry.ticket, backlog = std::move(backlog),
+                      givenUp = std::move(givenUp), why = m_waitedBecause] {
+        for (const std::uint64_t lost : givenUp) {
+            Q_EMIT unitGivenUp(lost, why);
+        }
         Q_EMIT submitted(ticket, backlog);
     });
+}
+
+void LogWriter::answered() {
+    std::unique_lock lock(m_mutex);
+    const bool waiting = m_run < m_queued;
+    lock.unlock();
+    if (waiting) {
+        m_hangWatch.start();
+    } else {
+        m_hangWatch.stop();
+    }
+    setHanging(false);
+}
+
+void LogWriter::setHanging(bool hanging) {
+    if (hanging == m_hanging) {
+        return;
+    }
+    m_hanging = hanging;
+    Log::debug([&] {
+        return hanging ? "log writer: the store thread finished nothing for " +
+                             std::to_string(m_hangWatch.interval()) + " ms"
+                       : std::string("log writer: the store thread answers again");
+    });
+    Q_EMIT hangingChanged(hanging);
 }
 
 bool LogWriter::finish(std::chrono::milliseconds limit) {
@@ -144,6 +213,11 @@ bool LogWriter::finish(std::chrono::milliseconds limit) {
 }
 
 void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished) {
+    quit(alsoFinished, true);
+}
+
+void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished,
+                     bool unwrittenFail) {
     m_quitting = true;
     const auto now = std::chrono::steady_clock::now();
     if (!m_quitDeadline) {
@@ -153,16 +227,23 @@ void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoF
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::max(*m_quitDeadline - std::chrono::steady_clock::now(), {}));
     };
-    if (finish(left()) && (!alsoFinished || alsoFinished(left()))) {
-        return;
-    }
+    const bool finished = finish(left()) && (!alsoFinished || alsoFinished(left()));
     std::size_t units = 0;
     {
         std::lock_guard lock(m_mutex);
         units = m_storeWaiting + m_queuedUnits;
     }
+    if (!finished) {
+        giveUpAtQuit(units, "the log took too long at quit");
+    }
+    if (units > 0 && unwrittenFail) {
+        giveUpAtQuit(units, "the log did not take the last rows at quit");
+    }
+}
+
+void LogWriter::giveUpAtQuit(std::size_t units, const char* why) {
     Log::debug([&] {
-        return "log writer: the log took too long at quit; " + std::to_string(units) +
+        return "log writer: " + std::string(why) + "; " + std::to_string(units) +
                " units of rows not written are given up";
     });
     // Only what this process wrote and did not hand over yet; the debug log is written unbuffered.

@@ -5,6 +5,7 @@
 #include "threads/WorkerThread.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace skelvane {
 
@@ -28,12 +30,16 @@ class LogWriter final : public QObject {
 public:
     // How long quitting waits, in all, for what is still queued before it gives that up.
     static constexpr std::chrono::milliseconds quitLimit{10'000};
+    // How long the store thread may go without finishing anything, while something waits for
+    // it, before the writes are said to hang (see hanging).
+    static constexpr std::chrono::milliseconds hangLimit{30'000};
 
     // `maxWaiting`: the units that may wait unwritten, those the store keeps and those queued
     // here behind a write that hangs alike.
     explicit LogWriter(LogStore& store, std::size_t maxWaiting = LogStore::maxWaiting,
-                       QObject* parent = nullptr);
-    // Quits (see quit), unless that was done.
+                       std::chrono::milliseconds hangAfter = hangLimit, QObject* parent = nullptr);
+    // Waits as quit does, unless that was done; units the store keeps unwritten then are
+    // dropped without ending the process (only a store thread still held ends it).
     ~LogWriter() override;
 
     LogStore& store() const { return m_store; }
@@ -65,12 +71,24 @@ public:
     // destructor may run. What SQLite committed stays in the log.
     // `alsoFinished`, given what is left of the limit, waits for the other threads on the log
     // (its readers) and says whether they let go in time; one still held ends the process too.
+    // So do units the store still keeps unwritten once everything ran (another program holds
+    // the log, the disk is full): they are lost, and the process ends with status 1.
     void quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished = {});
+
+    // Something waits for the store thread, which finished nothing for `hangAfter`: a write
+    // waits on a disk that does not answer. False again once it finishes something.
+    bool hanging() const { return m_hanging; }
 
 Q_SIGNALS:
     // After each posted unit went through the store, in order: its ticket, and what is not in
     // the log yet. A unit given up while queued is told at once, ahead of those before it.
     void submitted(std::uint64_t ticket, const skelvane::LogStore::Backlog& backlog);
+    // A posted unit will never reach the log: it was given up, here or by the store, after
+    // waiting too long; `why` is why it waited, in words for the user. Told before the
+    // `submitted` that follows.
+    void unitGivenUp(std::uint64_t ticket, const std::string& why);
+    // When `hanging` changes.
+    void hangingChanged(bool hanging);
 
 private:
     struct Entry {
@@ -86,6 +104,14 @@ private:
     // Runs the queued entries one after another on the store thread, until none is left.
     void drain();
     void submit(Entry& entry);
+    // On the owner's thread: the store thread finished an entry.
+    void answered();
+    void setHanging(bool hanging);
+    // See quit; `unwrittenFail`: units the store keeps unwritten end the process too.
+    void quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished,
+              bool unwrittenFail);
+    // Ends the process at quit, giving up the units still unwritten.
+    [[noreturn]] void giveUpAtQuit(std::size_t units, const char* why);
 
     LogStore& m_store;
     const std::size_t m_maxWaiting;
@@ -104,6 +130,13 @@ private:
     std::uint64_t m_givenUp = 0; // units given up here
     std::uint64_t m_queued = 0;  // entries queued, and run (or given up), so far
     std::uint64_t m_run = 0;
+    // On the store thread: the tickets of the units the store keeps unwritten, oldest first,
+    // and why the last of them waited.
+    std::deque<std::uint64_t> m_storeTickets;
+    std::string m_waitedBecause;
+    // On the owner's thread: runs while something waits for the store thread.
+    QTimer m_hangWatch;
+    bool m_hanging = false;
     WorkerThread m_thread; // last: joined before the rest goes
 };
 

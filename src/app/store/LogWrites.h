@@ -65,11 +65,15 @@ struct LogWrites {
     std::vector<Blip> blips;
     std::vector<StoredSpeedTest> speedTests;
     std::vector<ReportMark> reportMarks;
+    // First of all, closes every incident still open as stopping monitoring does (it ends at its
+    // last failing instant, "monitoringStopped"): what a run that never stopped (a crash, a kill,
+    // a lost display) left open, posted at launch ahead of any row of the run.
+    bool closeIncidentsLeftOpen = false;
 
     bool empty() const {
         return events.empty() && contexts.empty() && publicNetworks.empty() && !sample &&
                spans.empty() && incidents.empty() && blips.empty() && speedTests.empty() &&
-               reportMarks.empty();
+               reportMarks.empty() && !closeIncidentsLeftOpen;
     }
     // Adds the keys of the rows the unit writes under a key: what a later unit misses when this
     // one is given up.

@@ -9,6 +9,7 @@ inline constexpr const char* inUse = "another program is using the log";
 inline constexpr const char* diskFull = "the disk is full";
 inline constexpr const char* cannotWrite = "the log's file cannot be written";
 inline constexpr const char* diskError = "the disk could not read or write the log";
+inline constexpr const char* diskNotAnswering = "the disk does not answer";
 inline constexpr const char* failed = "the log could not be read or written";
 
 } // namespace skelvane::StoreTexts

@@ -7,6 +7,8 @@
 #include "store/LogStore.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,10 +51,26 @@ protected:
         rig.settle();
     }
 
-    void prepareForSleep() {
+    void prepareForSleep(bool start = true) {
         ASSERT_TRUE(bus.emitSignal(login1, QStringLiteral("/org/freedesktop/login1"),
                                    QStringLiteral("org.freedesktop.login1.Manager"),
-                                   QStringLiteral("PrepareForSleep"), QStringLiteral("b"), {true}));
+                                   QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
+                                   {start}));
+    }
+
+    // Whether logind releases the sleep on `release`: the rows were committed by then.
+    bool rowsInAtRelease() {
+        bool rowsAtRelease = false;
+        const bool released = QTest::qWaitFor(
+            [&] {
+                if (sleepWake->holdsDelay()) {
+                    return false;
+                }
+                rowsAtRelease = sleepRowsInLog();
+                return true;
+            },
+            5000);
+        return released && rowsAtRelease;
     }
 
     bool sleepRowsInLog() const {
@@ -82,18 +100,45 @@ TEST_F(MonitorEngineSleepTest, TheSystemSleepsOnceTheSleepRowsAreOnDisk) {
     EXPECT_FALSE(sleepRowsInLog());
 
     disk.release();
-    bool rowsAtRelease = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (sleepWake->holdsDelay()) {
-                return false;
-            }
-            rowsAtRelease = sleepRowsInLog();
-            return true;
-        },
-        5000));
-    EXPECT_TRUE(rowsAtRelease) << "the sleep event and the closed incident were committed first";
+    EXPECT_TRUE(rowsInAtRelease())
+        << "the sleep event and the closed incident were committed first";
     EXPECT_TRUE(test::waitForLogindInhibitors(bus.connect(QStringLiteral("lister")), {}));
+}
+
+// Another program holds the log's write lock as the system goes to sleep: the sleep rows wait
+// for it (within the limit), and the system sleeps once they are committed, not once queued.
+TEST_F(MonitorEngineSleepTest, TheSystemSleepsOnceTheRowsAreInWhileAnotherProgramHoldsTheLog) {
+    QProcess holder;
+    holder.start(QStringLiteral(LOG_LOCK_HOLDER), {folder.filePath("log.sqlite")});
+    ASSERT_TRUE(holder.waitForReadyRead(10'000)) << holder.readAllStandardError().toStdString();
+    const int refused = disk.refusedLocks();
+    prepareForSleep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.refusedLocks() > refused; }, 10'000))
+        << "the sleep rows' write meets the other program's lock";
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10'000));
+    EXPECT_TRUE(rowsInAtRelease())
+        << "the sleep event and the closed incident were committed first";
+}
+
+// The machine wakes while the sleep rows' write still hangs: their commit afterwards must leave
+// alone the inhibitor held by then, which is the next sleep's.
+TEST_F(MonitorEngineSleepTest, RowsCommittedAfterTheWakeKeepTheNextSleepsInhibitor) {
+    disk.stall();
+    prepareForSleep();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holdingASync(); }, 10'000));
+    QSignalSpy woke(sleepWake, &SleepWakeSource::didWake);
+    prepareForSleep(false);
+    ASSERT_TRUE(woke.wait(10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sleepWake->holdsDelay(); }, 5000));
+
+    disk.release();
+    rig.settle();
+    EXPECT_FALSE(store->events(all).empty()) << "the sleep rows are in";
+    EXPECT_TRUE(sleepWake->holdsDelay()) << "the next sleep is held off too";
+    EXPECT_TRUE(test::waitForLogindInhibitors(bus.connect(QStringLiteral("lister")),
+                                              {QStringLiteral("sleep:delay")}));
 }
 
 TEST_F(MonitorEngineSleepTest, AStalledDiskHoldsOffTheSleepOnlyUntilTheLimit) {

@@ -1,12 +1,15 @@
+#include "DebugLines.h"
 #include "DiskShim.h"
 #include "EngineRig.h"
 #include "monitor/MonitorEngine.h"
 #include "store/LogStore.h"
+#include "store/StoreTexts.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace skelvane {
@@ -90,6 +93,36 @@ TEST(MonitorEngineStallTest, RowsGivenUpWhileTheDiskStallsAreToldAtOnce) {
     ASSERT_EQ(samples.size(), 1u + 1u + 2u) << "the first, the one written as the disk stalled, "
                                                "and the newest two";
     EXPECT_EQ(samples.back().time, rig.now);
+}
+
+// A write the disk does not answer is said while it lasts (the tray icon's tool tip follows the
+// engine), long before the limit of units that may wait is reached.
+TEST(MonitorEngineStallTest, ADiskThatDoesNotAnswerIsSaidWhileItLasts) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DiskShim disk;
+    LogStore store(folder.filePath("log.sqlite").toStdString());
+    EngineRig rig;
+    rig.writer =
+        std::make_unique<LogWriter>(store, LogStore::maxWaiting, std::chrono::milliseconds(500));
+    const auto engine = rig.makeEngine(store);
+    engine->start();
+    rig.turn();
+    ASSERT_FALSE(engine->logWritesFailing());
+
+    test::DebugLines lines;
+    disk.stall();
+    rig.step();
+    ASSERT_TRUE(lines.waitFor("log writes failing"));
+    EXPECT_TRUE(engine->logWritesFailing());
+    EXPECT_EQ(engine->logWriteError().toStdString(), StoreTexts::diskNotAnswering);
+    EXPECT_TRUE(disk.holdingASync()) << "said while the write still hangs";
+
+    disk.release();
+    ASSERT_TRUE(lines.waitFor("log writes work again"));
+    EXPECT_FALSE(engine->logWritesFailing());
+    EXPECT_TRUE(engine->logWriteError().isEmpty());
+    EXPECT_EQ(store.samples(TimeSpan(0, 4e9)).size(), 2u);
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #include "panel/ReportedEditor.h"
 
+#include "DiskShim.h"
 #include "store/LogStore.h"
 #include "store/LogWriter.h"
 #include "store/SqliteDatabase.h"
 #include "store/StoreTexts.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace skelvane {
@@ -160,6 +163,42 @@ TEST(ReportedEditorTest, AMarkWaitsForABusyLog) {
     EXPECT_EQ(editor.message(), ReportedEditor::savedText);
     EXPECT_FALSE(editor.hasChanges());
     EXPECT_EQ(log.row().reportedAt, start + 600);
+}
+
+// While a write hangs on the disk, the mark queued behind it is given up at the limit of units
+// that may wait: it is said not saved, and stays so once the disk answers and later units are in.
+TEST(ReportedEditorTest, AMarkGivenUpIsNeverSaidSaved) {
+    using namespace std::chrono_literals;
+    DiskShim disk; // under the log, opened next
+    Log log;
+    LogWriter writer(log.store, 2);
+    ReportedEditor editor(log.row(), writer, start + 1000);
+    editor.setReported(true);
+    const auto event = [](Instant t) {
+        LogWrites unit;
+        unit.events.push_back(MonitorEvent{t, MonitorEvent::Kind::resume, std::nullopt});
+        return unit;
+    };
+    disk.stall();
+    writer.post(event(start + 1));
+    ASSERT_TRUE(disk.waitForAHeldSync(10s));
+
+    QSignalSpy savedSpy(&editor, &ReportedEditor::saved);
+    editor.save();
+    writer.post(event(start + 2)); // one more than may wait: the mark's unit goes
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(editor.message(),
+              ReportedEditor::couldNotSave + QString::fromUtf8(StoreTexts::diskError));
+
+    disk.release();
+    ASSERT_TRUE(writer.finish(30s));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(log.store.events(TimeSpan(0, 4e9)).size(), 2u) << "the units around it are in";
+    EXPECT_TRUE(savedSpy.isEmpty());
+    EXPECT_EQ(editor.message(),
+              ReportedEditor::couldNotSave + QString::fromUtf8(StoreTexts::diskError));
+    EXPECT_TRUE(editor.hasChanges());
+    EXPECT_FALSE(log.row().reportedAt);
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "shell/TrayPlaceWait.h"
 #include "speedtest/SpeedTestRunner.h"
 #include "store/LogStore.h"
+#include "store/LogStoreError.h"
+#include "store/SqliteDatabase.h"
 #include "theme/SystemAccessibility.h"
 #include "theme/ViewEngine.h"
 #include "updater/UpdateAlert.h"
@@ -510,6 +512,57 @@ TEST_F(AppDelegateTest, IncidentLeftOpenByAnEarlierRunIsClosedAtLaunch) {
     EXPECT_EQ(rows[0].id, id);
     EXPECT_EQ(rows[0].incident.end, start + 40);
     EXPECT_EQ(rows[0].incident.endReason, IncidentEnd::monitoringStopped);
+    delegate->applicationWillTerminate();
+}
+
+// Another program holds the log at launch longer than a write waits for a lock: the incident a
+// killed run left open is closed once the log is free, ahead of this run's rows.
+TEST_F(AppDelegateTest, IncidentLeftOpenIsClosedOnceALogHeldAtLaunchIsFree) {
+    const Instant start = now - 3600;
+    const std::string log = LogStore::defaultURL(environment.paths);
+    {
+        LogStore earlier(log);
+        earlier.insert(Incident{IncidentKind::outage,
+                                start,
+                                start + 40,
+                                std::nullopt,
+                                std::nullopt,
+                                {{CycleState::ispDown, 5}}});
+    }
+    SqliteDatabase holder = SqliteDatabase::openFile(log);
+    holder.execute("BEGIN IMMEDIATE");
+    launch();
+    failing = true;
+    advance(60);
+    ASSERT_TRUE(delegate->monitor()->openIncident()) << "an outage of this run";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->monitor()->logWritesFailing(); }, 20'000))
+        << "the log's writes wait for the other program";
+
+    holder.execute("COMMIT");
+    turn();
+    const auto rows = [&] { return delegate->store()->incidents(all); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 2; }, 10'000));
+    EXPECT_EQ(rows()[0].incident.end, start + 40);
+    EXPECT_EQ(rows()[0].incident.endReason, IncidentEnd::monitoringStopped);
+    EXPECT_FALSE(rows()[1].incident.end) << "this run's own stays open";
+    delegate->applicationWillTerminate();
+}
+
+// The lock file removed while running is taken again at once, not at the next write: a copy
+// started meanwhile finds the log kept.
+TEST_F(AppDelegateTest, ARemovedLockFileIsTakenAgainAtOnce) {
+    launch();
+    const std::string log = environment.paths.logFile();
+    test::DebugLines lines;
+    ASSERT_TRUE(std::filesystem::remove(log + ".lock"));
+    ASSERT_TRUE(lines.waitFor("log store: " + log + ".lock is held"));
+    std::optional<LogStoreError::Kind> refused;
+    try {
+        LogStore another(log);
+    } catch (const LogStoreError& error) {
+        refused = error.kind();
+    }
+    EXPECT_EQ(refused, LogStoreError::Kind::locked);
     delegate->applicationWillTerminate();
 }
 

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -467,6 +468,46 @@ TEST_F(SpeedTestRunnerTest, ALaunchOnAStalledDiskWaitsForTheLatestTestAndNothing
     store.reset();
 }
 
+// While a write hangs on the disk, a finished test's result queued behind it is given up at the
+// limit of units that may wait: it was shown as the latest while it waited, and no more.
+TEST_F(SpeedTestRunnerTest, AResultGivenUpIsNotShownAsTheLatest) {
+    DiskShim disk;
+    engine.reset();
+    writer.reset();
+    store = std::make_unique<LogStore>(folder() + "/log.sqlite");
+    writer = std::make_unique<LogWriter>(*store, 2);
+    makeRunner(std::string("echo '") + goodJSON + "'");
+    ASSERT_FALSE(runner->latest());
+    const auto event = [this] {
+        LogWrites unit;
+        unit.events.push_back(MonitorEvent{now, Kind::resume, std::nullopt});
+        return unit;
+    };
+    disk.stall();
+    writer->post(event());
+    ASSERT_TRUE(disk.waitForAHeldSync(std::chrono::seconds(10)));
+
+    runner->run(false);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(runner->latest()) << "shown while it waits for the log";
+    QSignalSpy told(runner.get(), &SpeedTestRunner::latestChanged);
+    writer->post(event()); // one more than may wait: the result goes
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_FALSE(runner->latest());
+
+    disk.release();
+    settle();
+    EXPECT_EQ(store->events(all).size(), 2u) << "the units around it are in";
+    EXPECT_TRUE(store->speedTests(all).empty());
+    EXPECT_FALSE(runner->latest());
+    // The log goes before the disk under it.
+    runner.reset();
+    writer.reset();
+    reader.reset();
+    store.reset();
+}
+
 // At launch the log is opened by the store thread's first write. A runner made before that
 // knows the latest stored test once the opening is done, without waiting for a schedule check:
 // the reader waits for the opening. The debug log says what it learnt, in local time.
@@ -489,7 +530,9 @@ TEST_F(SpeedTestRunnerTest, ARunnerMadeBeforeTheLogIsOpenKnowsTheLatestTestOnceI
         EXPECT_FALSE(reader->finish(std::chrono::milliseconds(100)))
             << "the ask waits for the opening, it does not fail";
 
-        store->closeOpenIncidents(); // the launch's first write, which finishes the opening
+        LogWrites launch; // the launch's first write, which finishes the opening
+        launch.closeIncidentsLeftOpen = true;
+        store->submit(launch);
         ASSERT_TRUE(told.wait(10'000));
         EXPECT_EQ(runner->latest().has_value(), c.stored);
         if (c.stored) {
@@ -514,7 +557,9 @@ TEST_F(SpeedTestRunnerTest, ALatestTestTheLogCannotTellYetIsAskedAgain) {
     EXPECT_FALSE(runner->running()) << "not known to be due";
     ASSERT_TRUE(reader->finish(std::chrono::seconds(10))) << "the first ask read nothing";
 
-    store->closeOpenIncidents(); // the launch's first write, which finishes the opening
+    LogWrites launch; // the launch's first write, which finishes the opening
+    launch.closeIncidentsLeftOpen = true;
+    store->submit(launch);
     ASSERT_TRUE(told.wait(10'000)) << "the check's ask was lost";
     ASSERT_TRUE(runner->latest());
     EXPECT_EQ(runner->latest()->time, now - 100);

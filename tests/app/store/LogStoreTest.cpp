@@ -203,7 +203,9 @@ TEST_F(LogStoreTest, IncidentsLeftOpenCloseAsAStopWouldHave) {
     const std::int64_t unmarkedID = store.insert(unmarked);
     store.markReported(slowdownID, 400, "ref 7");
 
-    EXPECT_EQ(store.closeOpenIncidents(), 2);
+    LogWrites closing;
+    closing.closeIncidentsLeftOpen = true;
+    ASSERT_EQ(store.submit(closing).waiting, 0u);
     Incident slowdownClosed = slowdown;
     slowdownClosed.end = slowdown.lastFailing;
     slowdownClosed.endReason = IncidentEnd::monitoringStopped;
@@ -215,7 +217,9 @@ TEST_F(LogStoreTest, IncidentsLeftOpenCloseAsAStopWouldHave) {
         (std::vector<StoredIncident>{{closedID, closed, std::nullopt, std::nullopt},
                                      {slowdownID, slowdownClosed, 400, "ref 7"},
                                      {unmarkedID, unmarkedClosed, std::nullopt, std::nullopt}}));
-    EXPECT_EQ(store.closeOpenIncidents(), 0);
+    const auto before = store.incidents(TimeSpan(0, 1000));
+    ASSERT_EQ(store.submit(closing).waiting, 0u);
+    EXPECT_EQ(store.incidents(TimeSpan(0, 1000)), before) << "closed ones stay as they are";
 }
 
 TEST_F(LogStoreTest, IncidentsOverlappingThePeriod) {

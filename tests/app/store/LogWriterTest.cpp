@@ -5,10 +5,13 @@
 #include "records/SampleRollup.h"
 #include "store/LogStore.h"
 #include "store/RollUpSchedule.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreTexts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,9 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace skelvane {
@@ -73,6 +78,22 @@ TEST(LogWriterTest, QuitEndsTheProcessWithinItsLimitWhileTheDiskHangs) {
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.front(), 1);
     EXPECT_NE(kept.back(), 3);
+}
+
+// Quitting while another program holds the log: the units the store keeps in memory are lost,
+// and the process says how many and fails, as when the disk hangs.
+TEST(LogWriterTest, QuitWithRowsTheLogDidNotTakeFails) {
+    TempFolder folder;
+    QProcess quitter;
+    quitter.start(QStringLiteral(LOG_WRITER_QUIT),
+                  {QString::fromStdString(folder.path().string()), QStringLiteral("held")});
+    ASSERT_TRUE(quitter.waitForFinished(90'000));
+    EXPECT_EQ(quitter.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quitter.exitCode(), 1) << "the rows given up are a failure";
+    EXPECT_TRUE(quitter.readAllStandardError().contains(
+        "the log did not take the last rows at quit; 2 units of rows not written are given up"));
+    LogStore store(folder / "log.sqlite");
+    EXPECT_EQ(times(store), std::vector<Instant>{1});
 }
 
 TEST(LogWriterTest, QuitWritesTheLastRowsAndStopsALongJobBetweenSteps) {
@@ -138,6 +159,58 @@ TEST(LogWriterTest, GivesUpTheOldestQueuedUnitsWhileAWriteHangs) {
     EXPECT_EQ(times(store), (std::vector<Instant>{0, 97, 98, 99, 100}));
     EXPECT_EQ(outcomes.at(last).waiting, 0u);
     EXPECT_EQ(store.spans(all).size(), 4u);
+}
+
+// Past the store's limit of units kept in memory (another program holds the log), the oldest go,
+// and each is told by its ticket, with why it waited.
+TEST(LogWriterTest, UnitsTheStoreGivesUpAreToldByTicket) {
+    TempFolder folder;
+    LogStore store(folder / "log.sqlite");
+    LogWriter writer(store, 2 * LogStore::maxWaiting); // only the store gives up
+    std::vector<std::pair<std::uint64_t, std::string>> lost;
+    QObject::connect(
+        &writer, &LogWriter::unitGivenUp,
+        [&](std::uint64_t ticket, const std::string& why) { lost.emplace_back(ticket, why); });
+    SqliteDatabase holder = SqliteDatabase::openFile((folder / "log.sqlite").string());
+    holder.execute("BEGIN IMMEDIATE");
+    std::vector<std::uint64_t> tickets;
+    for (std::size_t t = 0; t < LogStore::maxWaiting + 2; ++t) {
+        tickets.push_back(writer.post(sampleAt(static_cast<Instant>(t))));
+        writer.post({}); // nothing to write: no ticket of its own is kept or given up
+    }
+    settle(writer);
+    EXPECT_EQ(lost, (std::vector<std::pair<std::uint64_t, std::string>>{
+                        {tickets[0], StoreTexts::inUse}, {tickets[1], StoreTexts::inUse}}));
+
+    holder.execute("COMMIT");
+    writer.post({});
+    settle(writer);
+    EXPECT_EQ(lost.size(), 2u) << "the rest were written";
+    const std::vector<Instant> written = times(store);
+    ASSERT_EQ(written.size(), LogStore::maxWaiting);
+    EXPECT_EQ(written.front(), 2);
+}
+
+// A write that hangs on the disk is told once nothing finished for the limit, and no more once
+// the disk answers.
+TEST(LogWriterTest, AWriteThatHangsIsToldWhileItLasts) {
+    TempFolder folder;
+    DiskShim disk;
+    LogStore store(folder / "log.sqlite");
+    LogWriter writer(store, LogStore::maxWaiting, 200ms);
+    QSignalSpy hanging(&writer, &LogWriter::hangingChanged);
+    disk.stall();
+    writer.post(sampleAt(1));
+    ASSERT_TRUE(hanging.wait(10'000));
+    EXPECT_EQ(hanging.takeFirst(), QVariantList{true});
+    EXPECT_TRUE(writer.hanging());
+    EXPECT_TRUE(disk.holdingASync()) << "told while the write still hangs";
+
+    disk.release();
+    ASSERT_TRUE(hanging.wait(10'000));
+    EXPECT_EQ(hanging.takeFirst(), QVariantList{false});
+    EXPECT_FALSE(writer.hanging());
+    EXPECT_EQ(times(store), std::vector<Instant>{1});
 }
 
 // A cycle's unit posted while a long roll-up pass runs waits for one day's chunk, not the pass.
