@@ -16,13 +16,13 @@
 
 namespace skelvane {
 
-// The views' reads of the log, run one after another on a reader thread of its own: even a read
-// takes SQLite's locks and writes its shared-memory index, so a frozen or hung disk holds up the
-// thread that reads, and that must never be the main thread (no cycle, click or drawing would
-// happen meanwhile). Lives on the thread that made it (the main thread), which receives the
-// answers; a view shows what it has until its answer comes. Destroying it waits for the read
-// that runs (quit waits for it within its limit first, see finish); reads not started and
-// answers not delivered are dropped.
+// The reads of the log asked from the main thread (the views', an export's), run one after
+// another on a reader thread of its own: even a read takes SQLite's locks and writes its
+// shared-memory index, so a frozen or hung disk holds up the thread that reads, and that must
+// never be the main thread (no cycle, click or drawing would happen meanwhile). Lives on the
+// thread that made it (the main thread), which receives the answers; a view shows what it has
+// until its answer comes. Destroying it waits for the read that runs (quit waits for it within
+// its limit first, see finish); reads not started and answers not delivered are dropped.
 class LogReader final {
 public:
     // How long a read asked while the launch still opens the log (see
