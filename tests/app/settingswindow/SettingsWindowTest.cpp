@@ -506,7 +506,9 @@ TEST_F(SettingsWindowTest, ARefusedPickShowsTheStoredRow) {
         ASSERT_TRUE(
             QTest::qWaitFor([popup] { return !popup->property("visible").toBool(); }, 2000));
 
-        EXPECT_TRUE(item(shown, "saveMessage")->isVisible());
+        // The pick clears the message line; the refusal comes back once the write was tried.
+        QQuickItem* message = item(shown, "saveMessage");
+        ASSERT_TRUE(QTest::qWaitFor([message] { return message->isVisible(); }, 10000));
         EXPECT_EQ((window().values().*c.stored)(), stored);
         EXPECT_EQ(picker->property("currentIndex").toInt(), stored);
         EXPECT_EQ(picker->property("displayText").toString(), before);
