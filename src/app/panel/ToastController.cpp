@@ -15,7 +15,6 @@ namespace skelvane {
 
 namespace {
 
-constexpr int shownMs = 900;
 constexpr int fadeInMs = 120;
 constexpr int fadeOutMs = 200;
 
@@ -25,10 +24,11 @@ Rect toRect(const QRect& r) {
 
 } // namespace
 
-ToastController::ToastController(std::function<bool()> reduceMotion, QObject* parent)
+ToastController::ToastController(std::function<bool()> reduceMotion,
+                                 std::chrono::milliseconds shown, QObject* parent)
     : QObject(parent), m_reduceMotion(std::move(reduceMotion)) {
     m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(shownMs);
+    m_hideTimer.setInterval(shown);
     connect(&m_hideTimer, &QTimer::timeout, this, &ToastController::hide);
 }
 

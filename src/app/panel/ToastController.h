@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -15,14 +16,16 @@ namespace skelvane {
 class ToastView;
 
 // The one toast: a short confirmation ("Report saved") under the tray icon that takes no focus
-// and goes away by itself 0.9 s after the latest toast.
+// and goes away by itself `shown` (0.9 s unless a debug run says otherwise) after the latest toast.
 class ToastController final : public QObject {
     Q_OBJECT
 
 public:
     // `reduceMotion` is asked afresh at every fade; when it answers true the toast appears and
     // vanishes without fading. Empty: motion is not reduced.
-    explicit ToastController(std::function<bool()> reduceMotion, QObject* parent = nullptr);
+    explicit ToastController(std::function<bool()> reduceMotion,
+                             std::chrono::milliseconds shown = std::chrono::milliseconds(900),
+                             QObject* parent = nullptr);
     ~ToastController() override;
 
     // Shows `message` with the named symbol under `anchor` (the tray icon in screen coordinates;

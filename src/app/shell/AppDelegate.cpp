@@ -71,7 +71,9 @@ AppDelegate::AppDelegate(LaunchOptions options, AppSettings& settings, AppServic
       m_accessibility(
           std::make_unique<SystemAccessibility>(m_services.environment.debug, *m_animations)),
       m_toast(std::make_unique<ToastController>(
-          [&accessibility = *m_accessibility] { return accessibility.reduceMotion(); })),
+          [&accessibility = *m_accessibility] { return accessibility.reduceMotion(); },
+          std::chrono::round<std::chrono::milliseconds>(
+              std::chrono::duration<double>(m_services.environment.debug.toastSeconds)))),
       m_theme(std::make_unique<ThemeController>(settings, *m_colorScheme)),
       m_views(std::make_unique<ViewEngine>()),
       m_notifications(

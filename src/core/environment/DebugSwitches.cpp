@@ -44,6 +44,11 @@ DebugSwitches DebugSwitches::fromEnvironment(const Environment& environment) {
     switches.reduceTransparency = value("SKELVANE_REDUCE_TRANSPARENCY") == "1";
     switches.snapshotDirectory = nonEmpty(value("SKELVANE_SNAPSHOT_DIR"));
     switches.snapshotDelay = number(value("SKELVANE_SNAPSHOT_DELAY")).value_or(5.0);
+    // A day at most, so that it stays within what a timer can count in milliseconds.
+    if (const auto seconds = number(value("SKELVANE_TOAST_SECONDS"));
+        seconds && *seconds > 0 && *seconds <= 24 * 3600) {
+        switches.toastSeconds = *seconds;
+    }
     return switches;
 }
 

@@ -24,6 +24,9 @@ struct DebugSwitches {
     std::optional<std::string> snapshotDirectory; // SKELVANE_SNAPSHOT_DIR: pictures of the views
     // SKELVANE_SNAPSHOT_DELAY in seconds when it reads as a finite number, else 5.
     double snapshotDelay = 5;
+    // SKELVANE_TOAST_SECONDS when it reads as a number above 0 and at most a day, else 0.9: how
+    // long a toast stays, so that a test can look at one however busy the machine is.
+    double toastSeconds = 0.9;
 
     static DebugSwitches fromEnvironment(const Environment& environment);
 

@@ -36,7 +36,9 @@ events() { query "select count(*) from events where kind = '$1'"; }
 more_events() { (($(events "$1") > $2)); }
 
 e2e_output=$err
-e2e_run 2>"$err" &
+# A debug run whose toast stays until the end, so that its picture waits for it to be drawn
+# rather than racing the second it would otherwise last.
+SKELVANE_DEBUG=1 SKELVANE_TOAST_SECONDS=3600 e2e_run 2>"$err" &
 first=$!
 e2e_pids+=($first)
 # The tray host comes only once the program has started, as on a desktop whose panel starts
@@ -229,17 +231,11 @@ choose 1 tray-menu-export
 e2e_wait "$e2e_limit" dialog_window || e2e_fail "Export Report… showed no dialog"
 dialog=$(dialog_window)
 xdotool windowfocus --sync "$dialog" key Return
-# The toast shows for about a second: its picture is taken as soon as its line is written,
-# before the report's files are looked at.
-deadline=$((SECONDS + e2e_limit))
-until e2e_more_than "$err" 'toast "Report saved" shown at (' 0; do
-    ((SECONDS < deadline)) || e2e_fail "no \"Report saved\" toast"
-    sleep 0.02
-done
+e2e_wait_line "$err" 'toast "Report saved" shown at (' || e2e_fail "no \"Report saved\" toast"
 toast_at=$(logged_rect 'toast "Report saved" shown at ')
-# The X server refuses to read the toast's own window (BadMatch): the picture is of its area, at
-# once, without looking for its window first.
-picture export-toast-end-to-end "$toast_at"
+# The toast's window on screen where its line says it is. The X server refuses to read the
+# toast's own window (BadMatch), so the picture is of its area.
+window_at "$toast_at" >/dev/null || e2e_fail "no window where the toast was shown: $toast_at"
 e2e_wait_line "$err" "report written: " || e2e_fail "the report was not written"
 grep -q "report failed" "$err" && e2e_fail "the export failed"
 written=$(grep -o "report written: .*" "$err" | tail -1)
@@ -253,11 +249,16 @@ for csv in incidents hourly; do
 done
 if [[ -n $pictures ]]; then
     read -r _ _ toast_w toast_h <<<"$toast_at"
+    # Its text and symbol: more than the ground's colour and its edge. A window on screen is
+    # drawn a little after it is mapped, and the toast stays: the picture is taken again until
+    # it shows them.
+    toast_drawn() {
+        picture export-toast-end-to-end "$toast_at"
+        (($(picture_colours export-toast-end-to-end "8 8 $((toast_w - 16)) $((toast_h - 16))") > 2))
+    }
+    e2e_wait "$e2e_limit" toast_drawn || e2e_fail "the toast's picture shows no text"
     [[ $(picture_size export-toast-end-to-end) == "$toast_w $toast_h" ]] ||
         e2e_fail "the toast's picture is $(picture_size export-toast-end-to-end), not $toast_w $toast_h"
-    # Its text and symbol: more than the ground's colour and its edge.
-    (($(picture_colours export-toast-end-to-end "8 8 $((toast_w - 16)) $((toast_h - 16))") > 2)) ||
-        e2e_fail "the toast's picture shows no text"
 fi
 
 launches=$(events launch)
