@@ -10,6 +10,7 @@
 #include "store/LogStore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -434,21 +435,59 @@ TEST_F(FakePrinterTest, AFullDiskKeepsTheEarlierReportAndSaysWhy) {
 TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNothing) {
     const fs::path page = dir.filePath("page.pdf").toStdString();
     std::ofstream(page, std::ios::binary) << onePage;
+    const fs::path started = dir.filePath("started").toStdString();
+    const std::string starts = "touch '" + started.string() + "'; cat > /dev/null; ";
     bool done = false;
     std::optional<ReportFailure> outcome;
     const auto told = [&](std::optional<ReportFailure> failure) {
         done = true;
         outcome = std::move(failure);
     };
+    // Each limit short, the other one far away: once the printer waits for its input and the
+    // clock has passed twice the short limit since the printer was prepared, a limit that had
+    // started with the printer would have ended the print. It starts with the page instead.
+    constexpr std::chrono::milliseconds shortLimit(50);
+    constexpr std::chrono::milliseconds farLimit(600'000);
+    struct Limit {
+        const char* name;
+        bool idle;
+        std::string cause;
+    };
+    for (const Limit& limit : {Limit{"idle", true, "The printer showed no progress for 1 s."},
+                               Limit{"whole", false, "The printer did not finish within 1 s."}}) {
+        SCOPED_TRACE(limit.name);
+        fs::remove(started);
+        done = false;
+        PDFPrinting printing = printer(starts + "exec sleep 600");
+        printing.idleLimit = limit.idle ? shortLimit : farLimit;
+        printing.timeout = limit.idle ? farLimit : shortLimit;
+        ReportPDFRenderer* renderer = ReportExporter::preparePDF(pdf, printing, told);
+        QElapsedTimer sincePrepared;
+        sincePrepared.start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return fs::exists(started) && sincePrepared.elapsed() > 2 * shortLimit.count(); },
+            60'000));
+        QCoreApplication::processEvents(); // an overdue limit's timer would fire here
+        EXPECT_FALSE(done);
+        ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(std::string(outcome->what()),
+                  std::string(description(ReportError::printFailed)) + " " + limit.cause);
+    }
+
+    // The page is whole when the printer reads it: once its input has ended.
+    fs::remove(started);
+    done = false;
     PDFPrinting printing =
-        printer("cat > /dev/null; grep -q '</html>' \"$1\" && cp '" + page.string() + "' \"$2\"");
-    printing.idleLimit = std::chrono::milliseconds(1000);
-    printing.timeout = std::chrono::milliseconds(1000);
+        printer(starts + "grep -q '</html>' \"$1\" && cp '" + page.string() + "' \"$2\"");
+    printing.idleLimit = farLimit; // guards against a hang only: a busy machine prints slowly
+    printing.timeout = farLimit;
     ReportPDFRenderer* renderer = ReportExporter::preparePDF(pdf, printing, told);
-    QTest::qWait(2000); // longer than either limit, while the printer waits for its input
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(started); }, 60'000));
     EXPECT_FALSE(done);
     ReportExporter::printPDF(*renderer, ReportExporter::printDocument(model));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60'000));
     EXPECT_FALSE(outcome) << outcome->what();
     EXPECT_TRUE(fs::exists(pdf));
 
@@ -467,11 +506,14 @@ TEST_F(FakePrinterTest, APreparedPrinterWaitsForItsPageAndACancelledOneLeavesNot
               std::string(description(ReportError::printFailed)) +
                   " The printer ended with exit status 3: no engine.");
 
+    // Cancelled while the printer runs: once the renderer is gone, no outcome can come.
+    fs::remove(started);
     done = false;
-    renderer = ReportExporter::preparePDF(pdf, printer("sleep 30"), told);
-    QTest::qWait(100);
+    renderer = ReportExporter::preparePDF(pdf, printer(starts + "exec sleep 600"), told);
+    const QPointer<ReportPDFRenderer> alive(renderer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(started); }, 60'000));
     renderer->cancel();
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60'000));
     EXPECT_FALSE(done);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path().toStdString()), {}), 0);
 }
