@@ -18,7 +18,6 @@
 #include <utility>
 
 namespace skelvane {
-namespace {} // namespace
 
 PanelFeature::PanelFeature(ViewEngine& views, LogWriter& writer, LogReader& reader,
                            MonitorEngine& monitor, StatusItemController& statusItem,
