@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/DamagedFile.h"
+#include "settings/SettingsLeftovers.h"
 #include "texts/JsonText.h"
 
 #include <QCoreApplication>
@@ -120,12 +121,17 @@ FileText readSettingsFile(const std::string& path) {
     return {FileText::Outcome::read, std::move(text), {}};
 }
 
-// Holds an exclusive lock on the folder's lock file, so that two processes that change settings
+// The settings folder's lock file: held by every write, so that two processes that change settings
 // at once do not lose each other's change.
+std::string lockFile(const std::string& folder) {
+    return folder + "/.settings.lock";
+}
+
+// Holds an exclusive lock on the folder's lock file.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& folder)
-        : m_fd{::open((folder + "/.settings.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)} {
+        : m_fd{::open(lockFile(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)} {
         if (m_fd.fd < 0 || ::flock(m_fd.fd, LOCK_EX) != 0) {
             throw systemError("cannot lock", folder);
         }
@@ -256,17 +262,12 @@ void SettingsStore::refresh() const {
         m_readError = contents.problem;
         return;
     }
-    // Another process changed the file, or a file that could not be read is now read. A write
-    // of this store's still under way announces what it changed once it is done.
-    const bool announce =
-        m_posted.empty() && ((m_readOnce && contents.identity != m_read) ||
-                             (!m_readError.empty() && contents.stored != m_stored));
-    if (announce && QCoreApplication::instance() != nullptr) {
-        // Queued, so that a read inside a slot cannot recurse; whichever notices first (a read or
-        // the folder watch) announces it, once.
-        QMetaObject::invokeMethod(const_cast<SettingsStore*>(this), &SettingsStore::changed,
-                                  Qt::QueuedConnection);
-    }
+    // Another process changed the file, or a file that could not be read is now read. What is
+    // read is announced when it changes a value in use, whoever wrote it, even while a write of
+    // this store's is under way: the posted values stay in use over it, and this store's own
+    // write changes none.
+    const bool known = m_readOnce || !m_readError.empty();
+    const nlohmann::json before = known ? inUse() : nlohmann::json();
     m_readOnce = true;
     m_readError.clear();
     m_read = contents.identity;
@@ -274,6 +275,12 @@ void SettingsStore::refresh() const {
     m_storedTicket = std::max(m_storedTicket, written);
     m_stored = std::move(contents.stored);
     m_damaged = contents.damaged;
+    if (known && inUse() != before && QCoreApplication::instance() != nullptr) {
+        // Queued, so that a read inside a slot cannot recurse; whichever notices first (a read or
+        // the folder watch) announces it, once.
+        QMetaObject::invokeMethod(const_cast<SettingsStore*>(this), &SettingsStore::changed,
+                                  Qt::QueuedConnection);
+    }
     if (m_damaged && m_warning) {
         m_warning("settings file " + m_file + " " + contents.problem +
                   "; using the defaults (the next change keeps it as " +
@@ -412,13 +419,14 @@ SettingsStore::Written SettingsStore::write(const std::string& folder, const std
 
 void SettingsStore::writeAtomically(const std::string& file, const std::string& text) {
     // The new file is made in the target's folder, as a rename cannot cross file systems.
-    std::string temporary = file + ".XXXXXX";
+    std::string temporary = SettingsLeftovers::temporaryTemplate(file);
     const Descriptor out{::mkstemp(temporary.data())};
     if (out.fd < 0) {
         throw systemError("cannot create a file beside", file);
     }
+    // The failure names the settings file: the temporary one is gone by then.
     const auto discard = [&](const char* what) {
-        const auto failure = systemError(what, temporary);
+        const auto failure = systemError(what, file);
         ::unlink(temporary.c_str());
         return failure;
     };
@@ -437,7 +445,7 @@ void SettingsStore::writeAtomically(const std::string& file, const std::string& 
         throw discard("cannot write");
     }
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        throw discard("cannot replace the settings with");
+        throw discard("cannot replace");
     }
     // Make the rename itself durable.
     const std::string folderPath = std::filesystem::path(file).parent_path().string();
@@ -445,6 +453,20 @@ void SettingsStore::writeAtomically(const std::string& file, const std::string& 
     if (folder.fd >= 0) {
         ::fsync(folder.fd);
     }
+}
+
+void SettingsStore::removeLeftovers() {
+    m_writes.start([folder = m_folder, file = m_file] {
+        // Taken only when free: another process's write under way has its file there.
+        const Descriptor lock{::open(lockFile(folder).c_str(), O_RDWR | O_CLOEXEC)};
+        if (lock.fd < 0 || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+            return;
+        }
+        SettingsLeftovers::remove(file);
+        if (const auto target = linkTarget(file); target && *target != file) {
+            SettingsLeftovers::remove(*target);
+        }
+    });
 }
 
 void SettingsStore::watchForChanges() {

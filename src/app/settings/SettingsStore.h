@@ -83,6 +83,10 @@ public:
     // when it is. What became of them is told later, by the event loop.
     bool finish(std::chrono::milliseconds limit);
 
+    // Removes, on the writing thread, the temporary files that writes cut off in an earlier run
+    // left (see SettingsLeftovers), unless another process is writing the settings just then.
+    void removeLeftovers();
+
     // Starts watching the folder (creating it) so that another process's change raises changed()
     // while an event loop runs.
     void watchForChanges();

@@ -143,6 +143,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startMonitor();
     m_speed->startSchedule();
     m_keepAwake->start();
+    m_settings.defaults().removeLeftovers();
     m_settings.defaults().watchForChanges();
 
     m_routerCheck = std::make_unique<RouterAccessCheck>(m_services);

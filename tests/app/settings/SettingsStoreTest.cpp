@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "FrozenDisk.h"
+#include "RenameShim.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -10,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <linux/capability.h>
+#include <regex>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -62,6 +67,43 @@ std::vector<std::string> damagedCopiesIn(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Holds the settings folder's lock as another process's write does; released when it goes.
+struct HeldLock {
+    explicit HeldLock(const std::string& folder)
+        : fd(::open((folder + "/.settings.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    }
+    ~HeldLock() { ::close(fd); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    int fd;
+};
+
+// Someone waits for a lock of the file (/proc/locks shows a request blocked on its inode).
+bool someoneWaitsForTheLock(const std::string& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return false;
+    }
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class SettingsStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -89,12 +131,7 @@ TEST_F(SettingsStoreTest, ValuesKeepTheirTypesInThePrettyFile) {
                                           "  \"monitorInterval\": 30\n"
                                           "}\n");
     // Nothing of the atomic write is left behind but the lock.
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".settings.lock", "settings.json"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{".settings.lock", "settings.json"}));
 }
 
 TEST_F(SettingsStoreTest, WrongTypeReadsAsZeroValue) {
@@ -121,6 +158,35 @@ TEST_F(SettingsStoreTest, AnotherProcessChangeIsSeenAndAnnounced) {
     EXPECT_TRUE(changed.wait(5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
+}
+
+// Another program (skelvane --set from a terminal) changes the file while a value posted here
+// waits to be written: its change is in use and announced at once, the posted value stays in use
+// over it, and both are in the file once the write is done.
+TEST_F(SettingsStoreTest, AnotherProgramsChangeWhileAWriteWaitsIsAnnounced) {
+    store.set("monitorInterval", 10);
+    store.set("planName", "Fibre");
+    QSignalSpy changed(&store, &SettingsStore::changed);
+    {
+        const HeldLock otherWrite(folder);
+        store.post("planName", "Copper");
+        EXPECT_EQ(changed.count(), 1);
+        const std::string theirs = folder + "/their-new-file";
+        writeFile(theirs, R"({"monitorInterval": 60, "planName": "Fibre"})");
+        ASSERT_EQ(::rename(theirs.c_str(), store.filePath().c_str()), 0);
+
+        EXPECT_EQ(store.integerValue("monitorInterval"), 60);
+        EXPECT_EQ(store.textValue("planName"), "Copper");
+        ASSERT_TRUE(changed.wait(5000)) << "another program's change was not announced";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store.integerValue("monitorInterval"), 60);
+        EXPECT_EQ(changed.count(), 2) << "announced once";
+    }
+    ASSERT_TRUE(store.finish(std::chrono::seconds(10)));
+    EXPECT_EQ(json::parse(readFile(store.filePath())),
+              json({{"monitorInterval", 60}, {"planName", "Copper"}}));
+    EXPECT_EQ(store.integerValue("monitorInterval"), 60);
+    EXPECT_EQ(store.textValue("planName"), "Copper");
 }
 
 TEST_F(SettingsStoreTest, OwnWriteIsAnnounced) {
@@ -424,6 +490,120 @@ TEST_F(SettingsStoreTest, PostedValuesOnAFrozenFolderHoldUpNoCallerAndKeepTheirO
               json({{"monitorInterval", 60}, {"planName", "Copper"}}));
     EXPECT_EQ(frozen.integerValue("monitorInterval"), 60);
     EXPECT_FALSE(disk.thawedByItself());
+}
+
+// A write makes its new file under a hidden name of the program's own, which no user file has; a
+// refused rename names the settings file and leaves nothing behind.
+TEST_F(SettingsStoreTest, AWritesTemporaryFileIsHiddenAndARefusalNamesTheSettingsFile) {
+    std::vector<std::string> temporaries;
+    int refusal = 0;
+    const test::RenameShim shim(
+        [&](const std::filesystem::path& from, const std::filesystem::path& to, bool) {
+            if (to == store.filePath()) {
+                temporaries.push_back(from.string());
+            }
+            return refusal;
+        });
+    store.set("planName", "Fibre");
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        temporaries[0], std::regex(std::regex_replace(folder, std::regex(R"(\W)"), R"(\$&)") +
+                                   R"(/\.settings\.json\.skelvane-[A-Za-z0-9]{6})")))
+        << temporaries[0];
+
+    refusal = EPERM; // an immutable settings file
+    try {
+        store.set("planName", "Copper");
+        ADD_FAILURE() << "a refused write was taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot replace " + store.filePath() + ": Operation not permitted");
+    }
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{".settings.lock", "settings.json"}));
+    EXPECT_EQ(store.textValue("planName"), "Fibre");
+}
+
+// What writes cut off in an earlier run left goes at the next launch; whatever else looks like it
+// (other names, a link, a folder, a FIFO, another user's file) stays, and so does the file that
+// a link leads to.
+TEST_F(SettingsStoreTest, TheLeftoversOfCutWritesGoAtTheNextLaunchAndNothingElse) {
+    const std::string dotfiles = dir.path().toStdString() + "/dotfiles";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(dotfiles);
+    writeFile(dotfiles + "/mine.json", R"({"planName": "Fibre"})");
+    std::filesystem::create_symlink("../dotfiles/mine.json", store.filePath());
+    store.set("monitorInterval", 30);
+
+    // Cut off before a byte was written, and after the last.
+    const std::vector<std::string> leftovers = {
+        folder + "/.settings.json.skelvane-Ab3dE9",
+        folder + "/.settings.json.skelvane-000000",
+        dotfiles + "/.mine.json.skelvane-zZ9yY8",
+    };
+    writeFile(leftovers[0], "");
+    writeFile(leftovers[1], readFile(store.filePath()));
+    writeFile(leftovers[2], readFile(store.filePath()));
+    const std::vector<std::string> userFiles = {
+        "settings.json.Ab3dE9",
+        ".settings.json.skelvane-Ab3dE",
+        ".settings.json.skelvane-Ab3dE9x",
+        ".settings.json.skelvane-Ab3d-9",
+        ".other.json.skelvane-Ab3dE9",
+        ".settings.json.Skelvane-Ab3dE9",
+    };
+    for (const std::string& name : userFiles) {
+        writeFile(folder + "/" + name, "{}");
+    }
+    writeFile(dotfiles + "/.settings.json.skelvane-Ab3dE9", "{}"); // no write of this store's
+    writeFile(dotfiles + "/notes", "mine");
+    std::filesystem::create_symlink("../dotfiles/notes",
+                                    folder + "/.settings.json.skelvane-link01");
+    std::filesystem::create_directory(folder + "/.settings.json.skelvane-dir001");
+    ASSERT_EQ(::mkfifo((folder + "/.settings.json.skelvane-fifo01").c_str(), 0600), 0);
+    const std::string othersFile = folder + "/.settings.json.skelvane-nobody";
+    writeFile(othersFile, "{}");
+    ASSERT_EQ(::chown(othersFile.c_str(), 65534, 65534), 0);
+
+    SettingsStore launched{folder, nullptr};
+    launched.removeLeftovers();
+    // Written after the clean-up, on the same thread.
+    launched.post("planName", "Copper");
+    ASSERT_TRUE(launched.finish(std::chrono::seconds(10)));
+
+    std::vector<std::string> kept = userFiles;
+    for (const char* name : {".settings.lock", "settings.json", ".settings.json.skelvane-link01",
+                             ".settings.json.skelvane-dir001", ".settings.json.skelvane-fifo01",
+                             ".settings.json.skelvane-nobody"}) {
+        kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(namesIn(folder), kept);
+    EXPECT_EQ(namesIn(dotfiles),
+              (std::vector<std::string>{".settings.json.skelvane-Ab3dE9", "mine.json", "notes"}));
+    EXPECT_EQ(readFile(dotfiles + "/notes"), "mine");
+    EXPECT_EQ(json::parse(readFile(dotfiles + "/mine.json")),
+              json({{"monitorInterval", 30}, {"planName", "Copper"}}));
+}
+
+// Another process's write under way (it holds the folder's lock) keeps its new file: the clean-up
+// leaves the folder alone then.
+TEST_F(SettingsStoreTest, TheCleanUpLeavesAnotherProcesssWriteAlone) {
+    store.set("planName", "Fibre");
+    const std::string theirs = folder + "/.settings.json.skelvane-Th31r5";
+    {
+        const HeldLock otherWrite(folder);
+        writeFile(theirs, R"({"planName": "Copper"})");
+        store.removeLeftovers();
+        // Queued behind the clean-up: once it waits for the lock, the clean-up is done.
+        store.post("monitorInterval", 30);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return someoneWaitsForTheLock(folder + "/.settings.lock"); }, 10000));
+        EXPECT_TRUE(std::filesystem::exists(theirs)) << "a write under way lost its file";
+        ASSERT_EQ(::rename(theirs.c_str(), store.filePath().c_str()), 0);
+    }
+    ASSERT_TRUE(store.finish(std::chrono::seconds(10)));
+    EXPECT_EQ(json::parse(readFile(store.filePath())),
+              json({{"monitorInterval", 30}, {"planName", "Copper"}}));
 }
 
 TEST_F(SettingsStoreTest, WriteFailureThrows) {
