@@ -262,6 +262,8 @@ TEST_F(SpeedTestRunnerTest, ToolsThatFailLeaveTheMessageAndResumeMonitoring) {
         EXPECT_EQ(runner->latest(), std::nullopt);
         EXPECT_TRUE(has(log, "speed test failed"));
     }
+    // Each test's event is posted as it starts, and may still be on its way to the log.
+    settle();
     EXPECT_TRUE(store->speedTests(all).empty());
     EXPECT_EQ(speedTestEvents().size(), std::size(cases));
     EXPECT_EQ(speedTestEvents().front().detail, "scheduled");
@@ -386,6 +388,7 @@ TEST_F(SpeedTestRunnerTest, RequestWhileRunningIsSkippedAndTheTestCarriesOn) {
     EXPECT_TRUE(runner->latest()) << "the running test finished";
     EXPECT_EQ(runner->message(), "A speed test is already running.")
         << "a finished test does not clear a skip message";
+    settle(); // the test's event, posted as it started
     EXPECT_EQ(speedTestEvents().size(), 1u);
 }
 
@@ -410,6 +413,8 @@ TEST_F(SpeedTestRunnerTest, ScheduleFollowsTheSettingEveryFiveMinutes) {
     fire();
     EXPECT_TRUE(runner->running()) << "never tested: due";
     ASSERT_TRUE(waitUntilIdle());
+    settle(); // the test's event, posted as it started
+    ASSERT_FALSE(speedTestEvents().empty());
     EXPECT_EQ(speedTestEvents().back().detail, "scheduled");
     const Instant last = runner->latest()->time;
 
