@@ -92,8 +92,9 @@ public:
     void watchForChanges();
 
 Q_SIGNALS:
-    // A value changed: after this store's own write, or when the file was replaced or removed by
-    // another process (seen while watching, or by the next read).
+    // After this store's own write or post, and once whenever another process's change of the
+    // file (seen while watching, or by the next read) changes a value in use, also while a value
+    // posted here waits to be written.
     void changed();
 
 private:

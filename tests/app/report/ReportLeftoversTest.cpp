@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace skelvane {
@@ -146,6 +148,39 @@ TEST(ReportLeftoversTest, AFileBeingWrittenIsNeverTakenForALeftover) {
         files.commit();
     }
     EXPECT_EQ(names(folder), std::vector<std::string>{"r.csv"});
+}
+
+// An export cut off with its files written (killed, or ended by quit's limit while its disk did not
+// answer) leaves them hidden in the folder: the next export into it removes them.
+TEST(ReportLeftoversTest, TheFilesOfAnExportCutOffGoAtTheNextExport) {
+    QTemporaryDir reports, temporary;
+    test::ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path().toStdString());
+    const fs::path folder = reports.path().toStdString();
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t exporter = ::fork();
+    ASSERT_GE(exporter, 0);
+    if (exporter == 0) {
+        ReportFiles files;
+        files.add(folder / "r incidents.csv",
+                  "start,end,duration_seconds\r\n" + std::string(1 << 20, '1'));
+        files.add(folder / "r hourly.csv", "hour_start,cycles\r\n");
+        (void)!::write(ready[1], "w", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char written = 0;
+    (void)!::read(ready[0], &written, 1);
+    ::close(ready[0]);
+    ::kill(exporter, SIGKILL);
+    ::waitpid(exporter, nullptr, 0);
+    ASSERT_EQ(written, 'w');
+    ASSERT_EQ(names(folder).size(), 2u) << "the cut export's hidden files";
+
+    ReportLeftovers::remove(folder);
+    EXPECT_EQ(names(folder), std::vector<std::string>{});
 }
 
 } // namespace
