@@ -15,7 +15,7 @@ std::string temporaryTemplate(const std::string& file);
 
 // Removes the temporary files of `file` in its folder, and only those: names of exactly that
 // pattern, regular files of this user (a link named like one is left alone, never followed).
-// Only while the settings folder's lock is held, so that no write in progress loses its file.
+// Called only while the settings folder's lock is held, so that no write under way loses its file.
 void remove(const std::string& file);
 
 } // namespace SettingsLeftovers
