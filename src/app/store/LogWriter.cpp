@@ -27,15 +27,15 @@ LogWriter::LogWriter(LogStore& store, std::size_t maxWaiting, std::chrono::milli
         if (!waiting) {
             return;
         }
-        // A statement that still steps is slow work on a disk that answers: watched again from
-        // its last step.
+        // A statement that still steps is slow work on a disk that answers (again): watched
+        // again from its last step. One that hangs is watched on, for a step to come.
         const auto quiet = std::chrono::steady_clock::now().time_since_epoch() -
                            std::chrono::steady_clock::duration(m_lastStep.load());
-        if (quiet < m_hangAfter) {
-            m_hangWatch.start(std::chrono::ceil<std::chrono::milliseconds>(m_hangAfter - quiet));
-            return;
-        }
-        setHanging(true);
+        const bool stepping = quiet < m_hangAfter;
+        setHanging(!stepping);
+        m_hangWatch.start(stepping
+                              ? std::chrono::ceil<std::chrono::milliseconds>(m_hangAfter - quiet)
+                              : m_hangAfter);
     });
 }
 
@@ -213,7 +213,7 @@ void LogWriter::setHanging(bool hanging) {
     }
     m_hanging = hanging;
     Log::debug([&] {
-        return hanging ? "log writer: the store thread finished nothing for " +
+        return hanging ? "log writer: the store thread made no progress for " +
                              std::to_string(m_hangAfter.count()) + " ms"
                        : std::string("log writer: the store thread answers again");
     });

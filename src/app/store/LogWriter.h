@@ -85,7 +85,7 @@ public:
 
     // Something waits for the store thread, which for `hangAfter` finished nothing and did no
     // step of SQLite's work (a long check or copy does): a write waits on a disk that does not
-    // answer. False again once it finishes something.
+    // answer. False again once it finishes something, or SQLite's work steps again.
     bool hanging() const { return m_hanging; }
 
 Q_SIGNALS:

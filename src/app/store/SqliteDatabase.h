@@ -52,7 +52,7 @@ public:
     void setBusyTimeout(int milliseconds);
 
     // While set, SQLite's work on the calling thread, on any connection, marks its progress in
-    // `lastStep` (the steady clock's time since its epoch): every few thousand steps of a
+    // `lastStep` (the steady clock's time since its epoch): every thousand steps or so of a
     // statement, and each chunk of a copy (backupTo). A call held by the disk (a read, a write,
     // a sync that does not return) marks nothing. Null stops it.
     static void markProgressIn(std::atomic<std::chrono::steady_clock::rep>* lastStep);

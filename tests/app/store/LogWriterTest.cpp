@@ -274,7 +274,8 @@ TEST(LogWriterTest, AWriteThatHangsIsToldWhileItLasts) {
 }
 
 // A job that keeps SQLite at work longer than the limit is slow on a disk that answers, and is
-// not said to hang; once it waits outside SQLite (as on a disk that does not answer) it is.
+// not said to hang; once it waits outside SQLite (as on a disk that does not answer) it is, until
+// SQLite's work steps again.
 TEST(LogWriterTest, OnlyAStoreThreadThatMakesNoProgressIsSaidToHang) {
     TempFolder folder;
     LogStore store(folder / "log.sqlite");
@@ -282,28 +283,37 @@ TEST(LogWriterTest, OnlyAStoreThreadThatMakesNoProgressIsSaidToHang) {
     LogWriter writer(store, LogStore::maxWaiting, limit);
     QSignalSpy hanging(&writer, &LogWriter::hangingChanged);
     std::atomic<bool> working = false;
+    std::atomic<bool> pause = false;
     std::atomic<bool> stop = false;
     std::promise<void> gate;
-    writer.run([&, opened = gate.get_future().share()](LogStore&) {
+    writer.run([&, resumed = gate.get_future().share()](LogStore&) {
         SqliteDatabase db = SqliteDatabase::openInMemory();
+        const auto work = [&](const std::atomic<bool>& until) {
+            while (!until) {
+                db.queryText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                             "WHERE x < 100000) SELECT count(*) FROM n");
+            }
+        };
         working = true;
-        while (!stop) {
-            db.queryText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
-                         "WHERE x < 100000) SELECT count(*) FROM n");
-        }
-        opened.wait();
+        work(pause);
+        resumed.wait();
+        work(stop);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return working.load(); }, 10'000));
     // Timers fire in the order they are due: the writer's watch, started before, fires at least
     // twice while SQLite works.
-    QTimer::singleShot(3 * limit, [&] { stop = true; });
+    QTimer::singleShot(3 * limit, [&] { pause = true; });
     ASSERT_TRUE(hanging.wait(10'000));
-    EXPECT_TRUE(stop) << "said to hang while SQLite was at work";
+    EXPECT_TRUE(pause) << "said to hang while SQLite was at work";
     EXPECT_EQ(hanging.takeFirst(), QVariantList{true});
 
+    // The job runs on until told: the flag goes for SQLite's steps alone.
     gate.set_value();
     ASSERT_TRUE(hanging.wait(10'000));
     EXPECT_EQ(hanging.takeFirst(), QVariantList{false});
+    stop = true;
+    settle(writer);
+    EXPECT_TRUE(hanging.isEmpty());
 }
 
 // What afterQueued is given, and every copy of what it holds, goes on the owner's thread.
