@@ -316,6 +316,30 @@ TEST(LogWriterTest, OnlyAStoreThreadThatMakesNoProgressIsSaidToHang) {
     EXPECT_TRUE(hanging.isEmpty());
 }
 
+// What the watch above relies on: a statement and a copy mark their progress on the thread that
+// asked for it, and work on another thread marks nothing there.
+TEST(LogWriterTest, SqlitesWorkMarksItsProgressOnItsOwnThread) {
+    std::atomic<std::chrono::steady_clock::rep> lastStep = 0;
+    SqliteDatabase source = SqliteDatabase::openInMemory();
+    // Some thousand pages: a copy of several chunks.
+    source.execute("CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   "FROM n WHERE i < 2000) INSERT INTO t SELECT randomblob(2000) FROM n");
+    SqliteDatabase copy = SqliteDatabase::openInMemory();
+
+    SqliteDatabase::markProgressIn(&lastStep);
+    std::thread([&] { source.queryText("SELECT count(*) FROM t WHERE length(x) > 0"); }).join();
+    EXPECT_EQ(lastStep.load(), 0) << "another thread's work";
+    source.backupTo(copy);
+    EXPECT_NE(lastStep.load(), 0) << "a copy";
+    lastStep = 0;
+    EXPECT_EQ(copy.queryText("SELECT count(*) FROM t WHERE length(x) > 0"), "2000");
+    EXPECT_NE(lastStep.load(), 0) << "a statement";
+    SqliteDatabase::markProgressIn(nullptr);
+    lastStep = 0;
+    copy.queryText("SELECT count(*) FROM t WHERE length(x) > 0");
+    EXPECT_EQ(lastStep.load(), 0) << "no longer marked";
+}
+
 // What afterQueued is given, and every copy of what it holds, goes on the owner's thread.
 TEST(LogWriterTest, WhatAfterQueuedHoldsGoesOnTheOwnersThread) {
     // Counts each copy that goes on another thread (not one moved from).
