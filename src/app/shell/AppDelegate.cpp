@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <vector>
 
 namespace skelvane {
 
@@ -318,19 +319,16 @@ void AppDelegate::applicationWillTerminate() {
         // A read held by the disk would hold up the reader's end as much, and a settings write
         // held by the home's disk the settings store's; the changes still waiting get the same
         // wait, within the one limit.
-        m_writer->quit([this](std::chrono::milliseconds left) {
-            const auto deadline = std::chrono::steady_clock::now() + left;
-            if (m_reader && !m_reader->finish(left)) {
-                return false;
-            }
-            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::max(deadline - std::chrono::steady_clock::now(), {}));
-            if (!m_settings.defaults().finish(rest)) {
-                Log::debug([] { return std::string("settings: a change not written at quit"); });
-                return false;
-            }
-            return true;
-        });
+        std::vector<LogWriter::QuitPart> others;
+        if (m_reader) {
+            others.push_back(
+                {[this](std::chrono::milliseconds left) { return m_reader->finish(left); },
+                 "log reader: a read not answered at quit"});
+        }
+        others.push_back(
+            {[this](std::chrono::milliseconds left) { return m_settings.defaults().finish(left); },
+             "settings: a change not written at quit"});
+        m_writer->quit(others);
     }
 }
 

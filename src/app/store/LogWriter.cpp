@@ -1,6 +1,7 @@
 #include "store/LogWriter.h"
 
 #include "debug/Log.h"
+#include "store/SqliteDatabase.h"
 #include "store/StoreTexts.h"
 
 #include <QThread>
@@ -17,16 +18,24 @@
 namespace skelvane {
 LogWriter::LogWriter(LogStore& store, std::size_t maxWaiting, std::chrono::milliseconds hangAfter,
                      QObject* parent)
-    : QObject(parent), m_store(store), m_maxWaiting(maxWaiting) {
+    : QObject(parent), m_store(store), m_maxWaiting(maxWaiting), m_hangAfter(hangAfter) {
     m_hangWatch.setSingleShot(true);
-    m_hangWatch.setInterval(hangAfter);
     connect(&m_hangWatch, &QTimer::timeout, this, [this] {
         std::unique_lock lock(m_mutex);
         const bool waiting = m_run < m_queued;
         lock.unlock();
-        if (waiting) {
-            setHanging(true);
+        if (!waiting) {
+            return;
         }
+        // A statement that still steps is slow work on a disk that answers (again): watched
+        // again from its last step. One that hangs is watched on, for a step to come.
+        const auto quiet = std::chrono::steady_clock::now().time_since_epoch() -
+                           std::chrono::steady_clock::duration(m_lastStep.load());
+        const bool stepping = quiet < m_hangAfter;
+        setHanging(!stepping);
+        m_hangWatch.start(stepping
+                              ? std::chrono::ceil<std::chrono::milliseconds>(m_hangAfter - quiet)
+                              : m_hangAfter);
     });
 }
 
@@ -53,7 +62,10 @@ void LogWriter::runInSteps(std::function<bool(LogStore&)> step) {
 }
 
 void LogWriter::afterQueued(std::function<void()> then) {
-    queue(Entry{0, {}, false, [this, then = std::move(then)] { m_thread.deliver(then); }});
+    // Moved on: what `then` holds goes on the owner's thread, as deliver promises.
+    queue(Entry{0, {}, false, [this, then = std::move(then)]() mutable {
+                    m_thread.deliver(std::move(then));
+                }});
 }
 
 void LogWriter::queue(Entry entry) {
@@ -71,7 +83,7 @@ void LogWriter::queue(Entry entry) {
     }
     // An entry queued by a step on the store thread is watched from the step's answer on.
     if (QThread::currentThread() == thread() && !m_hangWatch.isActive()) {
-        m_hangWatch.start();
+        m_hangWatch.start(m_hangAfter);
     }
 }
 
@@ -109,12 +121,14 @@ void LogWriter::keepToLimit() {
 }
 
 void LogWriter::drain() {
+    SqliteDatabase::markProgressIn(&m_lastStep);
     for (;;) {
         Entry entry;
         {
             std::lock_guard lock(m_mutex);
             if (m_entries.empty()) {
                 m_draining = false;
+                SqliteDatabase::markProgressIn(nullptr);
                 return;
             }
             entry = std::move(m_entries.front());
@@ -186,7 +200,7 @@ void LogWriter::answered() {
     const bool waiting = m_run < m_queued;
     lock.unlock();
     if (waiting) {
-        m_hangWatch.start();
+        m_hangWatch.start(m_hangAfter);
     } else {
         m_hangWatch.stop();
     }
@@ -199,8 +213,8 @@ void LogWriter::setHanging(bool hanging) {
     }
     m_hanging = hanging;
     Log::debug([&] {
-        return hanging ? "log writer: the store thread finished nothing for " +
-                             std::to_string(m_hangWatch.interval()) + " ms"
+        return hanging ? "log writer: the store thread made no progress for " +
+                             std::to_string(m_hangAfter.count()) + " ms"
                        : std::string("log writer: the store thread answers again");
     });
     Q_EMIT hangingChanged(hanging);
@@ -212,12 +226,11 @@ bool LogWriter::finish(std::chrono::milliseconds limit) {
     return m_ran.wait_for(lock, limit, [&] { return m_run >= until; });
 }
 
-void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished) {
-    quit(alsoFinished, true);
+void LogWriter::quit(const std::vector<QuitPart>& others) {
+    quit(others, true);
 }
 
-void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished,
-                     bool unwrittenFail) {
+void LogWriter::quit(const std::vector<QuitPart>& others, bool unwrittenFail) {
     m_quitting = true;
     const auto now = std::chrono::steady_clock::now();
     if (!m_quitDeadline) {
@@ -227,25 +240,39 @@ void LogWriter::quit(const std::function<bool(std::chrono::milliseconds)>& alsoF
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::max(*m_quitDeadline - std::chrono::steady_clock::now(), {}));
     };
-    const bool finished = finish(left()) && (!alsoFinished || alsoFinished(left()));
+    const bool finished = finish(left());
     std::size_t units = 0;
     {
         std::lock_guard lock(m_mutex);
         units = m_storeWaiting + m_queuedUnits;
     }
+    bool givenUp = !finished || (units > 0 && unwrittenFail);
     if (!finished) {
-        giveUpAtQuit(units, "the log took too long at quit");
+        sayGivenUp(units, "the log took too long at quit");
+    } else if (givenUp) {
+        sayGivenUp(units, "the log did not take the last rows at quit");
     }
-    if (units > 0 && unwrittenFail) {
-        giveUpAtQuit(units, "the log did not take the last rows at quit");
+    // Every part is asked, also once the limit passed: each one that did not finish is told,
+    // and none that did.
+    for (const QuitPart& part : others) {
+        if (!part.finish(left())) {
+            Log::debug([&] { return part.givenUp; });
+            givenUp = true;
+        }
+    }
+    if (givenUp) {
+        endAtQuit();
     }
 }
 
-void LogWriter::giveUpAtQuit(std::size_t units, const char* why) {
+void LogWriter::sayGivenUp(std::size_t units, const char* why) {
     Log::debug([&] {
         return "log writer: " + std::string(why) + "; " + std::to_string(units) +
                " units of rows not written are given up";
     });
+}
+
+void LogWriter::endAtQuit() {
     // Only what this process wrote and did not hand over yet; the debug log is written unbuffered.
     std::cout.flush();
     std::fflush(nullptr);

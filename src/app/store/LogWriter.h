@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skelvane {
 
@@ -30,8 +31,9 @@ class LogWriter final : public QObject {
 public:
     // How long quitting waits, in all, for what is still queued before it gives that up.
     static constexpr std::chrono::milliseconds quitLimit{10'000};
-    // How long the store thread may go without finishing anything, while something waits for
-    // it, before the writes are said to hang (see hanging).
+    // How long the store thread may go without progress (finishing anything, or a step of
+    // SQLite's work), while something waits for it, before the writes are said to hang (see
+    // hanging).
     static constexpr std::chrono::milliseconds hangLimit{30'000};
 
     // `maxWaiting`: the units that may wait unwritten, those the store keeps and those queued
@@ -64,19 +66,26 @@ public:
     // Blocks until everything posted so far has run, or the limit passed: true when it has.
     // Outcomes are delivered later, by the event loop.
     bool finish(std::chrono::milliseconds limit);
-    // The one wait at quit: stops long jobs between steps and waits for what was posted, until
-    // `quitLimit` after the first call. When the store thread is still held then (by a disk that
-    // does not answer), what is queued is given up and the process ends at once, with status 1:
-    // that thread can be neither joined nor stopped, nor the store closed under it, so no
-    // destructor may run. What SQLite committed stays in the log.
-    // `alsoFinished`, given what is left of the limit, waits for the other threads on the log
-    // (its readers) and says whether they let go in time; one still held ends the process too.
-    // So do units the store still keeps unwritten once everything ran (another program holds
-    // the log, the disk is full): they are lost, and the process ends with status 1.
-    void quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished = {});
+    // Another part that quit waits for within the same limit (the log's readers, the settings'
+    // writes): `finish`, given what is left of the limit, says whether it let go in time; quit
+    // says `givenUp` (a whole debug line) when it did not.
+    struct QuitPart {
+        std::function<bool(std::chrono::milliseconds)> finish;
+        std::string givenUp;
+    };
+    // The one wait at quit: stops long jobs between steps and waits for what was posted, then
+    // for each of `others` in turn, until `quitLimit` after the first call. Each part that did
+    // not finish in time is said, one line each, whatever became of the others, and the process
+    // then ends at once, with status 1: a thread still held (by a disk that does not answer) can
+    // be neither joined nor stopped, nor the store closed under it, so no destructor may run.
+    // What SQLite committed stays in the log. Units the store still keeps unwritten once
+    // everything ran (another program holds the log, the disk is full) are lost, and said, and
+    // end the process with status 1 too.
+    void quit(const std::vector<QuitPart>& others = {});
 
-    // Something waits for the store thread, which finished nothing for `hangAfter`: a write
-    // waits on a disk that does not answer. False again once it finishes something.
+    // Something waits for the store thread, which for `hangAfter` finished nothing and did no
+    // step of SQLite's work (a long check or copy does): a write waits on a disk that does not
+    // answer. False again once it finishes something, or SQLite's work steps again.
     bool hanging() const { return m_hanging; }
 
 Q_SIGNALS:
@@ -108,10 +117,11 @@ private:
     void answered();
     void setHanging(bool hanging);
     // See quit; `unwrittenFail`: units the store keeps unwritten end the process too.
-    void quit(const std::function<bool(std::chrono::milliseconds)>& alsoFinished,
-              bool unwrittenFail);
-    // Ends the process at quit, giving up the units still unwritten.
-    [[noreturn]] void giveUpAtQuit(std::size_t units, const char* why);
+    void quit(const std::vector<QuitPart>& others, bool unwrittenFail);
+    // Says why the units still unwritten are given up at quit.
+    static void sayGivenUp(std::size_t units, const char* why);
+    // Ends the process at quit.
+    [[noreturn]] static void endAtQuit();
 
     LogStore& m_store;
     const std::size_t m_maxWaiting;
@@ -134,8 +144,11 @@ private:
     // and why the last of them waited.
     std::deque<std::uint64_t> m_storeTickets;
     std::string m_waitedBecause;
-    // On the owner's thread: runs while something waits for the store thread.
+    // On the owner's thread: runs while something waits for the store thread, which marks each
+    // step of SQLite's work in m_lastStep.
+    const std::chrono::milliseconds m_hangAfter;
     QTimer m_hangWatch;
+    std::atomic<std::chrono::steady_clock::rep> m_lastStep = 0;
     bool m_hanging = false;
     WorkerThread m_thread; // last: joined before the rest goes
 };

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -31,7 +33,31 @@ std::string immutableURI(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// Where SQLite's work on this thread marks its progress, if anywhere (see markProgressIn).
+thread_local std::atomic<std::chrono::steady_clock::rep>* t_lastStep = nullptr;
+
+// Steps of a statement between two marks: each reads the clock.
+constexpr int stepsPerMark = 1000;
+// Pages a copy takes between two marks: a few seconds' work on a slow disk.
+constexpr int pagesPerMark = 256;
+
+void markProgress() {
+    if (std::atomic<std::chrono::steady_clock::rep>* lastStep = t_lastStep) {
+        lastStep->store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                        std::memory_order_relaxed);
+    }
+}
+
+int onProgress(void*) {
+    markProgress();
+    return 0; // goes on
+}
+
 } // namespace
+
+void SqliteDatabase::markProgressIn(std::atomic<std::chrono::steady_clock::rep>* lastStep) {
+    t_lastStep = lastStep;
+}
 
 SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
                                     const std::string& shownName, bool readSchema) {
@@ -46,6 +72,7 @@ SqliteDatabase SqliteDatabase::open(const std::string& path, int flags,
                             extended);
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_progress_handler(db, stepsPerMark, onProgress, nullptr);
     SqliteDatabase database(db);
     if (!readSchema) {
         return database;
@@ -249,7 +276,12 @@ void SqliteDatabase::backupTo(SqliteDatabase& destination) {
                                 sqlite3_errmsg(destination.m_db),
                             sqlite3_extended_errcode(destination.m_db));
     }
-    const int stepped = sqlite3_backup_step(backup, -1);
+    // A chunk at a time, so that a long copy marks its progress.
+    int stepped = SQLITE_OK;
+    while (stepped == SQLITE_OK) {
+        stepped = sqlite3_backup_step(backup, pagesPerMark);
+        markProgress();
+    }
     const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
         const int code = stepped != SQLITE_DONE ? stepped : finished;

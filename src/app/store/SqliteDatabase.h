@@ -2,6 +2,8 @@
 
 #include "store/SqliteStatement.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +50,12 @@ public:
     std::string queryText(std::string_view sql);
     // Waits up to this long for a lock held by another connection before failing as busy.
     void setBusyTimeout(int milliseconds);
+
+    // While set, SQLite's work on the calling thread, on any connection, marks its progress in
+    // `lastStep` (the steady clock's time since its epoch): every thousand steps or so of a
+    // statement, and each chunk of a copy (backupTo). A call held by the disk (a read, a write,
+    // a sync that does not return) marks nothing. Null stops it.
+    static void markProgressIn(std::atomic<std::chrono::steady_clock::rep>* lastStep);
 
     // Copies the whole database, as this connection sees it, over the other connection's.
     void backupTo(SqliteDatabase& destination);

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -52,7 +55,8 @@ TEST(LogWriterTest, QuitEndsTheProcessWithinItsLimitWhileTheDiskHangs) {
     TempFolder folder;
     QProcess quitter;
     quitter.setProgram(QStringLiteral(LOG_WRITER_QUIT));
-    quitter.setArguments({QString::fromStdString(folder.path().string())});
+    quitter.setArguments(
+        {QString::fromStdString(folder.path().string()), QStringLiteral("stalled")});
     quitter.start();
     ASSERT_TRUE(quitter.waitForStarted(10'000));
     // Timed from the quit on: the set-up before it may be slow on a loaded machine.
@@ -94,6 +98,62 @@ TEST(LogWriterTest, QuitWithRowsTheLogDidNotTakeFails) {
         "the log did not take the last rows at quit; 2 units of rows not written are given up"));
     LogStore store(folder / "log.sqlite");
     EXPECT_EQ(times(store), std::vector<Instant>{1});
+}
+
+// Quit says each part it gave up, one line each whatever became of the others, and nothing for a
+// part that finished; any part given up fails the process.
+TEST(LogWriterTest, QuitSaysEachPartItGaveUpAndNoOther) {
+    const std::vector<std::string> lines{
+        "log writer: the log took too long at quit",
+        "log writer: the log did not take the last rows at quit",
+        "log reader: a read not answered at quit",
+        "settings: a change not written at quit",
+    };
+    const std::string& log = lines[0];
+    const std::string& unwritten = lines[1];
+    const std::string& reads = lines[2];
+    const std::string& settings = lines[3];
+    struct Case {
+        QStringList heldUp;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases{
+        {{}, {}},
+        {{"stalled"}, {log}},
+        {{"reads"}, {reads}},
+        {{"settings"}, {settings}},
+        {{"reads", "settings"}, {reads, settings}},
+        {{"stalled", "settings"}, {log, settings}},
+        {{"stalled", "reads", "settings"}, {log, reads, settings}},
+        {{"held", "settings"}, {unwritten, settings}},
+    };
+    // All at once: each that gives up something waits for quit's whole limit.
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<std::unique_ptr<QProcess>> quitters;
+    for (const Case& c : cases) {
+        folders.push_back(std::make_unique<TempFolder>());
+        quitters.push_back(std::make_unique<QProcess>());
+        quitters.back()->start(
+            QStringLiteral(LOG_WRITER_QUIT),
+            QStringList{QString::fromStdString(folders.back()->path().string())} + c.heldUp);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        QProcess& quitter = *quitters[i];
+        const std::string name = c.heldUp.join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(quitter.waitForFinished(90'000)) << name;
+        EXPECT_EQ(quitter.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(quitter.exitCode(), c.said.empty() ? 0 : 1) << name;
+        std::vector<std::string> said;
+        for (const QByteArray& line : quitter.readAllStandardError().split('\n')) {
+            for (const std::string& known : lines) {
+                if (line.contains(known)) {
+                    said.push_back(known);
+                }
+            }
+        }
+        EXPECT_EQ(said, c.said) << name;
+    }
 }
 
 TEST(LogWriterTest, QuitWritesTheLastRowsAndStopsALongJobBetweenSteps) {
@@ -211,6 +271,107 @@ TEST(LogWriterTest, AWriteThatHangsIsToldWhileItLasts) {
     EXPECT_EQ(hanging.takeFirst(), QVariantList{false});
     EXPECT_FALSE(writer.hanging());
     EXPECT_EQ(times(store), std::vector<Instant>{1});
+}
+
+// A job that keeps SQLite at work longer than the limit is slow on a disk that answers, and is
+// not said to hang; once it waits outside SQLite (as on a disk that does not answer) it is, until
+// SQLite's work steps again.
+TEST(LogWriterTest, OnlyAStoreThreadThatMakesNoProgressIsSaidToHang) {
+    TempFolder folder;
+    LogStore store(folder / "log.sqlite");
+    constexpr auto limit = 500ms;
+    LogWriter writer(store, LogStore::maxWaiting, limit);
+    QSignalSpy hanging(&writer, &LogWriter::hangingChanged);
+    std::atomic<bool> working = false;
+    std::atomic<bool> pause = false;
+    std::atomic<bool> stop = false;
+    std::promise<void> gate;
+    writer.run([&, resumed = gate.get_future().share()](LogStore&) {
+        SqliteDatabase db = SqliteDatabase::openInMemory();
+        const auto work = [&](const std::atomic<bool>& until) {
+            while (!until) {
+                db.queryText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                             "WHERE x < 100000) SELECT count(*) FROM n");
+            }
+        };
+        working = true;
+        work(pause);
+        resumed.wait();
+        work(stop);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return working.load(); }, 10'000));
+    // Timers fire in the order they are due: the writer's watch, started before, fires at least
+    // twice while SQLite works.
+    QTimer::singleShot(3 * limit, [&] { pause = true; });
+    ASSERT_TRUE(hanging.wait(10'000));
+    EXPECT_TRUE(pause) << "said to hang while SQLite was at work";
+    EXPECT_EQ(hanging.takeFirst(), QVariantList{true});
+
+    // The job runs on until told: the flag goes for SQLite's steps alone.
+    gate.set_value();
+    ASSERT_TRUE(hanging.wait(10'000));
+    EXPECT_EQ(hanging.takeFirst(), QVariantList{false});
+    stop = true;
+    settle(writer);
+    EXPECT_TRUE(hanging.isEmpty());
+}
+
+// What the watch above relies on: a statement and a copy mark their progress on the thread that
+// asked for it, and work on another thread marks nothing there.
+TEST(LogWriterTest, SqlitesWorkMarksItsProgressOnItsOwnThread) {
+    std::atomic<std::chrono::steady_clock::rep> lastStep = 0;
+    SqliteDatabase source = SqliteDatabase::openInMemory();
+    // Some thousand pages: a copy of several chunks.
+    source.execute("CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   "FROM n WHERE i < 2000) INSERT INTO t SELECT randomblob(2000) FROM n");
+    SqliteDatabase copy = SqliteDatabase::openInMemory();
+
+    SqliteDatabase::markProgressIn(&lastStep);
+    std::thread([&] { source.queryText("SELECT count(*) FROM t WHERE length(x) > 0"); }).join();
+    EXPECT_EQ(lastStep.load(), 0) << "another thread's work";
+    source.backupTo(copy);
+    EXPECT_NE(lastStep.load(), 0) << "a copy";
+    lastStep = 0;
+    EXPECT_EQ(copy.queryText("SELECT count(*) FROM t WHERE length(x) > 0"), "2000");
+    EXPECT_NE(lastStep.load(), 0) << "a statement";
+    SqliteDatabase::markProgressIn(nullptr);
+    lastStep = 0;
+    copy.queryText("SELECT count(*) FROM t WHERE length(x) > 0");
+    EXPECT_EQ(lastStep.load(), 0) << "no longer marked";
+}
+
+// What afterQueued is given, and every copy of what it holds, goes on the owner's thread.
+TEST(LogWriterTest, WhatAfterQueuedHoldsGoesOnTheOwnersThread) {
+    // Counts each copy that goes on another thread (not one moved from).
+    struct Held {
+        std::atomic<int>* elsewhere;
+        std::thread::id owner;
+        Held(std::atomic<int>& count, std::thread::id thread) : elsewhere(&count), owner(thread) {}
+        Held(const Held&) = default;
+        Held(Held&& other) noexcept
+            : elsewhere(std::exchange(other.elsewhere, nullptr)), owner(other.owner) {}
+        Held& operator=(const Held&) = delete;
+        Held& operator=(Held&&) = delete;
+        ~Held() {
+            if (elsewhere && std::this_thread::get_id() != owner) {
+                ++*elsewhere;
+            }
+        }
+    };
+    TempFolder folder;
+    LogStore store(folder / "log.sqlite");
+    LogWriter writer(store);
+    constexpr int calls = 100;
+    std::atomic<int> elsewhere = 0;
+    int ran = 0;
+    for (int i = 0; i < calls; ++i) {
+        writer.afterQueued([&ran, held = Held(elsewhere, std::this_thread::get_id())] { ++ran; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran == calls; }, 30'000));
+    // Jobs run one after another: once this one ran, the store thread let go of the others.
+    writer.run([](LogStore&) {});
+    ASSERT_TRUE(writer.finish(30s));
+    EXPECT_EQ(elsewhere.load(), 0);
 }
 
 // A cycle's unit posted while a long roll-up pass runs waits for one day's chunk, not the pass.
