@@ -165,7 +165,8 @@ void MonitorEngine::start() {
     // The first cycle waits for the first report, so that it is classified with the real link
     // (a machine without a network reads noNetwork, not internetDown); the report follows the
     // start at once, and a watcher that does not answer delays the first cycle by the limit
-    // only, which then runs with the fallback link.
+    // only, which then runs with the fallback link: a verdict that rests on the link then waits
+    // for it (awaitTheLink).
     m_awaitingFirstReport = true;
     m_services.scheduler->schedule(firstReportLimit, [this] { turn(); });
     path.start();
@@ -280,12 +281,18 @@ void MonitorEngine::cycle() {
         commitWrites();
         const std::uint64_t token = ++m_cycleToken;
         m_measuringRunner = m_runner;
+        const bool linkKnown = m_services.path->hasReported();
         // Holds neither the engine nor the prober: an answer after either is gone is dropped.
         m_measuringRunner->run(
             now, m_routing, m_services.path->link(),
-            [this, guard = QPointer<MonitorEngine>(this), token](CycleSample sample) {
-                if (guard && m_running && token == m_cycleToken) {
+            [this, guard = QPointer<MonitorEngine>(this), token, linkKnown](CycleSample sample) {
+                if (!guard || !m_running || token != m_cycleToken) {
+                    return;
+                }
+                if (linkKnown || !CycleClassifier::restsOnTheLink(sample)) {
                     finishCycle(std::move(sample));
+                } else {
+                    awaitTheLink();
                 }
             });
         return;
@@ -315,6 +322,33 @@ std::optional<double> MonitorEngine::backwardStep(Instant now, double sinceBoot)
         return std::max(back, *m_lastCycleAt - now);
     }
     return std::nullopt;
+}
+
+void MonitorEngine::awaitTheLink() {
+    // Measured with the fallback link, and nothing past this computer answered: only the link
+    // tells a computer without a network from a failure past it, so nothing is recorded, and the
+    // cycle runs again with the link once it is known. The loop still notes when it checked.
+    Log::debug([] {
+        return std::string("cycle before the network path's first report: nothing answered; "
+                           "the verdict waits for the path");
+    });
+    m_lastCycleAt = m_services.clock();
+    m_lastCycleSinceBoot = m_services.sinceBoot();
+    if (m_services.path->hasReported()) {
+        // It came while the cycle measured.
+        m_nextIntervalBefore = 0;
+        m_services.scheduler->schedule(0, [this] { turn(); });
+    } else {
+        m_awaitingFirstReport = true;
+        scheduleNextCycle();
+    }
+}
+
+void MonitorEngine::scheduleNextCycle() {
+    // The next cycle's gap test allows for the sleep that really comes before it: a longer
+    // interval after a failing verdict is no clock gap.
+    m_nextIntervalBefore = nextInterval();
+    m_services.scheduler->schedule(m_nextIntervalBefore, [this] { turn(); });
 }
 
 void MonitorEngine::finishCycle(CycleSample sample) {
@@ -352,10 +386,7 @@ void MonitorEngine::finishCycle(CycleSample sample) {
     Log::debug([&] { return cycleLine(state, sample); });
 
     if (m_running) {
-        // The next cycle's gap test allows for the sleep that really comes before it: a longer
-        // interval after a failing verdict is no clock gap.
-        m_nextIntervalBefore = nextInterval();
-        m_services.scheduler->schedule(m_nextIntervalBefore, [this] { turn(); });
+        scheduleNextCycle();
     }
 }
 

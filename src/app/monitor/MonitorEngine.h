@@ -77,7 +77,8 @@ public:
     ~MonitorEngine() override;
 
     // Starts the path watcher and the loop, whose first cycle runs at the watcher's first report
-    // (or after firstReportLimit without one).
+    // (or after firstReportLimit without one). A cycle before that report in which nothing past
+    // this computer answered records nothing: the report runs it again with the link.
     void start();
     // Ends monitoring for the rest of the process: closes what is open and writes "quit".
     void stop();
@@ -141,6 +142,10 @@ private:
     double nextInterval() const;
     void turn();
     void cycle();
+    // A cycle measured before the path's first report whose verdict rests on the link: records
+    // nothing and runs the cycle again at the report.
+    void awaitTheLink();
+    void scheduleNextCycle();
     void finishCycle(CycleSample sample);
     // How far the wall clock went back since the last cycle, judged by the boot clock; absent
     // when it did not.
@@ -188,7 +193,8 @@ private:
     RoutingInfo m_routing;
 
     bool m_running = false;
-    // From start() until the first cycle: a first report runs it at once.
+    // From start() until the first cycle, and after a cycle whose verdict waits for the path's
+    // first report: that report runs the next cycle at once.
     bool m_awaitingFirstReport = false;
     bool m_speedTestRunning = false;
     // Counts started cycles, so that a prober's late answer for a stopped engine is dropped.

@@ -41,10 +41,14 @@ std::unique_ptr<nl_sock, SocketDeleter> openEventSocket() {
 }
 
 // Blocks for at most a second while netlink answers.
-LinkInfo readLink(bool metered) {
+std::optional<LinkInfo> readLink(bool metered) {
     const auto path = NetworkPath::read(1.0, "/sys/class/net", metered);
-    return path ? LinkInfo::fromPath(*path) : LinkInfo{};
+    return path ? std::optional(LinkInfo::fromPath(*path)) : std::nullopt;
 }
+
+// How long the worker waits before it reads again a link that got no answer, however quiet
+// netlink is meanwhile.
+constexpr int unansweredRetryMs = 1000;
 
 void signal(int fd) {
     const std::uint64_t one = 1;
@@ -53,8 +57,9 @@ void signal(int fd) {
 
 } // namespace
 
-PathWatcher::PathWatcher(QDBusConnection systemBus)
-    : m_bus(systemBus), m_metered(std::make_unique<MeteredState>(std::move(systemBus))) {
+PathWatcher::PathWatcher(QDBusConnection systemBus, LinkReader read)
+    : m_bus(systemBus), m_read(read ? std::move(read) : readLink),
+      m_metered(std::make_unique<MeteredState>(std::move(systemBus))) {
     // The flag changes without any netlink event.
     QObject::connect(m_metered.get(), &MeteredState::meteredChanged, m_metered.get(),
                      [this] { meteredChanged(); });
@@ -97,27 +102,36 @@ void PathWatcher::meteredChanged() {
     }
 }
 
-// Runs on the worker thread: reads the link after start, after every batch of events and after
-// every metered change, and hands each link to the owner's thread.
+// Runs on the worker thread: reads the link after start, after every batch of events, after
+// every metered change and a second after a read that got no answer, and hands each link read to
+// the owner's thread.
 void PathWatcher::watch(int stopFd, int wakeFd, WorkerThread& worker) {
-    const auto post = [this, &worker](const LinkInfo& link, std::uint64_t changes) {
-        worker.deliver([this, link, changes] {
-            if (changes == m_meteredChanges) {
-                report(link);
-            }
-        });
+    bool anyRead = false;  // since the start
+    bool answered = false; // the last read
+    const auto readAndPost = [&](std::uint64_t changes) {
+        // NetworkManager may not have answered the follower yet: until a link is read, the flag
+        // is asked directly, so that a metered connection does not show up as a change right
+        // after the first report.
+        const std::optional<LinkInfo> link =
+            m_read(anyRead ? m_metered->metered() : MeteredState::read(m_bus));
+        answered = link.has_value();
+        anyRead = anyRead || answered;
+        if (link) {
+            worker.deliver([this, link = *link, changes] {
+                if (changes == m_meteredChanges) {
+                    report(link);
+                }
+            });
+        }
     };
     // Subscribe before the first read so that no change between the two is missed.
     const auto events = openEventSocket();
-    // NetworkManager may not have answered the follower yet: the first link asks it directly, so
-    // that a metered connection does not show up as a change right after the first report.
-    std::uint64_t changes = m_meteredChanges;
-    post(readLink(MeteredState::read(m_bus)), changes);
+    readAndPost(m_meteredChanges);
     pollfd fds[3] = {{stopFd, POLLIN, 0},
                      {wakeFd, POLLIN, 0},
                      {events ? nl_socket_get_fd(events.get()) : -1, POLLIN, 0}};
     while (true) {
-        if (::poll(fds, 3, -1) < 0) {
+        if (::poll(fds, 3, answered ? -1 : unansweredRetryMs) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -139,8 +153,7 @@ void PathWatcher::watch(int stopFd, int wakeFd, WorkerThread& worker) {
         }
         // Both wake-ups are taken before the flag is read, so a change after this read wakes
         // the worker again.
-        changes = m_meteredChanges;
-        post(readLink(m_metered->metered()), changes);
+        readAndPost(m_meteredChanges);
     }
 }
 

@@ -20,6 +20,8 @@ public:
     virtual void stop() = 0;
     // The link of the last report; the fallback link before the first.
     const LinkInfo& link() const { return m_link; }
+    // A first report has come: link() is the network path's, no longer the fallback.
+    bool hasReported() const { return m_hasReported; }
 
 Q_SIGNALS:
     // The first report.

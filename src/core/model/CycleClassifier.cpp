@@ -67,4 +67,11 @@ CycleState classify(const CycleSample& sample, const Thresholds& thresholds,
     return CycleState::ok;
 }
 
+bool restsOnTheLink(const CycleSample& sample) {
+    const bool routerAnswered = sample.gateway && sample.gateway->received > 0;
+    const bool directLookupAnswered = sample.dns && sample.dns->directOK.value_or(false);
+    return !sample.suppression && sample.hasInterface && !sample.internetReachable() &&
+           !routerAnswered && !directLookupAnswered;
+}
+
 } // namespace skelvane::CycleClassifier

@@ -13,4 +13,10 @@ namespace skelvane::CycleClassifier {
 CycleState classify(const CycleSample& sample, const Thresholds& thresholds,
                     std::optional<double> recentLoss);
 
+// Whether the verdict on a measured sample rests on the link it was measured with: nothing beyond
+// this computer answered (neither the router, nor the internet, nor the direct name lookup), which
+// a computer without a network (noNetwork) shows just as a failure past it does (routerDown,
+// internetDown). The system's name server may sit on this computer, so its answer proves nothing.
+bool restsOnTheLink(const CycleSample& sample);
+
 } // namespace skelvane::CycleClassifier

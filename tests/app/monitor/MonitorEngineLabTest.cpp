@@ -75,9 +75,10 @@ TEST_F(MonitorEngineLabTest, OutageOpensAndClosesAgainstARealPeer) {
     EXPECT_FALSE(store->spans(all).empty());
 }
 
-// A computer with only loopback, whose path watcher answers late (as at a busy login): the first
-// cycle waits for the link and reads noNetwork, as every later one does, so the outage they open
-// is this computer's own, which is never announced.
+// A computer with only loopback, whose path watcher answers late (as at a busy login, 3 s after
+// the start): the cycle due before then measures on the fallback link, where nothing answers, and
+// records nothing; the report runs it again, and every cycle reads noNetwork, so the outage they
+// open is this computer's own, which is never announced.
 TEST_F(MonitorEngineLabTest, FirstCycleWithoutANetworkWaitsForTheLink) {
     lab->exec(lab->client(), "ip link delete c0");
     lab->inClient([&] {
@@ -99,19 +100,23 @@ TEST_F(MonitorEngineLabTest, FirstCycleWithoutANetworkWaitsForTheLink) {
                                  alerts.push_back(std::move(alert));
                              }
                          });
+        // A cycle ends when the engine asks for its next turn, whether it recorded one or not.
         const auto cycle = [&] {
-            const std::size_t before = states.size();
             rig.step();
-            ASSERT_TRUE(waitFor([&] { return states.size() > before; }));
+            ASSERT_TRUE(waitFor([&] { return rig.scheduler->pending != nullptr; }));
             rig.settle();
         };
 
         engine->start();
-        // The watcher answers 0.3 s after the start: a cycle due before then runs first.
-        ASSERT_TRUE(rig.scheduler->pending);
-        if (*rig.scheduler->delay <= 0.3) {
+        const Instant reportAt = rig.now + 3;
+        int early = 0;
+        while (rig.scheduler->pending && rig.now + *rig.scheduler->delay <= reportAt &&
+               !HasFatalFailure()) {
             cycle();
+            ++early;
         }
+        ASSERT_EQ(early, 1) << "one cycle is due before the watcher answers";
+        EXPECT_TRUE(states.empty()) << "a verdict without the link was recorded";
         const auto path = NetworkPath::read(1.0, "/sys/class/net", false);
         ASSERT_TRUE(path);
         const LinkInfo link = LinkInfo::fromPath(*path);

@@ -104,6 +104,68 @@ TEST_F(MonitorEngineTest, FirstCycleWaitsForTheFirstReportWithinALimit) {
     EXPECT_EQ(store->contexts(all).size(), 1u) << "the report is recorded all the same";
 }
 
+// What the prober measures on `link` where nothing answers: on no interface, nothing at all.
+CycleSample silentOn(const LinkInfo& link, Instant t) {
+    if (link.kind == LinkInfo::Kind::none) {
+        return {t, false, std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt};
+    }
+    return {t,
+            true,
+            std::nullopt,
+            {{"1.1.1.1", PingStats::none(1)}},
+            false,
+            DNSProbe{false, false, std::nullopt},
+            std::nullopt};
+}
+
+// A computer without a network whose path watcher has not answered by the limit: measured on
+// the fallback link, the silence would read internetDown. Nothing is recorded until the report,
+// which runs the cycle again at once with the link that decides it.
+TEST_F(MonitorEngineTest, ASilentCycleBeforeTheFirstReportWaitsForIt) {
+    prober->make = [this](Instant t) { return silentOn(prober->links.back(), t); };
+    engine->start();
+    turn();
+    turn();
+    ASSERT_EQ(prober->links, std::vector<LinkInfo>(2, LinkInfo{}));
+    EXPECT_TRUE(store->samples(all).empty()) << "a verdict without the link was recorded";
+    EXPECT_EQ(engine->lastState(), std::nullopt);
+    EXPECT_EQ(engine->glyph(), StatusGlyph::notMonitoring);
+    EXPECT_EQ(cycles, 0);
+    EXPECT_EQ(scheduler->delay, 10.0) << "without a report the cycle is tried an interval on";
+
+    path->report(LinkInfo{false, LinkInfo::Kind::none, false, false, std::nullopt});
+    ASSERT_EQ(scheduler->delay, 0.0) << "the report runs the cycle at once";
+    turns(2);
+    const auto samples = store->samples(all);
+    ASSERT_EQ(samples.size(), 2u);
+    for (const StoredSample& stored : samples) {
+        EXPECT_EQ(stored.state, CycleState::noNetwork);
+    }
+    EXPECT_EQ(cycles, 2);
+}
+
+// A report that comes while the cycle measures on the fallback link runs it again at once; on a
+// link with a network the same silence is a failure past this computer, recorded as measured.
+TEST_F(MonitorEngineTest, AReportDuringASilentCycleRunsItAgainWithTheLink) {
+    prober->make = [this](Instant t) { return silentOn(prober->links.back(), t); };
+    prober->hold = true;
+    engine->start();
+    turn();
+    const LinkInfo wired{true, LinkInfo::Kind::ethernet, false, false, "eth0"};
+    path->report(wired);
+    EXPECT_FALSE(scheduler->pending) << "the cycle still measures";
+    std::exchange(prober->pending, {}).at(0)();
+    settle();
+    EXPECT_TRUE(store->samples(all).empty()) << "a verdict without the link was recorded";
+    ASSERT_EQ(scheduler->delay, 0.0);
+
+    prober->hold = false;
+    turn();
+    ASSERT_EQ(prober->links, (std::vector<LinkInfo>{LinkInfo{}, wired}));
+    EXPECT_EQ(engine->lastState(), CycleState::internetDown);
+    EXPECT_EQ(store->samples(all).size(), 1u);
+}
+
 TEST_F(MonitorEngineTest, OutageOpensAndClosesWithItsRowRewritten) {
     engine->start();
     turn();

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -169,6 +170,29 @@ TEST_F(NetworkStateLabTest, WatcherReportsFirstPathAndChangesOnly) {
         waitFor([] { return false; }, std::chrono::milliseconds(500));
         EXPECT_EQ(changes.size(), 2u);
         EXPECT_EQ(first.size(), 1u);
+    });
+}
+
+// A read that gets no answer is no report: the watcher reads again unprompted (no netlink event
+// comes in a quiet namespace), and its first report is the link it then reads.
+TEST_F(NetworkStateLabTest, WatcherReportsNoLinkItCouldNotRead) {
+    lab->inClient([&] {
+        const LinkInfo wired{true, Kind::ethernet, false, false, "c0"};
+        std::atomic<int> reads{0};
+        std::vector<LinkInfo> first, changes;
+        PathWatcher watcher(QDBusConnection::systemBus(), [&](bool) -> std::optional<LinkInfo> {
+            return reads++ == 0 ? std::nullopt : std::optional(wired);
+        });
+        QObject::connect(&watcher, &PathWatching::firstReport,
+                         [&](const LinkInfo& l) { first.push_back(l); });
+        QObject::connect(&watcher, &PathWatching::changed,
+                         [&](const LinkInfo& l) { changes.push_back(l); });
+        watcher.start();
+        ASSERT_TRUE(waitFor([&] { return !first.empty(); }));
+        EXPECT_EQ(first, std::vector<LinkInfo>{wired}) << "the fallback link was reported";
+        EXPECT_TRUE(changes.empty());
+        EXPECT_GE(reads.load(), 2);
+        watcher.stop();
     });
 }
 

@@ -195,5 +195,70 @@ TEST(CycleClassifierTest, UsesTheGivenThresholds) {
     EXPECT_EQ(CycleClassifier::classify(sample, strict, std::nullopt), CycleState::degraded);
 }
 
+// Only a measured cycle in which nothing past this computer answered could read noNetwork on
+// another link; a loopback name server's answer proves no network.
+TEST(CycleClassifierTest, AVerdictRestsOnTheLinkOnlyWhenNothingPastThisComputerAnswered) {
+    const auto silent = [] {
+        CycleSample s = healthy();
+        s.targets = {target(3, 0)};
+        s.gateway.reset();
+        s.httpOK = false;
+        s.dns = failedDNS;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        CycleSample sample;
+        bool rests;
+    };
+    std::vector<Case> cases{{"nothing answered", silent(), true}};
+    const auto add = [&](const char* name, auto change, bool rests) {
+        CycleSample s = silent();
+        change(s);
+        cases.push_back({name, s, rests});
+    };
+    add(
+        "router probed and silent", [](CycleSample& s) { s.gateway = PingStats::none(3); }, true);
+    add(
+        "system name server answered",
+        [](CycleSample& s) {
+            s.dns = DNSProbe{true, false, 1};
+        },
+        true);
+    add(
+        "no targets, no lookups",
+        [](CycleSample& s) {
+            s.targets.clear();
+            s.dns.reset();
+            s.httpOK.reset();
+        },
+        true);
+    add(
+        "router answered",
+        [](CycleSample& s) {
+            s.gateway = PingStats{3, 1, {1}};
+        },
+        false);
+    add(
+        "a target answered", [](CycleSample& s) { s.targets = {target(3, 1)}; }, false);
+    add(
+        "the page answered", [](CycleSample& s) { s.httpOK = true; }, false);
+    add(
+        "the direct lookup answered",
+        [](CycleSample& s) {
+            s.dns = DNSProbe{false, true, {}};
+        },
+        false);
+    add(
+        "no interface", [](CycleSample& s) { s.hasInterface = false; }, false);
+    add(
+        "suppressed", [](CycleSample& s) { s.suppression = Suppression::paused; }, false);
+    add(
+        "healthy", [](CycleSample& s) { s = healthy(); }, false);
+    for (const Case& c : cases) {
+        EXPECT_EQ(CycleClassifier::restsOnTheLink(c.sample), c.rests) << c.name;
+    }
+}
+
 } // namespace
 } // namespace skelvane
