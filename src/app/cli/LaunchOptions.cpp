@@ -1,10 +1,12 @@
 #include "cli/LaunchOptions.h"
 
+#include "cli/CommandLineOption.h"
 #include "texts/JoinedText.h"
 #include "texts/TextCase.h"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace skelvane {
 
@@ -24,14 +26,48 @@ std::optional<double> readSeconds(const std::string& text) {
     return value;
 }
 
-std::string optionLine(const std::string& option, const std::string& description) {
-    std::string line = "  " + option;
-    line.resize(std::max<std::size_t>(line.size(), 25), ' ');
-    return line + description;
+// Column where every description starts: two blanks and the option padded to 23 characters.
+constexpr std::size_t descriptionColumn = 25;
+
+// `text` broken at blanks into lines of at most `width` characters; a word longer than that
+// gets a line of its own.
+std::vector<std::string> wrappedLines(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (!text.empty()) {
+        const auto blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += word;
+    }
+    if (!line.empty()) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
-std::string continuation(const std::string& text) {
-    return std::string(25, ' ') + text;
+// The option's lines: the option, then its description wrapped to the usage's width from the
+// description column, on the option's line when the option leaves room for it.
+std::vector<std::string> usageLines(const CommandLineOption& option) {
+    std::vector<std::string> lines = {"  " + option.usageText()};
+    const auto description =
+        wrappedLines(option.description, LaunchOptions::usageWidth - descriptionColumn);
+    auto line = description.begin();
+    if (line != description.end() && lines.back().size() < descriptionColumn) {
+        lines.back().resize(descriptionColumn, ' ');
+        lines.back() += *line++;
+    }
+    for (; line != description.end(); ++line) {
+        lines.push_back(std::string(descriptionColumn, ' ') + *line);
+    }
+    return lines;
 }
 
 ParsedCommandLine endEarly(std::string output, std::string error, int status) {
@@ -57,69 +93,66 @@ LaunchOptions LaunchOptions::fromEnvironment(const DebugSwitches& switches) {
 ParsedCommandLine LaunchOptions::parse(const std::vector<std::string>& arguments,
                                        LaunchOptions start) {
     using Kind = ActionRequest::Kind;
+    using Id = CommandLineOption::Id;
     LaunchOptions options = start;
     std::vector<ActionRequest> actions;
     std::size_t index = 0;
-    // The next argument, whatever it looks like, as the value of `option`.
-    const auto next = [&](std::string& value) {
-        if (index + 1 >= arguments.size()) {
-            return false;
-        }
-        value = arguments[++index];
-        return true;
-    };
     for (; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
-        std::string value;
-        const auto missing = [&] {
-            return endEarly("", argument + " needs a value\n", usageError);
-        };
-        if (argument == "--show") {
-            options.showPanelOnLaunch = true;
-        } else if (argument == "--hide-after") {
-            if (!next(value)) {
-                return missing();
+        const CommandLineOption* option = findCommandLineOption(argument);
+        if (!option) {
+            continue; // Anything else is ignored.
+        }
+        // The next arguments, whatever they look like, are the option's values.
+        std::vector<std::string> values;
+        while (values.size() < option->valueCount) {
+            if (index + 1 >= arguments.size()) {
+                return endEarly("", argument + " needs a value\n", usageError);
             }
-            const auto seconds = readSeconds(value);
+            values.push_back(arguments[++index]);
+        }
+        switch (option->id) {
+        case Id::show:
+            options.showPanelOnLaunch = true;
+            break;
+        case Id::hideAfter: {
+            const auto seconds = readSeconds(values[0]);
             if (!seconds) {
                 return endEarly("", "--hide-after needs a number of seconds\n", usageError);
             }
             options.hideAfterSeconds = seconds;
-        } else if (argument == "--log-level") {
-            if (!next(value)) {
-                return missing();
-            }
-            options.debugLogging = lowerCased(value) == "debug";
-        } else if (argument == "--settings-dump") {
+            break;
+        }
+        case Id::logLevel:
+            options.debugLogging = lowerCased(values[0]) == "debug";
+            break;
+        case Id::settingsDump:
             actions.push_back({Kind::settingsDump, {}});
-        } else if (argument == "--set") {
-            if (!next(value)) {
-                return missing();
-            }
-            const auto equals = value.find('=');
+            break;
+        case Id::set: {
+            const auto equals = values[0].find('=');
             if (equals == std::string::npos) {
                 return endEarly("", "--set needs key=value\n", usageError);
             }
-            actions.push_back({Kind::set, {value.substr(0, equals), value.substr(equals + 1)}});
-        } else if (argument == "--status") {
+            actions.push_back(
+                {Kind::set, {values[0].substr(0, equals), values[0].substr(equals + 1)}});
+            break;
+        }
+        case Id::status:
             actions.push_back({Kind::status, {}});
-        } else if (argument == "--other-copies") {
+            break;
+        case Id::otherCopies:
             actions.push_back({Kind::otherCopies, {}});
-        } else if (argument == "--report") {
-            std::string from, to, path;
-            if (!next(from) || !next(to) || !next(path)) {
-                return missing();
-            }
-            actions.push_back({Kind::report, {from, to, path}});
-        } else if (argument == "--seed-demo") {
-            if (!next(value)) {
-                return missing();
-            }
-            actions.push_back({Kind::seedDemo, {value}});
-        } else if (argument == "--help" || argument == "-h") {
+            break;
+        case Id::report:
+            actions.push_back({Kind::report, std::move(values)});
+            break;
+        case Id::seedDemo:
+            actions.push_back({Kind::seedDemo, std::move(values)});
+            break;
+        case Id::help:
             return endEarly(usage() + "\n", "", 0);
         }
-        // Anything else is ignored.
     }
     ParsedCommandLine parsed;
     parsed.options = options;
@@ -132,30 +165,10 @@ ParsedCommandLine LaunchOptions::parse(const std::vector<std::string>& arguments
 
 const std::string& LaunchOptions::usage() {
     static const std::string text = [] {
-        const std::vector<std::string> lines = {
-            "Skelvane",
-            optionLine("--settings-dump", "print settings as JSON and exit"),
-            optionLine("--set key=value", "change one setting and exit (allowURLCommands,"),
-            continuation("appearanceTheme=system|light|dark,"),
-            continuation("hasSeenWelcome=false to see the welcome again)"),
-            optionLine("--status", "run one live monitoring cycle, print it as JSON and exit"),
-            optionLine("--other-copies", "print the copies of this app that the desktop's"),
-            continuation("application list knows about, and which can take"),
-            continuation("this copy's ICMP access, as JSON and exit"),
-            "  --report <from> <to> <file.pdf|file.csv>",
-            continuation("write the report for a period and exit. Dates are"),
-            continuation("YYYY-MM-DD (from the start of <from> to the end of"),
-            continuation("<to>, local time, never past now), full ISO 8601,"),
-            continuation("or now. A .csv"),
-            continuation("path gets the incidents, with the hourly"),
-            continuation("measurements beside it as \"<name> hourly.csv\"."),
-            continuation("Debug runs read SKELVANE_DB when it is set."),
-            optionLine("--seed-demo <path>", "write 30 days of made-up demo data to a new scratch"),
-            continuation("database (for captures; never the real log) and exit"),
-            optionLine("--show", "open the panel right after launch"),
-            optionLine("--hide-after <sec>", "close the panel that many seconds after it opened"),
-            optionLine("--log-level debug", "log debug messages to stderr"),
-        };
+        std::vector<std::string> lines = {"Skelvane"};
+        for (const CommandLineOption& option : commandLineOptions()) {
+            std::ranges::move(usageLines(option), std::back_inserter(lines));
+        }
         return joinedText(lines, "\n");
     }();
     return text;

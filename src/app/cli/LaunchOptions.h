@@ -3,6 +3,7 @@
 #include "cli/ActionRequest.h"
 #include "environment/DebugSwitches.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ struct LaunchOptions {
     // whether to start the tray run, run the actions, or end at once (help, a malformed option).
     static ParsedCommandLine parse(const std::vector<std::string>& arguments, LaunchOptions start);
 
-    // The usage text, without a final line feed.
+    // The usage text, without a final line feed: every option the parser answers to, with its
+    // description wrapped so that no line is wider than `usageWidth` characters.
     static const std::string& usage();
+    static constexpr std::size_t usageWidth = 80;
 
     bool operator==(const LaunchOptions&) const = default;
 };

@@ -22,6 +22,7 @@ IncidentPage::IncidentPage(PanelModel& model, std::function<bool()> ukNationSet,
     : QObject(parent), m_model(model), m_ukNationSet(std::move(ukNationSet)) {
     connect(&m_model, &PanelModel::selectedChanged, this, &IncidentPage::followSelection);
     connect(&m_model, &PanelModel::showingAllChanged, this, &IncidentPage::changed);
+    connect(&m_model, &PanelModel::countedToChanged, this, &IncidentPage::changed);
 }
 
 void IncidentPage::followSelection() {
@@ -93,7 +94,8 @@ QString IncidentPage::title() const {
 
 QString IncidentPage::subtitle() const {
     const auto& selected = m_model.selected();
-    return selected ? text(IncidentDetail::subtitle(selected->incident, m_model.now())) : QString();
+    return selected ? text(IncidentDetail::subtitle(selected->incident, m_model.countedTo()))
+                    : QString();
 }
 
 bool IncidentPage::open() const {
@@ -110,7 +112,7 @@ QVariantList IncidentPage::facts() const {
     QVariantList list;
     if (const auto& selected = m_model.selected()) {
         for (const IncidentDetail::Fact& fact :
-             IncidentDetail::facts(selected->incident, m_model.now(), m_model.calendar())) {
+             IncidentDetail::facts(selected->incident, m_model.countedTo(), m_model.calendar())) {
             list.append(QVariantMap{{"label", text(fact.label)}, {"value", text(fact.value)}});
         }
     }

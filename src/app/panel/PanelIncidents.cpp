@@ -21,6 +21,7 @@ PanelIncidents::PanelIncidents(PanelModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_recent(new IncidentListModel(this)),
       m_all(new IncidentListModel(this)) {
     connect(&m_model, &PanelModel::incidentsChanged, this, &PanelIncidents::updateRows);
+    connect(&m_model, &PanelModel::countedToChanged, this, &PanelIncidents::updateRows);
     for (auto signal : {&PanelModel::incidentsChanged, &PanelModel::showingAllChanged,
                         &PanelModel::selectedChanged}) {
         connect(&m_model, signal, this, &PanelIncidents::changed);
@@ -29,7 +30,7 @@ PanelIncidents::PanelIncidents(PanelModel& model, QObject* parent)
 }
 
 void PanelIncidents::updateRows() {
-    const Instant now = m_model.now();
+    const Instant now = m_model.countedTo();
     std::vector<IncidentListModel::Row> rows;
     for (const StoredIncident& stored : m_model.incidents()) {
         const QString title = text(IncidentRow::title(stored.incident));

@@ -94,7 +94,28 @@ void PanelModel::refreshLive() {
     Q_EMIT isPausedChanged();
     m_status = LiveStatusText::make(m_reading, engine ? engine->openIncident() : std::nullopt,
                                     m_isPaused, now);
+    m_liveTime = now;
     Q_EMIT statusChanged();
+    // The open incident's figures go on with the status, without waiting for the log's next
+    // answer, which a stalled disk may hold up for long.
+    if (m_isVisible && m_logged && holdsTheOpenIncident() && m_countedTo != now) {
+        m_countedTo = now;
+        countLogged();
+        Q_EMIT countedToChanged();
+    }
+}
+
+bool PanelModel::holdsTheOpenIncident() const {
+    const MonitorEngine* engine = m_monitor.data();
+    if (!engine || !engine->openIncident()) {
+        return false;
+    }
+    const Incident& open = *engine->openIncident();
+    return std::any_of(m_logged->incidents.begin(), m_logged->incidents.end(),
+                       [&](const StoredIncident& row) {
+                           return row.incident.isOpen() && row.incident.kind == open.kind &&
+                                  row.incident.start == open.start;
+                       });
 }
 
 void PanelModel::refresh() {
@@ -156,33 +177,19 @@ void PanelModel::refreshLogged() {
         });
 }
 
-void PanelModel::showLogged(const Logged& logged) {
-    const Instant now = logged.now;
-    const auto today = m_calendar.startOfDay(now);
-    const auto tomorrow = m_calendar.startOfDay(now, 1);
-    if (!today || !tomorrow) {
+void PanelModel::showLogged(Logged logged) {
+    m_logged = std::move(logged);
+    m_countedTo = holdsTheOpenIncident() ? m_liveTime : m_logged->now;
+    if (!countLogged()) {
         return;
     }
-    const std::vector<StoredIncident>& stored = logged.incidents;
-    std::vector<Incident> incidents;
-    for (const StoredIncident& row : stored) {
-        incidents.push_back(row.incident);
-    }
-
-    m_timeline = StatusTimeline::slots(TimeSpan(*today, *tomorrow), timelineSlots, now,
-                                       logged.spans, incidents);
-    Q_EMIT timelineChanged();
-    m_heatmap = DayHeatmap::days(historyDays, now, m_calendar, logged.spans, incidents);
-    Q_EMIT heatmapChanged();
+    const std::vector<StoredIncident>& stored = m_logged->incidents;
     m_incidents = HistoryWindow::visible(stored);
     if (m_incidents.size() > incidentLimit) {
         m_incidents.resize(incidentLimit);
     }
     Q_EMIT incidentsChanged();
-    m_monthSummary = MonthSummary::text(m_heatmap, incidents, now);
-    m_incidentCounts = MonthSummary::counts(m_heatmap, incidents, now);
-    Q_EMIT monthSummaryChanged();
-    m_context = logged.context;
+    m_context = m_logged->context;
     Q_EMIT contextChanged();
     m_otherCopies = m_findOtherCopies();
     Q_EMIT otherCopiesChanged();
@@ -196,6 +203,28 @@ void PanelModel::showLogged(const Logged& logged) {
     }
     Q_EMIT layoutChangeNeeded();
     Q_EMIT loggedShown();
+}
+
+bool PanelModel::countLogged() {
+    const Instant now = m_countedTo;
+    const auto today = m_calendar.startOfDay(now);
+    const auto tomorrow = m_calendar.startOfDay(now, 1);
+    if (!today || !tomorrow) {
+        return false;
+    }
+    std::vector<Incident> incidents;
+    for (const StoredIncident& row : m_logged->incidents) {
+        incidents.push_back(row.incident);
+    }
+    m_timeline = StatusTimeline::slots(TimeSpan(*today, *tomorrow), timelineSlots, now,
+                                       m_logged->spans, incidents);
+    Q_EMIT timelineChanged();
+    m_heatmap = DayHeatmap::days(historyDays, now, m_calendar, m_logged->spans, incidents);
+    Q_EMIT heatmapChanged();
+    m_monthSummary = MonthSummary::text(m_heatmap, incidents, now);
+    m_incidentCounts = MonthSummary::counts(m_heatmap, incidents, now);
+    Q_EMIT monthSummaryChanged();
+    return true;
 }
 
 void PanelModel::showAll(bool show) {

@@ -100,6 +100,11 @@ public:
     MonitorEngine* monitor() const { return m_monitor; }
     // The current instant of the model's clock.
     Instant now() const { return m_clock(); }
+    // The instant the logged values (today's timeline, the days, the rows' durations) are
+    // counted to: that of the live status while the incident the engine has open is among them,
+    // so that it goes on as the status says, also while the log does not answer; else that of
+    // the read that gave them.
+    Instant countedTo() const { return m_countedTo; }
 
     // True while the panel is on screen; set by whoever shows and hides it.
     bool isVisible() const { return m_isVisible; }
@@ -121,6 +126,9 @@ Q_SIGNALS:
     void otherCopiesChanged();
     // The log's answer to a read is shown (after layoutChangeNeeded).
     void loggedShown();
+    // countedTo() moved on without a new read: the open incident grew with the live status
+    // (after timelineChanged, heatmapChanged and monthSummaryChanged).
+    void countedToChanged();
 
 private:
     // What one read of the log gives: the incidents and spans of the 30 days that end with the
@@ -133,7 +141,13 @@ private:
     };
     // Asks the log for what refresh() shows from it, unless a read runs: then once it answered.
     void refreshLogged();
-    void showLogged(const Logged& logged);
+    void showLogged(Logged logged);
+    // The incident the engine has open is among the last read's. One it closed since stays
+    // counted to where it was until the next read brings its end.
+    bool holdsTheOpenIncident() const;
+    // Today's timeline, the days and the month's summary, from the last read up to countedTo();
+    // false when the calendar cannot place today.
+    bool countLogged();
     // Runs one update after the engine's signals of one turn (a cycle can also open or close an
     // incident): the full refresh while visible, else the live status.
     void followEngine();
@@ -147,9 +161,12 @@ private:
     OtherCopiesFinder m_findOtherCopies;
     bool m_isVisible = false;
     bool m_followPending = false;
-    int m_waitingForWrites = 0; // refreshes waiting for the log's writes before they read
-    bool m_asked = false;       // a read was asked and has not answered
-    bool m_askAgain = false;    // another refresh was asked meanwhile
+    int m_waitingForWrites = 0;     // refreshes waiting for the log's writes before they read
+    bool m_asked = false;           // a read was asked and has not answered
+    bool m_askAgain = false;        // another refresh was asked meanwhile
+    std::optional<Logged> m_logged; // the last read's answer
+    Instant m_liveTime = 0;         // the instant of the live status
+    Instant m_countedTo = 0;
 
     LiveStatusText m_status = LiveStatusText::starting();
     LiveReading m_reading;

@@ -1,7 +1,10 @@
 #include "cli/LaunchOptions.h"
 
+#include "cli/CommandLineOption.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace skelvane {
@@ -10,6 +13,15 @@ namespace {
 using Outcome = ParsedCommandLine::Outcome;
 using Kind = ActionRequest::Kind;
 using Args = std::vector<std::string>;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 TEST(LaunchOptionsTest, ParseTable) {
     struct Case {
@@ -152,28 +164,88 @@ TEST(LaunchOptionsTest, HelpPrintsUsageWithLineFeed) {
 TEST(LaunchOptionsTest, UsageLayout) {
     const std::string& usage = LaunchOptions::usage();
     EXPECT_FALSE(usage.ends_with("\n"));
-    std::vector<std::string> lines;
-    std::istringstream stream(usage);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    ASSERT_EQ(lines.size(), 22u);
+    const auto lines = linesOf(usage);
+    ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Skelvane");
     EXPECT_EQ(lines[1], "  --settings-dump        print settings as JSON and exit");
-    EXPECT_EQ(lines[3], std::string(25, ' ') + "appearanceTheme=system|light|dark,");
-    EXPECT_EQ(lines[6], "  --other-copies         print the copies of this app that the desktop's");
-    EXPECT_EQ(lines[8], std::string(25, ' ') + "this copy's ICMP access, as JSON and exit");
-    EXPECT_EQ(lines[9], "  --report <from> <to> <file.pdf|file.csv>");
-    EXPECT_EQ(lines[15], std::string(25, ' ') + "measurements beside it as \"<name> hourly.csv\".");
-    EXPECT_EQ(lines[17],
-              "  --seed-demo <path>     write 30 days of made-up demo data to a new scratch");
-    EXPECT_EQ(lines[21], "  --log-level debug      log debug messages to stderr");
-    for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[2], "  --set key=value        change one setting and exit (allowURLCommands,");
+    EXPECT_EQ(lines[3],
+              std::string(25, ' ') + "appearanceTheme=system|light|dark, hasSeenWelcome=false");
+    EXPECT_NE(std::ranges::find(lines, "  --report <from> <to> <file.pdf|file.csv>"), lines.end());
+    EXPECT_EQ(lines.back(), "  --help, -h             print this help and exit");
+}
+
+// The usage read back as option texts and descriptions: an option line starts with two blanks
+// and a dash, a continuation line with 25 blanks.
+struct ListedOption {
+    std::string option;
+    std::string description;
+    bool operator==(const ListedOption&) const = default;
+};
+
+void PrintTo(const ListedOption& listed, std::ostream* out) {
+    *out << listed.option << ": " << listed.description;
+}
+
+// Whether the line holds description text from column 26 on.
+bool holdsDescription(const std::string& line) {
+    return line.size() > 25 && line.substr(23, 2) == "  ";
+}
+
+std::vector<ListedOption> listedOptions(const std::vector<std::string>& lines) {
+    std::vector<ListedOption> listed;
+    for (const auto& line : lines) {
+        const std::string indent(25, ' ');
+        if (line.starts_with(indent)) {
+            if (listed.empty()) {
+                ADD_FAILURE() << "continuation before any option: " << line;
+                continue;
+            }
+            auto& description = listed.back().description;
+            description += (description.empty() ? "" : " ") + line.substr(25);
+        } else if (line.starts_with("  -")) {
+            const bool alone = !holdsDescription(line);
+            std::string option = alone ? line.substr(2) : line.substr(2, 23);
+            option.erase(option.find_last_not_of(' ') + 1);
+            listed.push_back({option, alone ? "" : line.substr(25)});
+        }
+    }
+    return listed;
+}
+
+TEST(LaunchOptionsTest, UsageListsEveryOptionTheParserTakesWrappedToOneWidth) {
+    const auto lines = linesOf(LaunchOptions::usage());
+    std::vector<ListedOption> expected;
+    for (const auto& option : commandLineOptions()) {
+        expected.push_back({option.usageText(), std::string(option.description)});
+    }
+    EXPECT_EQ(listedOptions(lines), expected);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
-        // Every description and continuation starts in column 26.
-        if (i != 9) {
-            EXPECT_EQ(lines[i].substr(23, 2), "  ");
-            EXPECT_NE(lines[i][25], ' ');
+        EXPECT_LE(lines[i].size(), LaunchOptions::usageWidth);
+        // A description breaks only where its next word would not fit on the line.
+        if (holdsDescription(lines[i]) && i + 1 < lines.size() &&
+            lines[i + 1].starts_with(std::string(25, ' '))) {
+            const std::string next = lines[i + 1].substr(25);
+            EXPECT_GT(lines[i].size() + 1 + next.substr(0, next.find(' ')).size(),
+                      LaunchOptions::usageWidth);
+        }
+    }
+
+    // Every name the table lists is one the parser acts on, not one it ignores.
+    LaunchOptions withLog;
+    withLog.debugLogging = true;
+    for (const auto& option : commandLineOptions()) {
+        for (const auto name : {option.name, option.shortName}) {
+            if (name.empty()) {
+                continue;
+            }
+            SCOPED_TRACE(name);
+            Args args = {std::string(name)};
+            args.resize(1 + option.valueCount, "k=v");
+            const auto parsed = LaunchOptions::parse(args, withLog);
+            EXPECT_FALSE(parsed.outcome == Outcome::launch && parsed.options == withLog);
         }
     }
 }

@@ -4,14 +4,19 @@
 #include "DiskShim.h"
 #include "EngineRig.h"
 #include "PanelTestSources.h"
+#include "PanelViewRig.h"
+#include "VisibleTexts.h"
 #include "panel/IncidentListModel.h"
 #include "panel/IncidentPage.h"
+#include "panel/PanelController.h"
 #include "panel/PanelIncidents.h"
 #include "panel/PanelOverview.h"
 #include "panel/ReportedEditor.h"
 #include "store/LogReader.h"
 #include "store/LogStore.h"
 #include "store/SqliteDatabase.h"
+#include "texts/DurationText.h"
+#include "theme/ViewEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -383,6 +388,81 @@ TEST(PanelModelTest, AStalledDiskHoldsUpNeitherThePanelNorTheCycles) {
     ASSERT_TRUE(model.waitUntilCurrent(std::chrono::seconds(10)));
     ASSERT_EQ(model.incidents().size(), 1u);
     EXPECT_TRUE(model.incidents()[0].incident.isOpen());
+    EXPECT_FALSE(disk.timedOut());
+}
+
+// The log's disk stalls while an outage goes on: the open panel keeps the last read's rows, and
+// the outage's figures (its row's duration, today's down time) go on with the live
+// status's clock, as its headline does, until the engine closes it.
+TEST(PanelModelTest, AnOngoingOutageGoesOnWithTheLiveStatusWhileTheLogStalls) {
+    DiskShim disk(std::chrono::seconds(20));
+    Rig rig;
+    PanelModel& model = *rig.model;
+    ViewEngine views;
+    PanelController panel(views, model, test::panelSources());
+    model.setVisible(true);
+    rig.failing = true;
+    rig.turn();
+    rig.turn(); // the second failing cycle opens the outage, which the open panel reads
+    ASSERT_TRUE(rig.engine->openIncident());
+    ASSERT_EQ(model.incidents().size(), 1u);
+    const Instant start = rig.engine->openIncident()->start;
+    test::PanelViewRig view(panel.overview(), views.engine());
+
+    disk.stall(DiskShim::Stalling::everything);
+    const auto stepAndShow = [&] {
+        rig.step();
+        QCoreApplication::processEvents(); // the model follows the engine
+        view.settle();
+    };
+    for (int i = 0; i < 4; ++i) {
+        stepAndShow();
+    }
+    ASSERT_TRUE(disk.waitForAHeldSync(std::chrono::seconds(5))) << "the log waits on the disk";
+    EXPECT_FALSE(model.isCurrent());
+    ASSERT_TRUE(rig.engine->openIncident());
+    const std::string down = DurationText::format(rig.now - start);
+    const auto shown = [&] { return test::visibleTexts(view.root()); };
+    for (const std::string& text :
+         {"Internet down for " + down, down, "1 outage, " + down + " down"}) {
+        EXPECT_TRUE(shown().contains(QString::fromStdString(text)))
+            << text << " in " << shown().join(" / ").toStdString();
+    }
+    EXPECT_EQ(model.countedTo(), rig.now);
+    EXPECT_EQ(model.heatmap().back().downSeconds, rig.now - start);
+    // Its page too, while it is shown.
+    model.setSelected(model.incidents()[0]);
+    stepAndShow();
+    const QString page =
+        QString::fromStdString("Ongoing, " + DurationText::format(rig.now - start) + " so far");
+    EXPECT_TRUE(shown().contains(page)) << shown().join(" / ").toStdString();
+    model.setSelected(std::nullopt);
+
+    // Closed by the engine, it is counted no further than the last time it was open, until
+    // the log tells its end.
+    rig.failing = false;
+    for (int i = 0; i < 10 && rig.engine->openIncident(); ++i) {
+        stepAndShow();
+    }
+    ASSERT_FALSE(rig.engine->openIncident());
+    const auto figures = [&] {
+        const IncidentListModel& rows = *panel.overview()->incidents()->all();
+        return std::pair(rows.data(rows.index(0), IncidentListModel::IncidentRole)
+                             .toMap()["duration"]
+                             .toString(),
+                         panel.overview()->todayNote());
+    };
+    const auto closed = figures();
+    stepAndShow();
+    EXPECT_EQ(figures(), closed);
+    EXPECT_NE(closed.first, QString::fromStdString(DurationText::format(rig.now - start)));
+    EXPECT_TRUE(disk.holdingASync()) << "the stall did not end by itself";
+
+    disk.release();
+    rig.settle();
+    ASSERT_TRUE(model.waitUntilCurrent(std::chrono::seconds(10)));
+    ASSERT_EQ(model.incidents().size(), 1u);
+    EXPECT_FALSE(model.incidents()[0].incident.isOpen());
     EXPECT_FALSE(disk.timedOut());
 }
 
