@@ -5,6 +5,7 @@
 #include "panel/SymbolImage.h"
 #include "panel/ToastPlacement.h"
 #include "panel/ToastView.h"
+#include "platform/ScreenCompositing.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -48,7 +49,10 @@ void ToastController::show(const QString& message, std::string_view symbol, cons
     // A fade-out still running would otherwise cut the new toast short.
     m_fade->stop();
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
-    m_view->setContent(message, SymbolImage::icon(symbol, std::nullopt, accent));
+    // Round in a clear margin only where a compositor shows the desktop through it; asked at
+    // every toast, as one can start or stop while the program runs.
+    m_view->setContent(message, SymbolImage::icon(symbol, std::nullopt, accent),
+                       screenIsComposited());
     place(anchor);
     if (motionReduced()) {
         m_view->setWindowOpacity(1);

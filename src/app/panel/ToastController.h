@@ -29,7 +29,8 @@ public:
     ~ToastController() override;
 
     // Shows `message` with the named symbol under `anchor` (the tray icon in screen coordinates;
-    // an empty rectangle: near the top right of the screen), replacing a toast still shown.
+    // an empty rectangle: at the top centre of the screen), replacing a toast still shown. It is
+    // round where the screen is composited (screenIsComposited), else square and opaque.
     void show(const QString& message, std::string_view symbol, const QRect& anchor);
 
     // The toast window; null before the first toast.

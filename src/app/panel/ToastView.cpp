@@ -8,7 +8,8 @@ namespace skelvane {
 
 namespace {
 
-constexpr int margin = 6;
+// The clear margin around the capsule, where the screen is composited.
+constexpr int roundedMargin = 6;
 constexpr int paddingX = 12;
 constexpr int paddingY = 7;
 constexpr int spacing = 6;
@@ -23,6 +24,7 @@ ToastView::ToastView() {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The alpha channel of the clear margin; without a compositor nothing clear is drawn.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -35,9 +37,14 @@ QFont ToastView::textFont() const {
     return font;
 }
 
-void ToastView::setContent(const QString& text, const QIcon& symbol) {
+int ToastView::margin() const {
+    return m_rounded ? roundedMargin : 0;
+}
+
+void ToastView::setContent(const QString& text, const QIcon& symbol, bool rounded) {
     m_text = text;
     m_symbol = symbol;
+    m_rounded = rounded;
     resize(sizeHint());
     update();
 }
@@ -46,26 +53,34 @@ QSize ToastView::sizeHint() const {
     const QFontMetrics metrics(textFont());
     const int symbolWidth = m_symbol.isNull() ? 0 : symbolSide + spacing;
     const int contentHeight = std::max(symbolSide, metrics.height());
-    return {2 * (margin + paddingX) + symbolWidth + metrics.horizontalAdvance(m_text),
-            2 * (margin + paddingY) + contentHeight};
+    return {2 * (margin() + paddingX) + symbolWidth + metrics.horizontalAdvance(m_text),
+            2 * (margin() + paddingY) + contentHeight};
 }
 
 void ToastView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
-    const double radius = capsule.height() / 2;
-
-    // The desktop has no blurred material behind a window: a nearly opaque window colour.
+    const int inMargin = margin();
+    const QRectF capsule = QRectF(rect()).adjusted(inMargin, inMargin, -inMargin, -inMargin);
     QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.94);
     QColor border = palette().color(QPalette::WindowText);
     border.setAlphaF(0.12);
-    const double inset = borderWidth / 2; // the border lies inside the capsule's edge
-    painter.setPen(QPen(border, borderWidth));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(capsule.adjusted(inset, inset, -inset, -inset), radius - inset,
-                            radius - inset);
+    if (m_rounded) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The desktop has no blurred material behind a window: a nearly opaque window colour.
+        fill.setAlphaF(0.94);
+        const double radius = capsule.height() / 2;
+        const double inset = borderWidth / 2; // the border lies inside the capsule's edge
+        painter.setPen(QPen(border, borderWidth));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(capsule.adjusted(inset, inset, -inset, -inset), radius - inset,
+                                radius - inset);
+    } else {
+        // Every pixel opaque, the edge a crisp line along the window's own.
+        painter.fillRect(rect(), fill);
+        painter.setPen(border);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setRenderHint(QPainter::Antialiasing);
+    }
 
     int x = int(capsule.x()) + paddingX;
     const int centreY = int(capsule.center().y());

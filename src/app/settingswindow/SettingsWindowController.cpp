@@ -117,7 +117,12 @@ void SettingsWindowController::tabChanged() {
 
 void SettingsWindowController::fitContent() {
     const QMargins chrome = m_window->frameMargins();
-    const QRect frame = m_window->frameGeometry();
+    QRect frame = m_window->frameGeometry();
+    // Measured against the height the window is on its way to: a message cleared and shown again
+    // before a resize has moved must turn that resize round, not let it end at the old size.
+    if (m_resize->state() == QAbstractAnimation::Running) {
+        frame.setHeight(m_resize->endValue().toInt() + chrome.top() + chrome.bottom());
+    }
     std::optional<double> visibleHeight;
     if (const QScreen* screen =
             m_window->screen() ? m_window->screen() : qGuiApp->primaryScreen()) {

@@ -12,6 +12,7 @@
 
 #include <QScreen>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 #include <sys/stat.h>
 
@@ -518,6 +519,54 @@ TEST_F(SettingsWindowTest, ARefusedPickShowsTheStoredRow) {
         shown->close();
         window().show(c.tab);
         EXPECT_EQ(picker->property("displayText").toString(), before);
+    }
+    unblockSettingsFolder();
+}
+
+// A pick clears the message line, which starts the window shrinking, and its refusal brings the
+// line back before the window has moved: after two refusals in a row the window ends at the
+// height of the tab with its message, the message whole inside it.
+TEST_F(SettingsWindowTest, ASecondRefusalInARowKeepsTheWholeMessage) {
+    struct Case {
+        SettingsTab tab;
+        void (SettingsValues::*pick)(int);
+        QStringList titles;
+        const char* rows[2];
+    };
+    const Case cases[] = {
+        {SettingsTab::monitoring,
+         &SettingsValues::setIntervalIndex,
+         SettingsValues::intervalTitles(),
+         {"Every 30 seconds", "Every 60 seconds"}},
+        {SettingsTab::speedTest,
+         &SettingsValues::setSpeedTestIndex,
+         SettingsValues::speedTestTitles(),
+         {"Every hour", "Every 3 hours"}},
+    };
+    reduceMotion = false;
+    blockSettingsFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SettingsTabs::title(c.tab)));
+        window().show(c.tab);
+        QQuickWindow* shown = window().window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        auto* resize = window().findChild<QVariantAnimation*>();
+        ASSERT_NE(resize, nullptr);
+        QQuickItem* message = item(shown, "saveMessage");
+        for (const char* row : c.rows) {
+            SCOPED_TRACE(row);
+            const int index = c.titles.indexOf(QString::fromLatin1(row));
+            ASSERT_GE(index, 0);
+            (window().values().*c.pick)(index);
+            EXPECT_FALSE(message->isVisible());
+            // The refusal, then the end of the resize it started.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return resize->state() == QAbstractAnimation::Stopped; }, 5000));
+            EXPECT_EQ(shown->height(), shown->property("contentHeight").toInt());
+            EXPECT_LE(message->mapToScene(QPointF(0, message->height())).y(), shown->height());
+        }
+        window().values().clearSaveMessage();
     }
     unblockSettingsFolder();
 }

@@ -1,14 +1,13 @@
 #include "EmptyLogPanel.h"
+#include "X11Screen.h"
 #include "panel/PanelFrame.h"
 #include "platform/ScreenCompositing.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -22,27 +21,12 @@
 namespace skelvane {
 namespace {
 
-const QColor desktopGrey(0x80, 0x88, 0x90);
+const QColor desktopGrey = test::X11Desktop::grey;
 
 class PanelWindowX11Test : public testing::Test {
 protected:
-    void SetUp() override {
-        desktop.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
-        desktop.setColor(desktopGrey);
-        desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-        desktop.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
-    }
-    void TearDown() override {
-        empty.panel.hide();
-        if (compositor.state() != QProcess::NotRunning) {
-            compositor.terminate();
-            if (!compositor.waitForFinished(5000)) {
-                compositor.kill();
-                compositor.waitForFinished(5000);
-            }
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(desktop.exposed()); }
+    void TearDown() override { empty.panel.hide(); }
 
     // Shows the panel at the screen's top right and waits for its first frames on screen.
     bool showDrawn() {
@@ -56,12 +40,11 @@ protected:
         return QTest::qWaitFor([&] { return frames > 1; }, 5000);
     }
 
-    // The screen as shown.
-    static QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+    static QImage screen() { return test::X11Desktop::screen(); }
 
-    QQuickWindow desktop;
+    test::X11Desktop desktop;
     test::EmptyLogPanel empty;
-    QProcess compositor;
+    test::Compositor compositor;
 };
 
 // The window is mapped at the height of the laid out page, and keeps it.
@@ -106,12 +89,11 @@ TEST_F(PanelWindowX11Test, NoShadowWithoutACompositor) {
 // With one, a soft shadow darkens the desktop just outside the panel's rounded rectangle, which
 // keeps its place.
 TEST_F(PanelWindowX11Test, ShadowWhereACompositorRuns) {
-    if (QStandardPaths::findExecutable("xcompmgr").isEmpty()) {
+    if (!test::Compositor::installed()) {
         GTEST_SKIP() << "xcompmgr is not installed";
     }
-    compositor.start("xcompmgr", {});
-    ASSERT_TRUE(compositor.waitForStarted(5000)) << "xcompmgr did not start";
-    ASSERT_TRUE(QTest::qWaitFor(screenIsComposited, 5000)) << "xcompmgr took no screen";
+    const QString failed = compositor.start();
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     ASSERT_TRUE(showDrawn());
     QQuickView* window = empty.panel.window();
     const QRect frame = empty.panel.frame();
