@@ -291,10 +291,10 @@ private:
     // A failure that shows the log damaged has the next submit mend it.
     template <typename Body> auto read(Body&& body) const {
         // Not open yet: no wait behind the opening's check, and no empty answer that could
-        // pass for an empty log.
+        // pass for an empty log. (The path may still be being set by the opening.)
         if (m_opening) {
             throw LogStoreError(LogStoreError::Kind::database,
-                                "the log " + m_path + " cannot be read yet: it is being opened");
+                                "the log cannot be read yet: it is being opened");
         }
         for (int attempt = 0;; ++attempt) {
             try {
