@@ -403,6 +403,7 @@ void AppDelegate::tellLogOpened(const LogOpening& opening) {
     }
     // Only now is the lock file's folder sure to be there.
     m_lockWatch = std::make_unique<LockFileWatch>(*m_writer);
+    Q_EMIT logOpened();
 }
 
 void AppDelegate::tellDamagedLogKept(const std::string& keptAs) {

@@ -87,6 +87,11 @@ public:
     // made the panel.
     void showPanel();
 
+Q_SIGNALS:
+    // The launch's opening of the log, on the store thread, is over and what it found was told:
+    // the log is kept on disk from here on, or the run in memory.
+    void logOpened();
+
 private:
     // What opening the log found, told on the main thread.
     struct LogOpening {

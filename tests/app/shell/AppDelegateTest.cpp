@@ -125,13 +125,10 @@ protected:
     // for what the opening found to be told.
     void launch() {
         delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
+        QSignalSpy opened(delegate.get(), &AppDelegate::logOpened);
         delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(opened.wait(5000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return readable(); }, 5000));
-        // Told by an event the store thread posted before the log could be read.
-        bool told = false;
-        QMetaObject::invokeMethod(
-            qApp, [&told] { told = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(QTest::qWaitFor([&told] { return told; }, 5000));
     }
 
     bool readable() const {
