@@ -54,6 +54,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -122,11 +123,16 @@ protected:
     }
 
     // Launches, and waits for the store thread to have opened the log (reads fail before) and
-    // for what the opening found to be told.
-    void launch() {
+    // for what the opening found to be told. `atOnce` runs as the launch returns, before any
+    // event is handled (the welcome shows 400 ms later, and a busy machine may take that long to
+    // open the log).
+    void launch(const std::function<void()>& atOnce = {}) {
         delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
         QSignalSpy opened(delegate.get(), &AppDelegate::logOpened);
         delegate->applicationDidFinishLaunching();
+        if (atOnce) {
+            atOnce();
+        }
         ASSERT_TRUE(opened.wait(5000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return readable(); }, 5000));
     }
@@ -224,6 +230,8 @@ TEST_F(AppDelegateTest, AnOutageIsAnnouncedAndItsEndToo) {
 }
 
 TEST_F(AppDelegateTest, SettingsChangesReachTheEngine) {
+    // No welcome: it would change a setting too.
+    set("hasSeenWelcome", "true");
     launch();
     test::DebugLines lines;
     // The first change hands the settings over even when they are unchanged.
@@ -257,8 +265,7 @@ TEST_F(AppDelegateTest, SettingsChangesReachTheEngine) {
 // A first run greets the user once; the menu's "Settings…" opens the settings window on General.
 TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
     test::DebugLines lines;
-    launch();
-    EXPECT_FALSE(settings->hasSeenWelcome());
+    launch([this] { EXPECT_FALSE(settings->hasSeenWelcome()); });
     EXPECT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, showLimit));
     triggerMenu(QStringLiteral("Settings…"));
     const auto written = lines.finish();
@@ -272,8 +279,7 @@ TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
 // The panel, the welcome and the settings windows are made on one QML engine, and that engine
 // only when the first of them is wanted, not at launch.
 TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
-    launch();
-    EXPECT_FALSE(delegate->views().made());
+    launch([this] { EXPECT_FALSE(delegate->views().made()); });
     ASSERT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, showLimit));
     delegate->panel()->toggle();
     // It opens once the log's rows it shows are read.
