@@ -301,6 +301,8 @@ TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
 // A left click on the tray icon opens the panel and draws the icon as pressed until the panel
 // closes, whichever way it closes.
 TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
+    // No welcome: shown over the panel, it would take the keys.
+    set("hasSeenWelcome", "true");
     launch();
     StatusItemController& item = *delegate->statusItem();
     auto& tray = *item.findChild<QSystemTrayIcon*>();
