@@ -95,9 +95,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (m_services.icmpAccessRefused()) {
         std::cerr << ICMPPinger::accessRefusedNotice;
     }
-    m_store = openStore();
-    m_writer = std::make_unique<LogWriter>(*m_store);
-    m_lockWatch = std::make_unique<LockFileWatch>(*m_writer);
+    openStore();
     m_reader = std::make_unique<LogReader>(*m_store);
     closeIncidentsLeftOpen();
     makeMonitor();
@@ -332,76 +330,86 @@ void AppDelegate::applicationWillTerminate() {
     }
 }
 
-std::unique_ptr<LogStore> AppDelegate::openStore() {
-    try {
-        const AppEnvironment& environment = m_services.environment;
-        const auto& scratch = environment.debug.database;
-        LogStore::Opened opened = LogStore::openKeepingDamaged(
-            scratch ? checkedScratchLog(*scratch) : LogStore::defaultURL(environment.paths));
-        if (!opened.keptAs.empty()) {
-            // No anchor: see below.
-            tellDamagedLogKept(opened.keptAs, QRect());
+void AppDelegate::openStore() {
+    m_store = LogStore::unopened();
+    m_store->onDamagedLogKept([this](const std::string& keptAs) {
+        // From the thread that writes the log.
+        QMetaObject::invokeMethod(
+            this, [this, keptAs] { tellDamagedLogKept(keptAs); }, Qt::QueuedConnection);
+    });
+    m_store->onReplacedLogKept([this](const std::string& keptAs) {
+        // The log is kept as it was: said once, with nothing left in the tooltip.
+        const QString text =
+            QString::fromUtf8(ShellTexts::logReplacedPrefix) +
+            QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +
+            QString::fromUtf8(ShellTexts::logReplacedSuffix);
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                m_toast->show(text, ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
+            },
+            Qt::QueuedConnection);
+    });
+    m_store->onLogRefused([this] {
+        // A log held at launch, found once let go to be one this program cannot read: said
+        // as at launch, and for the rest of the run.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_toast->show(QString::fromUtf8(ShellTexts::logNotOpened),
+                              ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
+                m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
+            },
+            Qt::QueuedConnection);
+    });
+    m_writer = std::make_unique<LogWriter>(*m_store, LogStore::maxWaiting, m_services.logHangLimit);
+    // Even making the log's folder waits on a frozen disk: all of it is done on the store
+    // thread.
+    auto opening = std::make_shared<LogOpening>();
+    m_writer->run([opening, paths = m_services.environment.paths,
+                   scratch = m_services.environment.debug.database](LogStore& store) {
+        try {
+            opening->keptAs = store.openLater([&] {
+                return scratch ? checkedScratchLog(*scratch) : LogStore::defaultURL(paths);
+            });
+        } catch (const std::exception& error) {
+            opening->error = error.what();
+            const auto* storeError = dynamic_cast<const LogStoreError*>(&error);
+            opening->locked = storeError && storeError->kind() == LogStoreError::Kind::locked;
         }
-        opened.store->onDamagedLogKept([this](const std::string& keptAs) {
-            // From the thread that writes the log.
-            QMetaObject::invokeMethod(
-                this, [this, keptAs] { tellDamagedLogKept(keptAs, m_statusItem->anchor()); },
-                Qt::QueuedConnection);
-        });
-        opened.store->onReplacedLogKept([this](const std::string& keptAs) {
-            // The log is kept as it was: said once, with nothing left in the tooltip.
-            const QString text =
-                QString::fromUtf8(ShellTexts::logReplacedPrefix) +
-                QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +
-                QString::fromUtf8(ShellTexts::logReplacedSuffix);
-            QMetaObject::invokeMethod(
-                this,
-                [this, text] {
-                    m_toast->show(text, ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
-                },
-                Qt::QueuedConnection);
-        });
-        opened.store->onLogRefused([this] {
-            // A log held at launch, found once let go to be one this program cannot read: said
-            // as at launch, and for the rest of the run.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_toast->show(QString::fromUtf8(ShellTexts::logNotOpened),
-                                  ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
-                    m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
-                },
-                Qt::QueuedConnection);
-        });
-        return std::move(opened.store);
-    } catch (const std::exception& error) {
-        if (const auto* storeError = dynamic_cast<const LogStoreError*>(&error);
-            storeError && storeError->kind() == LogStoreError::Kind::locked) {
-            // A copy this one could not reach (it listens in another folder) keeps this log:
-            // this one cannot run, and what it was started for was not passed on, so it fails,
-            // once the event loop runs; the launch ends against a store nobody sees.
-            std::cerr << "skelvane: " << error.what() << "; " << ShellTexts::runningCopyNotReached
-                      << '\n';
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-            return LogStore::inMemory();
-        }
-        Log::debug([&] { return std::string("could not open the log: ") + error.what(); });
-        // No anchor: the tray places the icon only once the event loop runs, and until then
-        // the icon reports a place at the screen's corner.
-        m_toast->show(QString::fromUtf8(ShellTexts::logNotOpened), ShellTexts::logNotOpenedSymbol,
-                      QRect());
-        // The toast is gone in a second; the tool tip keeps saying it for the whole run.
-        m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
-        return LogStore::inMemory();
-    }
+    });
+    m_writer->afterQueued([this, opening] { tellLogOpened(*opening); });
 }
 
-void AppDelegate::tellDamagedLogKept(const std::string& keptAs, const QRect& anchor) {
+void AppDelegate::tellLogOpened(const LogOpening& opening) {
+    if (opening.locked) {
+        // A copy this one could not reach (it listens in another folder) keeps this log: this
+        // one cannot run, and what it was started for was not passed on, so it fails; the run
+        // so far was kept in memory, where nobody sees it.
+        std::cerr << "skelvane: " << *opening.error << "; " << ShellTexts::runningCopyNotReached
+                  << '\n';
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (opening.error) {
+        Log::debug([&] { return "could not open the log: " + *opening.error; });
+        m_toast->show(QString::fromUtf8(ShellTexts::logNotOpened), ShellTexts::logNotOpenedSymbol,
+                      m_statusItem->anchor());
+        // The toast is gone in a second; the tool tip keeps saying it for the whole run.
+        m_statusItem->setLogNotKept(QString::fromUtf8(ShellTexts::logNotOpened));
+    } else if (!opening.keptAs.empty()) {
+        tellDamagedLogKept(opening.keptAs);
+    }
+    // Only now is the lock file's folder sure to be there.
+    m_lockWatch = std::make_unique<LockFileWatch>(*m_writer);
+    Q_EMIT logOpened();
+}
+
+void AppDelegate::tellDamagedLogKept(const std::string& keptAs) {
     const QString text = QString::fromUtf8(ShellTexts::logDamagedPrefix) +
                          QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +
                          QString::fromUtf8(ShellTexts::logDamagedSuffix);
-    m_toast->show(text, ShellTexts::logNotOpenedSymbol, anchor);
+    m_toast->show(text, ShellTexts::logNotOpenedSymbol, m_statusItem->anchor());
     m_statusItem->setLogNotKept(text);
 }
 

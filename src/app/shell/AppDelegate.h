@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,25 @@ public:
     // made the panel.
     void showPanel();
 
+Q_SIGNALS:
+    // The launch's opening of the log, on the store thread, is over and what it found was told:
+    // the log is kept on disk from here on, or the run in memory.
+    void logOpened();
+
 private:
-    std::unique_ptr<LogStore> openStore();
+    // What opening the log found, told on the main thread.
+    struct LogOpening {
+        std::string keptAs;               // a damaged file kept aside under this name
+        std::optional<std::string> error; // the log could not be opened: the run is kept in memory
+        bool locked = false;              // another copy keeps the log
+    };
+    // Makes the store and its writer, and has the log opened on the store thread, ahead of
+    // every unit: a disk that does not answer holds up the writes, never the launch.
+    void openStore();
+    void tellLogOpened(const LogOpening& opening);
     // Says once (toast) and for the rest of the run (tool tip) that the damaged log was kept
     // aside under this name and a new one started.
-    void tellDamagedLogKept(const std::string& keptAs, const QRect& anchor);
+    void tellDamagedLogKept(const std::string& keptAs);
     void closeIncidentsLeftOpen();
     // Made before the parts that show it, started once they are connected.
     void makeMonitor();

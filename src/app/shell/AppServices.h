@@ -5,9 +5,11 @@
 #include "model/PingStats.h"
 #include "monitor/MonitorEngine.h"
 #include "speedtest/SpeedTestRunner.h"
+#include "store/LogWriter.h"
 
 #include <QDBusConnection>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +44,8 @@ struct AppServices {
     std::function<PingStats(const std::string& router)> pingRouter;
     // Other copies of the program that could take this one's place (blocking: reads files).
     std::function<std::vector<AppCopy>()> otherCopies;
+    // How long the log's writes may go unanswered before the tray says the disk does not answer.
+    std::chrono::milliseconds logHangLimit = LogWriter::hangLimit;
 
     // The real ones, for the folders and switches of `environment`.
     static AppServices live(AppEnvironment environment);

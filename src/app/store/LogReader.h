@@ -25,9 +25,9 @@ namespace skelvane {
 // its limit first, see finish); reads not started and answers not delivered are dropped.
 class LogReader final {
 public:
-    // How long a read asked while the launch still opens the log (see
-    // LogStore::openKeepingDamaged) waits for the opening before it fails: well within quit's
-    // wait, which waits for the read that runs.
+    // How long a read asked while the launch still opens the log (see LogStore::openLater)
+    // waits for the opening before it fails: well within quit's wait, which waits for the read
+    // that runs.
     static constexpr std::chrono::milliseconds openingLimit{5000};
 
     explicit LogReader(const LogStore& store, std::chrono::milliseconds opening = openingLimit)

@@ -87,8 +87,18 @@ public:
         std::string keptAs;
     };
     static Opened openKeepingDamaged(const std::filesystem::path& path);
-    // Blocks until the opening that openKeepingDamaged left to the first write is finished, or
-    // the limit passed: true when the log is open (at once for any other store).
+    // The tray program's store before its log is opened: nothing of the disk is touched, so that
+    // a disk that does not answer holds up no launch. openLater, the first call on the thread
+    // that writes, opens it; until then reads wait for it (waitUntilOpen) or fail.
+    static std::unique_ptr<LogStore> unopened();
+    // Opens the log at the path `where` gives (it may make folders: called here) into this
+    // store made by unopened, as openKeepingDamaged does, and returns the name a damaged file
+    // was kept under, or empty. When that throws, this store keeps the run's rows in memory, as
+    // one made by inMemory, and the failure is thrown.
+    std::string openLater(const std::function<std::filesystem::path()>& where);
+    // Blocks until the opening (openLater's, and what openKeepingDamaged left to the first
+    // write) is finished, or the limit passed: true when the log is open (at once for any other
+    // store).
     bool waitUntilOpen(std::chrono::milliseconds limit) const;
     // Called, on the thread that writes, each time a damaged log was kept aside while running
     // and a new one started, with the name it is kept under.
@@ -213,9 +223,15 @@ private:
     // Opens the file without reading it and takes its lock; finishOpening does the rest.
     struct Unopened {};
     LogStore(const std::filesystem::path& path, Unopened);
-    // Opens the file, reads its schema unless another program holds the log, and takes the lock
-    // file: what openKeepingDamaged does at launch before a write finishes opening.
-    static std::unique_ptr<LogStore> openAtLaunch(const std::filesystem::path& path);
+    // Opens the file at the path in place of the connection there is, reads its schema unless
+    // another program holds the log, and takes the lock file: what openKeepingDamaged does at
+    // launch before a write finishes opening.
+    void openAtLaunch(const std::filesystem::path& path);
+    // openAtLaunch, keeping a file that is no database aside first (see openKeepingDamaged);
+    // returns the name it was kept under, or empty.
+    std::string openKeepingDamagedAt(const std::filesystem::path& path);
+    // The opening is over: reads go ahead.
+    void openingDone();
     // Reads the schema: throws when the file is no database, or its schema is one this
     // program cannot read (a newer format, refused, not damage).
     void readSchema();
@@ -275,10 +291,10 @@ private:
     // A failure that shows the log damaged has the next submit mend it.
     template <typename Body> auto read(Body&& body) const {
         // Not open yet: no wait behind the opening's check, and no empty answer that could
-        // pass for an empty log.
+        // pass for an empty log. (The path may still be being set by the opening.)
         if (m_opening) {
             throw LogStoreError(LogStoreError::Kind::database,
-                                "the log " + m_path + " cannot be read yet: it is being opened");
+                                "the log cannot be read yet: it is being opened");
         }
         for (int attempt = 0;; ++attempt) {
             try {

@@ -86,8 +86,15 @@ std::string LogStore::keepDamagedLog(const std::string& path) {
 }
 
 LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path) {
+    Opened opened{unopened(), {}};
+    opened.keptAs = opened.store->openKeepingDamagedAt(path);
+    return opened;
+}
+
+std::string LogStore::openKeepingDamagedAt(const std::filesystem::path& path) {
     try {
-        return Opened{openAtLaunch(path), {}};
+        openAtLaunch(path);
+        return {};
     } catch (const LogStoreError& error) {
         if (!isDamage(error)) {
             throw;
@@ -102,7 +109,8 @@ LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path)
             const LogFileLock lock(path.string() + ".lock");
             kept = keepDamagedLog(path.string());
         }
-        return Opened{openAtLaunch(path), kept};
+        openAtLaunch(path);
+        return kept;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -44,20 +46,48 @@ LogStore::LogStore(const std::filesystem::path& path) : LogStore(path, Unopened{
     }
 }
 
-std::unique_ptr<LogStore> LogStore::openAtLaunch(const std::filesystem::path& path) {
-    std::unique_ptr<LogStore> store(new LogStore(path, Unopened{}));
+std::unique_ptr<LogStore> LogStore::unopened() {
+    // A bare connection in memory, never used: it only stands where the log's will.
+    std::unique_ptr<LogStore> store(new LogStore(SqliteDatabase::openInMemory(), Reading{}));
+    store->m_opening = true;
+    return store;
+}
+
+std::string LogStore::openLater(const std::function<std::filesystem::path()>& where) {
+    std::lock_guard lock(m_mutex);
+    try {
+        return openKeepingDamagedAt(where());
+    } catch (...) {
+        // As a launch that could not open its log always did: the run is kept in memory.
+        m_db = SqliteDatabase::openInMemory();
+        configure(m_db, false);
+        m_path.clear();
+        m_identity.reset();
+        m_lock = LogFileLock();
+        openingDone();
+        throw;
+    }
+}
+
+void LogStore::openAtLaunch(const std::filesystem::path& path) {
+    m_path = path.string();
+    m_db = SqliteDatabase::openFileUnread(m_path);
+    // The file SQLite just opened: one put at the path before the open finishes is another's.
+    m_identity = identityAtPath();
+    m_opening = true;
     // Without a busy timeout: a log another program holds is read later, on the thread that
     // writes.
     try {
-        store->readSchema();
+        readSchema();
     } catch (const LogStoreError& error) {
         if (!isBusy(error)) {
-            store->m_db.leaveFilesOnClose();
-            throw openFailure(store->m_path, error);
+            // Let go of at once, as it was, before anything keeps it aside.
+            m_db.leaveFilesOnClose();
+            m_db = SqliteDatabase::openInMemory();
+            throw openFailure(m_path, error);
         }
     }
-    store->m_lock = LogFileLock(path.string() + ".lock");
-    return store;
+    m_lock = LogFileLock(path.string() + ".lock");
 }
 
 void LogStore::readSchema() {
@@ -135,6 +165,10 @@ void LogStore::finishOpening(bool mendDamage) {
             reopenReader();
         }
     }
+    openingDone();
+}
+
+void LogStore::openingDone() {
     {
         std::lock_guard opening(m_openingMutex);
         m_opening = false;

@@ -33,6 +33,7 @@
 #include "updater/UpdateController.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,14 +44,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -118,20 +122,28 @@ protected:
         return services;
     }
 
-    // Launches, and waits for the store thread to have opened the log: reads fail before.
-    void launch() {
+    // Launches, and waits for the store thread to have opened the log (reads fail before) and
+    // for what the opening found to be told. `atOnce` runs as the launch returns, before any
+    // event is handled (the welcome shows 400 ms later, and a busy machine may take that long to
+    // open the log).
+    void launch(const std::function<void()>& atOnce = {}) {
         delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
+        QSignalSpy opened(delegate.get(), &AppDelegate::logOpened);
         delegate->applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                try {
-                    delegate->store()->firstSampleTime();
-                    return true;
-                } catch (const LogStoreError&) {
-                    return false;
-                }
-            },
-            5000));
+        if (atOnce) {
+            atOnce();
+        }
+        ASSERT_TRUE(opened.wait(5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return readable(); }, 5000));
+    }
+
+    bool readable() const {
+        try {
+            delegate->store()->firstSampleTime();
+            return true;
+        } catch (const LogStoreError&) {
+            return false;
+        }
     }
 
     std::vector<Kind> eventKinds(const LogStore& log) const {
@@ -218,6 +230,8 @@ TEST_F(AppDelegateTest, AnOutageIsAnnouncedAndItsEndToo) {
 }
 
 TEST_F(AppDelegateTest, SettingsChangesReachTheEngine) {
+    // No welcome: it would change a setting too.
+    set("hasSeenWelcome", "true");
     launch();
     test::DebugLines lines;
     // The first change hands the settings over even when they are unchanged.
@@ -251,8 +265,7 @@ TEST_F(AppDelegateTest, SettingsChangesReachTheEngine) {
 // A first run greets the user once; the menu's "Settings…" opens the settings window on General.
 TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
     test::DebugLines lines;
-    launch();
-    EXPECT_FALSE(settings->hasSeenWelcome());
+    launch([this] { EXPECT_FALSE(settings->hasSeenWelcome()); });
     EXPECT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, showLimit));
     triggerMenu(QStringLiteral("Settings…"));
     const auto written = lines.finish();
@@ -266,8 +279,7 @@ TEST_F(AppDelegateTest, FirstRunShowsTheWelcomeAndTheMenuOpensSettings) {
 // The panel, the welcome and the settings windows are made on one QML engine, and that engine
 // only when the first of them is wanted, not at launch.
 TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
-    launch();
-    EXPECT_FALSE(delegate->views().made());
+    launch([this] { EXPECT_FALSE(delegate->views().made()); });
     ASSERT_TRUE(QTest::qWaitFor([this] { return settings->hasSeenWelcome(); }, showLimit));
     delegate->panel()->toggle();
     // It opens once the log's rows it shows are read.
@@ -289,6 +301,8 @@ TEST_F(AppDelegateTest, ViewsShareOneEngineMadeOnFirstUse) {
 // A left click on the tray icon opens the panel and draws the icon as pressed until the panel
 // closes, whichever way it closes.
 TEST_F(AppDelegateTest, TrayIconIsHighlightedWhileThePanelShows) {
+    // No welcome: shown over the panel, it would take the keys.
+    set("hasSeenWelcome", "true");
     launch();
     StatusItemController& item = *delegate->statusItem();
     auto& tray = *item.findChild<QSystemTrayIcon*>();
@@ -406,6 +420,62 @@ TEST_F(AppDelegateTest, ASettingChangedOnAFrozenHomeIsWaitedForByQuit) {
     const auto stored = nlohmann::json::parse(written, nullptr, false);
     EXPECT_TRUE(stored.is_object() && stored.value("keepAwakeOnPower", false)) << stored.dump();
     EXPECT_FALSE(disk.thawedByItself());
+}
+
+// With the log's file system frozen at launch, the launch goes on: the cycles run and wait in
+// memory, the tool tip soon says the disk does not answer, and once it thaws every cycle of the
+// freeze is in the log.
+TEST_F(AppDelegateTest, ALaunchOnAFrozenLogDiskRunsItsCyclesAndWritesThemOnceItThaws) {
+    FrozenDisk disk;
+    if (const std::string why = disk.mount(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    environment.paths.dataHome = disk.folder().string();
+    ASSERT_EQ(disk.freeze(), "");
+    AppServices services = fakeServices();
+    services.logHangLimit = std::chrono::milliseconds(200);
+    delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, std::move(services));
+    delegate->applicationDidFinishLaunching();
+    EXPECT_FALSE(disk.thawedByItself()) << "the launch waited for the frozen disk";
+    QSignalSpy cycles(delegate->monitor(), &MonitorEngine::cycleFinished);
+    advance(30);
+    EXPECT_GE(cycles.count(), 3);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate->statusItem()->logWritesFailing(); }, 10'000));
+    EXPECT_EQ(delegate->monitor()->logWriteError(), "the disk does not answer");
+    EXPECT_FALSE(readable()) << "the log was opened on a frozen disk";
+    EXPECT_FALSE(disk.thawedByItself()) << "the cycles waited for the frozen disk";
+
+    disk.thaw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readable(); }, 10'000));
+    const auto sampleCount = [&] { return int(delegate->store()->samples(all).size()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sampleCount() == cycles.count(); }, 10'000))
+        << sampleCount() << " of " << cycles.count() << " cycles in the log";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !delegate->statusItem()->logWritesFailing(); }, 10'000));
+    EXPECT_TRUE(delegate->statusItem()->logNotKept().isEmpty()) << "kept on disk";
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(LogStore::openForReading(environment.paths.logFile())->samples(all).size(),
+              std::size_t(cycles.count()));
+}
+
+// Another copy, one this one could not reach, keeps the log: the launch ends with status 1 and
+// says why, as soon as the opening found it. In a process of its own: an application told to
+// exit runs no event loop again.
+TEST_F(AppDelegateTest, ALogAnotherCopyKeepsEndsTheLaunch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const LogStore other(LogStore::defaultURL(environment.paths));
+    EXPECT_EXIT(
+        {
+            delegate = std::make_unique<AppDelegate>(LaunchOptions{}, *settings, fakeServices());
+            delegate->applicationDidFinishLaunching();
+            QEventLoop loop;
+            // Only a bound for a launch that never ends.
+            QTimer::singleShot(30'000, &loop, [&loop] { loop.exit(2); });
+            std::_Exit(loop.exec());
+        },
+        ::testing::ExitedWithCode(1),
+        "another copy is keeping the log: .*; this copy could not reach it");
 }
 
 // What the panel's rows and the General tab ask reaches the part that does it: the pause row

@@ -12,7 +12,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -114,6 +117,73 @@ TEST(LogStoreLaunchTest, ReadsBeforeTheLogIsOpenFailAtOnce) {
     ASSERT_TRUE(other.release());
     EXPECT_EQ(opened.store->submit(sampleAt(2)).waiting, 0u);
     EXPECT_EQ(sampleTimes(*opened.store), (std::vector<Instant>{1, 2}));
+}
+
+// The tray program's store is made before its log is opened, on the thread that writes: reads
+// wait for the opening meanwhile. A log opened so is kept on disk, a file that is no database
+// kept aside first; one that cannot be opened throws, and the run is kept in memory, as a
+// launch that could not open its log always did.
+TEST(LogStoreLaunchTest, AStoreOpenedLaterKeepsItsLogOrTheRunInMemory) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& folder)> where;
+        bool onDisk;
+        bool keptAside;
+        std::optional<LogStoreError::Kind> failure;
+    };
+    std::optional<LogStore> copy; // another copy keeping the log
+    const Case cases[] = {
+        {"a new log", [](const fs::path& folder) { return folder / "log.sqlite"; }, true, false,
+         std::nullopt},
+        {"no database",
+         [](const fs::path& folder) {
+             std::ofstream(folder / "log.sqlite") << "not a database";
+             return folder / "log.sqlite";
+         },
+         true, true, std::nullopt},
+        {"kept by another copy",
+         [&copy](const fs::path& folder) {
+             copy.emplace(folder / "log.sqlite");
+             return folder / "log.sqlite";
+         },
+         false, false, LogStoreError::Kind::locked},
+        {"no folder for it",
+         [](const fs::path& folder) {
+             std::ofstream(folder / "file") << "not a folder";
+             AppPaths paths;
+             paths.dataHome = (folder / "file").string();
+             return LogStore::defaultURL(paths);
+         },
+         false, false, LogStoreError::Kind::folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::unique_ptr<LogStore> store = LogStore::unopened();
+        EXPECT_FALSE(store->waitUntilOpen(0ms));
+        std::string keptAs;
+        std::optional<LogStoreError::Kind> failure;
+        std::thread writing([&] {
+            try {
+                keptAs = store->openLater([&] { return c.where(folder.path()); });
+            } catch (const LogStoreError& error) {
+                failure = error.kind();
+            }
+            store->submit(sampleAt(1));
+        });
+        // A reader waits for the opening, however it ends.
+        EXPECT_TRUE(store->waitUntilOpen(10s));
+        writing.join();
+        EXPECT_EQ(sampleTimes(*store), std::vector<Instant>{1});
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(!keptAs.empty(), c.keptAside) << keptAs;
+        EXPECT_EQ(store->lockFile().empty(), !c.onDisk);
+        if (c.onDisk) {
+            EXPECT_EQ(sampleTimes(*LogStore::openForReading(folder / "log.sqlite")),
+                      std::vector<Instant>{1});
+        }
+        copy.reset();
+    }
 }
 
 // SQLite calls a schema it cannot parse (here a view in a newer SQLite's syntax) "malformed",
