@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         return 3; // the export did not read the log
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
-        writer.quit([&reader](std::chrono::milliseconds left) { return reader.finish(left); });
+        writer.quit({{[&reader](std::chrono::milliseconds left) { return reader.finish(left); },
+                      "log reader: a read not answered at quit"}});
     });
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     std::cout << "quitting" << std::endl;
