@@ -350,7 +350,7 @@ std::unique_ptr<LogStore> AppDelegate::openStore() {
                 Qt::QueuedConnection);
         });
         opened.store->onReplacedLogKept([this](const std::string& keptAs) {
-            // The log is kept as it was: said once, with nothing left in the tooltip.
+            // Said for each file kept aside, with nothing left in the tooltip: the log is kept.
             const QString text =
                 QString::fromUtf8(ShellTexts::logReplacedPrefix) +
                 QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +

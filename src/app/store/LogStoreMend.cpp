@@ -2,8 +2,7 @@
 
 #include "debug/Log.h"
 #include "settings/DamagedFile.h"
-#include "store/TablePage.h"
-#include "store/WriteAheadLog.h"
+#include "store/SqliteFileFormat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,7 +75,14 @@ std::string LogStore::keepDamagedLog(const std::string& path) {
     for (const char* suffix : {"-wal", "-journal"}) {
         const std::string from = path + suffix;
         const std::string to = kept + suffix;
-        if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ||
+            errno == ENOENT) {
+            continue;
+        }
+        // A file of that name stands there already: both are kept, this one beside it.
+        if (errno == EEXIST) {
+            keepFileAs(from, to);
+        } else {
             throw LogStoreError(LogStoreError::Kind::open,
                                 "could not keep " + from + " aside: " + std::strerror(errno));
         }
@@ -187,7 +193,8 @@ std::size_t LogStore::forgetRowsNotIn(SqliteDatabase& db, const std::string& sch
 }
 
 void LogStore::recoverFromJournal(const std::string& file) {
-    const WriteAheadLog::Pages pages = WriteAheadLog::committedPages(m_db);
+    const std::map<std::uint32_t, std::string> pages =
+        SqliteFileFormat::committedPages(m_db.readJournal(0, std::size_t(m_db.journalSize())));
     SqliteDatabase copy = SqliteDatabase::openFile(file);
     configure(copy, false);
 
@@ -224,17 +231,17 @@ void LogStore::recoverFromJournal(const std::string& file) {
     });
 
     const auto pageAt = [&](std::uint32_t number) -> const std::string* {
-        const auto found = pages.latest.find(number);
-        return found == pages.latest.end() ? nullptr : &found->second;
+        const auto found = pages.find(number);
+        return found == pages.end() ? nullptr : &found->second;
     };
     std::map<std::string, std::int64_t> sequences;
     // By table and number of values.
     std::map<std::pair<std::string, std::size_t>, SqliteStatement> inserts;
     std::size_t recovered = 0;
     SqliteTransaction transaction(copy, SqliteTransaction::Mode::write);
-    for (const auto& [number, page] : pages.latest) {
-        for (const TablePage::Row& row : TablePage::leafRows(page, number, pageAt)) {
-            const std::vector<TablePage::Value>& values = row.values;
+    for (const auto& [number, page] : pages) {
+        for (const SqliteFileFormat::Row& row : SqliteFileFormat::leafRows(page, number, pageAt)) {
+            const std::vector<SqliteFileFormat::Value>& values = row.values;
             // The sequence table's rows: a table's name and the largest id it gave.
             if (values.size() == 2 && std::holds_alternative<std::string>(values[0]) &&
                 std::holds_alternative<std::int64_t>(values[1])) {
@@ -511,16 +518,16 @@ void LogStore::mendLog(Mend cause) {
         m_damaged = false;
         m_writtenOver = false;
     }
-    m_journalRead = {};
+    m_atPath.forget();
     noteFileStamp();
     m_unfinishedMend.reset();
     Log::debug([&] {
         return "log store: the log at " + m_path + " is mended" +
                (keptAs.empty() ? std::string() : "; what stood there is kept as " + keptAs);
     });
+    // Each file kept aside is told: each is kept under a name of its own.
     if (replaced) {
-        // Said once: a later replacement takes this one's place under the same name.
-        if (m_replacedLogKept && !std::exchange(m_replacedToldOf, true)) {
+        if (m_replacedLogKept) {
             m_replacedLogKept(keptAs);
         }
     } else if (cause != Mend::gone && !keptAs.empty() && m_damagedLogKept) {
@@ -538,14 +545,8 @@ std::string LogStore::keepReplacedLog(const std::string& kept) {
     } catch (const LogStoreError&) {
         return {};
     }
-    if (m_replacedKeptAs.empty()) {
-        m_replacedKeptAs = keepFileAs(kept, m_path + ".replaced");
-    } else if (std::rename(kept.c_str(), m_replacedKeptAs.c_str()) != 0) {
-        throw LogStoreError(LogStoreError::Kind::open, "could not keep " + kept + " as " +
-                                                           m_replacedKeptAs + ": " +
-                                                           std::strerror(errno));
-    }
-    return m_replacedKeptAs;
+    // A name of its own, never one an earlier file kept aside has.
+    return keepFileAs(kept, m_path + ".replaced");
 }
 
 void LogStore::checkpointMovedLog() {
