@@ -87,7 +87,8 @@ bool LogAtPath::pagesChanged(File& file) {
         if (!journal) {
             journal = file.journalPages();
         }
-        if (const auto image = journal->find(page); image == journal->end() || image->second != now) {
+        if (const auto image = journal->find(page);
+            image == journal->end() || image->second != now) {
             return true;
         }
     }

@@ -353,6 +353,17 @@ private:
     // fills, and each table's sequence keeps the largest id the write-ahead log gave; the saved
     // row ids of rows that did not come over are forgotten.
     void recoverFromJournal(const std::string& file);
+    // Writes the rows of table leaf pages (see SqliteFileFormat::leafRows) into `copy`, a new log
+    // of this program's format: each goes to the table whose columns it fills (this program's
+    // tables differ in their number of columns), and each table's sequence keeps the largest id
+    // the pages gave. Returns the number of rows written.
+    static std::size_t recoverRows(const std::map<std::uint32_t, std::string>& pages,
+                                   SqliteDatabase& copy);
+    // The log kept aside as `kept` at launch could not be opened: when it is an SQLite database
+    // (its first page damaged, say), a new log is put at `path` with every row its pages and
+    // its write-ahead log's still hold. Another program that put a file at the path meanwhile
+    // keeps it: this throws then.
+    static void recoverKeptLog(const std::string& kept, const std::string& path);
     // Forgets the saved row ids whose rows `db`'s schema `schema` lacks, so that their next
     // write inserts them whole; returns how many.
     std::size_t forgetRowsNotIn(SqliteDatabase& db, const std::string& schema);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,6 +109,16 @@ LogStore::Opened LogStore::openKeepingDamaged(const std::filesystem::path& path)
             // Only the copy that may keep the log moves it.
             const LogFileLock lock(path.string() + ".lock");
             kept = keepDamagedLog(path.string());
+            // A database whose schema cannot be read (its first page damaged) still has its
+            // rows in pages of this program's format.
+            if (!kept.empty()) {
+                try {
+                    recoverKeptLog(kept, path.string());
+                } catch (const std::exception& failure) {
+                    // The kept file holds them still; the launch goes on with a new log.
+                    Log::debug([&] { return std::string("log store: ") + failure.what(); });
+                }
+            }
         }
         return Opened{openAtLaunch(path), kept};
     }
@@ -193,11 +205,21 @@ std::size_t LogStore::forgetRowsNotIn(SqliteDatabase& db, const std::string& sch
 }
 
 void LogStore::recoverFromJournal(const std::string& file) {
-    const std::map<std::uint32_t, std::string> pages =
-        SqliteFileFormat::committedPages(m_db.readJournal(0, std::size_t(m_db.journalSize())));
     SqliteDatabase copy = SqliteDatabase::openFile(file);
     configure(copy, false);
+    const std::size_t recovered = recoverRows(
+        SqliteFileFormat::committedPages(m_db.readJournal(0, std::size_t(m_db.journalSize()))),
+        copy);
+    const std::size_t forgotten = forgetRowsNotIn(copy, "main");
+    copy.close();
+    Log::debug([&] {
+        return "log store: rows recovered from the write-ahead log: " + std::to_string(recovered) +
+               "; rows still being written that start anew: " + std::to_string(forgotten);
+    });
+}
 
+std::size_t LogStore::recoverRows(const std::map<std::uint32_t, std::string>& pages,
+                                  SqliteDatabase& copy) {
     // This program's tables whose rows have their id as the row id, fewest columns first: a
     // row of an older format (fewer columns) goes to the first that it fits.
     struct Table {
@@ -310,11 +332,48 @@ void LogStore::recoverFromJournal(const std::string& file) {
     }
     inserts.clear(); // statements end before their connection
     transaction.commit();
-    const std::size_t forgotten = forgetRowsNotIn(copy, "main");
-    copy.close();
+    return recovered;
+}
+
+void LogStore::recoverKeptLog(const std::string& kept, const std::string& path) {
+    // No connection of this process has the kept files open any more: reading them cannot
+    // drop a lock SQLite holds.
+    const auto bytesOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string database = bytesOf(kept);
+    if (database.size() < 100 || !SqliteFileFormat::isDatabaseHeader(database)) {
+        return;
+    }
+    // Every page of the file, each as the kept write-ahead log last committed it.
+    const std::uint32_t pageSize = SqliteFileFormat::pageSize(database);
+    std::map<std::uint32_t, std::string> pages =
+        SqliteFileFormat::committedPages(bytesOf(kept + "-wal"));
+    for (std::size_t at = 0; at + pageSize <= database.size(); at += pageSize) {
+        pages.try_emplace(std::uint32_t(at / pageSize + 1), database.substr(at, pageSize));
+    }
+    const std::string copy = path + ".mending";
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        removeFile(copy + suffix);
+    }
+    std::size_t recovered = 0;
+    {
+        SqliteDatabase fresh = SqliteDatabase::openFile(copy);
+        configure(fresh, false);
+        recovered = recoverRows(pages, fresh);
+        fresh.close();
+    }
+    if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        removeFile(copy);
+        throw LogStoreError(LogStoreError::Kind::open, "could not put the recovered log at " +
+                                                           path + ": " + std::strerror(error));
+    }
+    syncFolder(fs::path(path).parent_path());
     Log::debug([&] {
-        return "log store: rows recovered from the write-ahead log: " + std::to_string(recovered) +
-               "; rows still being written that start anew: " + std::to_string(forgotten);
+        return "log store: rows read back from the pages of " + kept + ": " +
+               std::to_string(recovered);
     });
 }
 

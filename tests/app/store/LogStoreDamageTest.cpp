@@ -173,6 +173,41 @@ TEST(LogDamageTest, DamageMetByAReadIsMendedAtTheNextWriteAndReadsFollowTheNewLo
     EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
 }
 
+// A log whose first page (where the schema's cells live) is damaged cannot be opened, but its
+// rows are in pages of this program's own format: the new log started at launch has every one.
+TEST(LogDamageTest, ALogWithItsFirstPageDamagedKeepsEveryRowAtLaunch) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    const std::vector<Instant> all = [&] {
+        LogStore store(log);
+        LogWrites first = sampleAt(1);
+        first.events.push_back(
+            MonitorEvent{1, MonitorEvent::Kind::networkChange, std::string(3000, 'n')});
+        store.submit(std::move(first));
+        std::vector<Instant> times{1};
+        for (Instant t = 2; t <= 600; ++t) {
+            store.submit(sampleAt(t));
+            times.push_back(t);
+        }
+        return times;
+    }();
+    {
+        std::fstream file(log, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(1024 - 300);
+        file << std::string(300, '\x5a');
+    }
+    const std::string damaged = contents(log);
+
+    LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+    ASSERT_FALSE(opened.keptAs.empty());
+    EXPECT_EQ(contents(opened.keptAs), damaged);
+    EXPECT_EQ(opened.store->submit(sampleAt(601)).waiting, 0u);
+    std::vector<Instant> expected = all;
+    expected.push_back(601);
+    EXPECT_EQ(sampleTimes(*opened.store), expected);
+    EXPECT_EQ(opened.store->events(TimeSpan(0, 10)).size(), 1u);
+}
+
 // What happens to the folder, the lock file and the open log's companions while mending.
 TEST(LogMendTest, AMendRemakesTheFolderAndTheLockAndKeepsNothingStale) {
     struct Case {

@@ -70,9 +70,12 @@ struct RunningLog {
         for (; t <= 100; ++t) {
             LogWrites unit = sampleAt(t);
             if (t == 1) {
-                unit.incidents.push_back(
-                    {outage, Incident{IncidentKind::outage, 1, 1, std::nullopt, std::nullopt,
-                                      {{CycleState::ispDown, 1}}}});
+                unit.incidents.push_back({outage, Incident{IncidentKind::outage,
+                                                           1,
+                                                           1,
+                                                           std::nullopt,
+                                                           std::nullopt,
+                                                           {{CycleState::ispDown, 1}}}});
             }
             store.submit(std::move(unit));
         }
@@ -218,9 +221,8 @@ TEST(LogOtherProgramTest, AFileWrittenOverOutsideSqliteIsKeptAndTheReadableRowsS
         {"a page in the middle",
          [&](const fs::path& folder, const fs::path& log) {
              const fs::path lost = folder / "lost";
-             EXPECT_TRUE(inAnotherProcess([&] {
-                 std::ofstream(lost) << test::damageMiddleLeaf(log, "samples");
-             }));
+             EXPECT_TRUE(inAnotherProcess(
+                 [&] { std::ofstream(lost) << test::damageMiddleLeaf(log, "samples"); }));
              return std::stoi(contents(lost));
          },
          Case::damaged, true},
