@@ -399,7 +399,8 @@ private:
     bool writtenOver();
     // Another program wrote over the log file in place since the store's last change: throws
     // LogStoreError (damage) and has the next submit mend it, before a write lets SQLite write
-    // the write-ahead log's pages into a file that is now another database, or damaged.
+    // the write-ahead log's pages into a file that is now another database, or damaged. While
+    // another program's checkpoint is under way it throws LogStoreError (busy): the write waits.
     void refuseChangedFile();
     // The lock file was removed or replaced: takes it again, so that no other copy can open the
     // log. Throws LogStoreError (locked) when another copy took it meanwhile.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +20,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace skelvane {
 namespace {
@@ -318,6 +324,73 @@ TEST(LogOtherProgramTest, EveryFilePutInPlaceIsKeptWholeUnderItsOwnName) {
             EXPECT_EQ(sampleTimes(running.store), timesUpTo(running.t - 1));
         }
     }
+}
+
+// Another program checkpointing the log: it holds SQLite's checkpointer lock (byte 121 of the
+// shared-memory file on this system) until it is released (killed).
+class Checkpointer {
+public:
+    explicit Checkpointer(const fs::path& log) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::alarm(60);
+            const int fd = ::open((log.string() + "-shm").c_str(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 121;
+            lock.l_len = 1;
+            char done = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &done, 1);
+            for (;;) {
+                ::pause();
+            }
+        }
+        char locked = 0;
+        const bool taken = m_child > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+        if (!taken) {
+            release();
+            throw std::runtime_error("the checkpointer's lock could not be taken");
+        }
+    }
+    ~Checkpointer() { release(); }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    void release() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+    }
+
+private:
+    pid_t m_child = -1;
+};
+
+// A checkpoint under way may have written pages it has not recorded yet: while its lock is held
+// the store takes the changed file for nothing else, its units wait, and go in once it is done.
+TEST(LogOtherProgramTest, WhileAnotherProgramCheckpointsTheUnitsWait) {
+    RunningLog running;
+    {
+        Checkpointer checkpointer(running.log);
+        // What a checkpoint's first page written looks like from outside.
+        fs::last_write_time(running.log,
+                            fs::last_write_time(running.log) + std::chrono::seconds(5));
+        const LogStore::Backlog waited = running.store.submit(sampleAt(running.t++));
+        EXPECT_EQ(waited.waiting, 1u);
+    }
+    running.cycle();
+    EXPECT_TRUE(running.damaged.empty());
+    EXPECT_TRUE(running.replaced.empty());
+    EXPECT_EQ(sampleTimes(running.store), timesUpTo(running.t - 1));
 }
 
 } // namespace
