@@ -338,7 +338,7 @@ void AppDelegate::openStore() {
             this, [this, keptAs] { tellDamagedLogKept(keptAs); }, Qt::QueuedConnection);
     });
     m_store->onReplacedLogKept([this](const std::string& keptAs) {
-        // The log is kept as it was: said once, with nothing left in the tooltip.
+        // Said for each file kept aside, with nothing left in the tooltip: the log is kept.
         const QString text =
             QString::fromUtf8(ShellTexts::logReplacedPrefix) +
             QString::fromStdString(std::filesystem::path(keptAs).filename().string()) +

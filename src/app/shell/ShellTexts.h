@@ -9,10 +9,11 @@ inline constexpr const char* logNotOpenedSymbol = "exclamationmark.triangle.fill
 inline constexpr const char* logDamagedPrefix = "Skelvane's log was damaged: it is kept as ";
 inline constexpr const char* logDamagedSuffix = " and a new log was started";
 // "Another file was put in place of Skelvane's log: it is kept as <file name> and the log goes on
-// as it was".
+// at its place with the rows Skelvane still holds".
 inline constexpr const char* logReplacedPrefix =
     "Another file was put in place of Skelvane's log: it is kept as ";
-inline constexpr const char* logReplacedSuffix = " and the log goes on as it was";
+inline constexpr const char* logReplacedSuffix =
+    " and the log goes on at its place with the rows Skelvane still holds";
 // "Skelvane <version> is available", the version as the update feed gives it.
 inline constexpr const char* updateAvailablePrefix = "Skelvane ";
 inline constexpr const char* updateAvailableSuffix = " is available";

@@ -12,7 +12,8 @@ namespace skelvane {
 class LogWriter;
 
 // Keeps the log's lock file held for the whole run: when it is removed or replaced, the store
-// takes it again at once (through the write queue, see LogStore::keepLock), so that a copy
+// takes it again as soon as the write queue reaches it, behind the writes queued before (see
+// LogStore::keepLock), so that a copy
 // started meanwhile finds the log kept instead of taking a lock of its own and writing the same
 // log. Watches the log's folder with inotify, which opens none of the log's files. Lives on the
 // thread that made it (the main thread); watches nothing for a store without a lock file.

@@ -109,8 +109,9 @@ void LogStore::configure(SqliteDatabase& db, bool onFile) {
     db.execute("PRAGMA foreign_keys = ON");
     // Every commit reaches the disk before the call returns: a logged cycle is evidence.
     db.execute("PRAGMA synchronous = FULL");
-    // A freed page is cleared, so that a mend reading rows back from the write-ahead log's
-    // pages never finds rows the roll-up deleted (most builds of SQLite do this already).
+    // A deleted row's bytes and a freed page are overwritten with zeros, so that a mend reading
+    // rows back from the write-ahead log's pages without SQLite (recoverFromJournal) finds no
+    // row the roll-up deleted in a page's latest image. SQLite leaves them by default.
     db.execute("PRAGMA secure_delete = ON");
     // Only a file with no pages yet takes it; an older log keeps the page size it has.
     db.execute("PRAGMA page_size = " + std::to_string(newLogPageSize));

@@ -14,12 +14,12 @@
 #include "records/StoredSample.h"
 #include "records/StoredSpeedTest.h"
 #include "report/ReportInput.h"
+#include "store/LogAtPath.h"
 #include "store/LogFileLock.h"
 #include "store/LogStoreError.h"
 #include "store/LogWrites.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
-#include "store/WriteAheadLog.h"
 
 #include <atomic>
 #include <chrono>
@@ -106,8 +106,8 @@ public:
         m_damagedLogKept = std::move(handler);
     }
     // The same for a sound log another program put at the path while running (a backup renamed
-    // or copied over it): it is kept aside under a replaced name, once for the run (a later one
-    // replaces it there), and the handler is called the first time only.
+    // or copied over it outside SQLite): each one is kept aside under a replaced name of its own,
+    // never over another file, and the handler is called for each.
     void onReplacedLogKept(std::function<void(const std::string& keptAs)> handler) {
         m_replacedLogKept = std::move(handler);
     }
@@ -198,21 +198,7 @@ public:
     bool rollUpStep(Instant before, std::int64_t& removed);
 
 private:
-    struct FileIdentity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
-    // What the log file looked like after the store's last change to it: in write-ahead mode
-    // commits leave it alone, so any other change was made by another program, which may have
-    // written over it or only touched it (its time, a checkpoint): a reason to look at what it
-    // holds now.
-    struct FileStamp {
-        off_t size = 0;
-        std::int64_t modifiedNs = 0;
-        std::string header; // the first bytes, read through SQLite's own handle of the file
-        bool operator==(const FileStamp&) const = default;
-    };
+    using FileIdentity = LogAtPath::Identity;
     // A row the units' keys name.
     struct SavedRow {
         const char* table;
@@ -256,9 +242,9 @@ private:
         return noticingDamage([&] {
             for (int attempt = 0;; ++attempt) {
                 std::unique_lock lock(m_mutex);
-                refuseChangedFile();
                 bool began = false;
                 try {
+                    refuseChangedFile();
                     finishOpening(true);
                     SqliteTransaction transaction(m_db, SqliteTransaction::Mode::write);
                     began = true;
@@ -377,12 +363,23 @@ private:
     // so that their next write inserts them whole.
     void salvageInto(const std::string& file);
     // Writes into a new log file the rows of the open log's own write-ahead log, read from its
-    // committed frames without SQLite (see TablePage), after another program wrote over the
+    // committed frames without SQLite (see SqliteFileFormat), after another program wrote over the
     // log's file: every page not in the write-ahead log is the other program's now, and SQLite
     // would read those. Each row goes to the table of this program's format whose columns it
     // fills, and each table's sequence keeps the largest id the write-ahead log gave; the saved
     // row ids of rows that did not come over are forgotten.
     void recoverFromJournal(const std::string& file);
+    // Writes the rows of table leaf pages (see SqliteFileFormat::leafRows) into `copy`, a new log
+    // of this program's format: each goes to the table whose columns it fills (this program's
+    // tables differ in their number of columns), and each table's sequence keeps the largest id
+    // the pages gave. Returns the number of rows written.
+    static std::size_t recoverRows(const std::map<std::uint32_t, std::string>& pages,
+                                   SqliteDatabase& copy);
+    // The log kept aside as `kept` at launch could not be opened: when it is an SQLite database
+    // (its first page damaged, say), a new log is put at `path` with every row its pages and
+    // its write-ahead log's still hold. Another program that put a file at the path meanwhile
+    // keeps it: this throws then.
+    static void recoverKeptLog(const std::string& kept, const std::string& path);
     // Forgets the saved row ids whose rows `db`'s schema `schema` lacks, so that their next
     // write inserts them whole; returns how many.
     std::size_t forgetRowsNotIn(SqliteDatabase& db, const std::string& schema);
@@ -394,8 +391,8 @@ private:
     std::int64_t copyReadable(SqliteStatement& range, SqliteStatement& one, std::int64_t first,
                               std::int64_t last);
     // Another program put the file kept as `kept` at the path: when it is a sound database (a
-    // backup restored while running) it moves on to the run's one replaced name, over the one
-    // an earlier replacement left there. Returns that name, or empty when it is not sound.
+    // backup restored while running) it moves on to a replaced name that no file has yet.
+    // Returns that name, or empty when it is not sound.
     std::string keepReplacedLog(const std::string& kept);
     // The log at the path, held by another program at launch, is no database once let go
     // (`error`): keeps it aside with its journals as at launch, says so, and opens a new log
@@ -408,27 +405,18 @@ private:
     // has it open (its view of the file would break).
     void checkpointMovedLog();
     std::optional<FileIdentity> identityAtPath() const;
-    // The log file at the path as it is now; nothing when it is gone.
-    std::optional<FileStamp> stampAtPath();
-    // Notes the log file as the store's last change left it (see notePages).
+    // Notes the log file as the store's last change left it (see LogAtPath::note).
     void noteFileStamp();
-    // Notes the pages that tell the log file from another database: a spread of the file's
-    // pages, taken anew when the file changed (`fileChanged`), and the same pages' latest
-    // images in the write-ahead log, read on from where the last note stopped.
-    void notePages(bool fileChanged);
-    // The log file at the path is the store's, and another program wrote something else over it
-    // in place: another sound database, or anything whose first page is not the log's. A file
-    // changed otherwise since the store's last change is looked at: one that holds the log
-    // still (a new time, a checkpoint another program ran) is noted and the log goes on; the
-    // log with pages written over is damaged (the next submit mends it).
+    // The log file at the path is the store's, and another program wrote over it outside
+    // SQLite (see LogAtPath::look): with another sound database, or with what is no database.
+    // Pages of the log written over are damage instead (the next submit mends it). A file
+    // changed through SQLite is noted and the log goes on; while another program's checkpoint
+    // is under way this throws LogStoreError (busy), and the units wait.
     bool writtenOver();
-    // The noted pages of the file, in order, that are neither as the store last left them nor
-    // as a commit in the write-ahead log left them (the store's, or another program's still
-    // there): a checkpoint puts a page in the file only as the latest commit before it left it.
-    std::vector<std::uint32_t> pagesNotOfTheLog();
     // Another program wrote over the log file in place since the store's last change: throws
     // LogStoreError (damage) and has the next submit mend it, before a write lets SQLite write
-    // the write-ahead log's pages into a file that is now another database, or damaged.
+    // the write-ahead log's pages into a file that is now another database, or damaged. While
+    // another program's checkpoint is under way it throws LogStoreError (busy): the write waits.
     void refuseChangedFile();
     // The lock file was removed or replaced: takes it again, so that no other copy can open the
     // log. Throws LogStoreError (locked) when another copy took it meanwhile.
@@ -475,12 +463,8 @@ private:
     // one opened for reading. The identity changes under both locks.
     std::string m_path;
     std::optional<FileIdentity> m_identity;
-    std::optional<FileStamp> m_stamp;
-    // The noted pages' hashes, by page number: as the file held them, and as the writing
-    // connection last committed them; and how far its write-ahead log's frames are read.
-    std::map<std::uint32_t, std::size_t> m_filePages;
-    std::map<std::uint32_t, std::size_t> m_committedPages;
-    WriteAheadLog::Position m_journalRead;
+    // What the file held at the store's last change, to tell a write outside SQLite.
+    LogAtPath m_atPath;
     // Another program wrote something else over the log file; the next submit mends it.
     bool m_writtenOver = false;
     // A mended log put at the path whose connection could not be set up: the next mend replaces
@@ -500,10 +484,6 @@ private:
     std::function<void(const std::string&)> m_replacedLogKept;
     std::function<void()> m_logRefused;
     bool m_refusalToldOf = false;
-    // Where this run keeps a log another program put at the path (empty until the first), and
-    // whether the user was told.
-    std::string m_replacedKeptAs;
-    bool m_replacedToldOf = false;
     std::deque<LogWrites> m_waiting;
     std::uint64_t m_dropped = 0;
     // The rows of the keys whose rows are written.

@@ -2,14 +2,15 @@
 
 #include "debug/Log.h"
 #include "settings/DamagedFile.h"
-#include "store/TablePage.h"
-#include "store/WriteAheadLog.h"
+#include "store/SqliteFileFormat.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,7 +77,14 @@ std::string LogStore::keepDamagedLog(const std::string& path) {
     for (const char* suffix : {"-wal", "-journal"}) {
         const std::string from = path + suffix;
         const std::string to = kept + suffix;
-        if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ||
+            errno == ENOENT) {
+            continue;
+        }
+        // A file of that name stands there already: both are kept, this one beside it.
+        if (errno == EEXIST) {
+            keepFileAs(from, to);
+        } else {
             throw LogStoreError(LogStoreError::Kind::open,
                                 "could not keep " + from + " aside: " + std::strerror(errno));
         }
@@ -108,6 +116,16 @@ std::string LogStore::openKeepingDamagedAt(const std::filesystem::path& path) {
             // Only the copy that may keep the log moves it.
             const LogFileLock lock(path.string() + ".lock");
             kept = keepDamagedLog(path.string());
+            // A database whose schema cannot be read (its first page damaged) still has its
+            // rows in pages of this program's format.
+            if (!kept.empty()) {
+                try {
+                    recoverKeptLog(kept, path.string());
+                } catch (const std::exception& failure) {
+                    // The kept file holds them still; the launch goes on with a new log.
+                    Log::debug([&] { return std::string("log store: ") + failure.what(); });
+                }
+            }
         }
         openAtLaunch(path);
         return kept;
@@ -195,10 +213,21 @@ std::size_t LogStore::forgetRowsNotIn(SqliteDatabase& db, const std::string& sch
 }
 
 void LogStore::recoverFromJournal(const std::string& file) {
-    const WriteAheadLog::Pages pages = WriteAheadLog::committedPages(m_db);
     SqliteDatabase copy = SqliteDatabase::openFile(file);
     configure(copy, false);
+    const std::size_t recovered = recoverRows(
+        SqliteFileFormat::committedPages(m_db.readJournal(0, std::size_t(m_db.journalSize()))),
+        copy);
+    const std::size_t forgotten = forgetRowsNotIn(copy, "main");
+    copy.close();
+    Log::debug([&] {
+        return "log store: rows recovered from the write-ahead log: " + std::to_string(recovered) +
+               "; rows still being written that start anew: " + std::to_string(forgotten);
+    });
+}
 
+std::size_t LogStore::recoverRows(const std::map<std::uint32_t, std::string>& pages,
+                                  SqliteDatabase& copy) {
     // This program's tables whose rows have their id as the row id, fewest columns first: a
     // row of an older format (fewer columns) goes to the first that it fits.
     struct Table {
@@ -232,17 +261,17 @@ void LogStore::recoverFromJournal(const std::string& file) {
     });
 
     const auto pageAt = [&](std::uint32_t number) -> const std::string* {
-        const auto found = pages.latest.find(number);
-        return found == pages.latest.end() ? nullptr : &found->second;
+        const auto found = pages.find(number);
+        return found == pages.end() ? nullptr : &found->second;
     };
     std::map<std::string, std::int64_t> sequences;
     // By table and number of values.
     std::map<std::pair<std::string, std::size_t>, SqliteStatement> inserts;
     std::size_t recovered = 0;
     SqliteTransaction transaction(copy, SqliteTransaction::Mode::write);
-    for (const auto& [number, page] : pages.latest) {
-        for (const TablePage::Row& row : TablePage::leafRows(page, number, pageAt)) {
-            const std::vector<TablePage::Value>& values = row.values;
+    for (const auto& [number, page] : pages) {
+        for (const SqliteFileFormat::Row& row : SqliteFileFormat::leafRows(page, number, pageAt)) {
+            const std::vector<SqliteFileFormat::Value>& values = row.values;
             // The sequence table's rows: a table's name and the largest id it gave.
             if (values.size() == 2 && std::holds_alternative<std::string>(values[0]) &&
                 std::holds_alternative<std::int64_t>(values[1])) {
@@ -311,11 +340,48 @@ void LogStore::recoverFromJournal(const std::string& file) {
     }
     inserts.clear(); // statements end before their connection
     transaction.commit();
-    const std::size_t forgotten = forgetRowsNotIn(copy, "main");
-    copy.close();
+    return recovered;
+}
+
+void LogStore::recoverKeptLog(const std::string& kept, const std::string& path) {
+    // No connection of this process has the kept files open any more: reading them cannot
+    // drop a lock SQLite holds.
+    const auto bytesOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string database = bytesOf(kept);
+    if (database.size() < 100 || !SqliteFileFormat::isDatabaseHeader(database)) {
+        return;
+    }
+    // Every page of the file, each as the kept write-ahead log last committed it.
+    const std::uint32_t pageSize = SqliteFileFormat::pageSize(database);
+    std::map<std::uint32_t, std::string> pages =
+        SqliteFileFormat::committedPages(bytesOf(kept + "-wal"));
+    for (std::size_t at = 0; at + pageSize <= database.size(); at += pageSize) {
+        pages.try_emplace(std::uint32_t(at / pageSize + 1), database.substr(at, pageSize));
+    }
+    const std::string copy = path + ".mending";
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        removeFile(copy + suffix);
+    }
+    std::size_t recovered = 0;
+    {
+        SqliteDatabase fresh = SqliteDatabase::openFile(copy);
+        configure(fresh, false);
+        recovered = recoverRows(pages, fresh);
+        fresh.close();
+    }
+    if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        removeFile(copy);
+        throw LogStoreError(LogStoreError::Kind::open, "could not put the recovered log at " +
+                                                           path + ": " + std::strerror(error));
+    }
+    syncFolder(fs::path(path).parent_path());
     Log::debug([&] {
-        return "log store: rows recovered from the write-ahead log: " + std::to_string(recovered) +
-               "; rows still being written that start anew: " + std::to_string(forgotten);
+        return "log store: rows read back from the pages of " + kept + ": " +
+               std::to_string(recovered);
     });
 }
 
@@ -519,16 +585,16 @@ void LogStore::mendLog(Mend cause) {
         m_damaged = false;
         m_writtenOver = false;
     }
-    m_journalRead = {};
+    m_atPath.forget();
     noteFileStamp();
     m_unfinishedMend.reset();
     Log::debug([&] {
         return "log store: the log at " + m_path + " is mended" +
                (keptAs.empty() ? std::string() : "; what stood there is kept as " + keptAs);
     });
+    // Each file kept aside is told: each is kept under a name of its own.
     if (replaced) {
-        // Said once: a later replacement takes this one's place under the same name.
-        if (m_replacedLogKept && !std::exchange(m_replacedToldOf, true)) {
+        if (m_replacedLogKept) {
             m_replacedLogKept(keptAs);
         }
     } else if (cause != Mend::gone && !keptAs.empty() && m_damagedLogKept) {
@@ -546,14 +612,8 @@ std::string LogStore::keepReplacedLog(const std::string& kept) {
     } catch (const LogStoreError&) {
         return {};
     }
-    if (m_replacedKeptAs.empty()) {
-        m_replacedKeptAs = keepFileAs(kept, m_path + ".replaced");
-    } else if (std::rename(kept.c_str(), m_replacedKeptAs.c_str()) != 0) {
-        throw LogStoreError(LogStoreError::Kind::open, "could not keep " + kept + " as " +
-                                                           m_replacedKeptAs + ": " +
-                                                           std::strerror(errno));
-    }
-    return m_replacedKeptAs;
+    // A name of its own, never one an earlier file kept aside has.
+    return keepFileAs(kept, m_path + ".replaced");
 }
 
 void LogStore::checkpointMovedLog() {

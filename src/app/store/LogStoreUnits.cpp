@@ -1,6 +1,7 @@
 #include "store/LogStore.h"
 
 #include "debug/Log.h"
+#include "store/SqliteFileFormat.h"
 
 #include <sqlite3.h>
 
@@ -31,162 +32,96 @@ void LogStore::pauseForLock() {
 }
 
 std::optional<LogStore::FileIdentity> LogStore::identityAtPath() const {
-    struct stat info {};
-    if (::stat(m_path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{info.st_dev, info.st_ino};
-}
-
-std::optional<LogStore::FileStamp> LogStore::stampAtPath() {
-    struct stat info {};
-    if (::stat(m_path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    // The time alone misses a copy made within the clock's tick of the last change; the size
-    // and the header rarely stay the same as well.
-    return FileStamp{info.st_size, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
-                     m_db.fileHeader()};
+    return LogAtPath::identityAt(m_path);
 }
 
 namespace {
 
-// A database's page size, from its header.
-std::uint32_t pageSizeOf(const std::string& header) {
-    const std::uint32_t size = std::uint32_t(static_cast<unsigned char>(header[16])) << 8 |
-                               static_cast<unsigned char>(header[17]);
-    return size == 1 ? 65536 : size;
-}
+// The open log's file as SQLite's own handles of it show it: opening it again would drop
+// SQLite's locks on it.
+class FileThroughSqlite final : public LogAtPath::File {
+public:
+    FileThroughSqlite(const std::string& path, SqliteDatabase& db) : m_path(path), m_db(db) {}
 
-// Page numbers spread over a file of `pages` pages, the first and the last among them: every
-// page of a small file.
-std::vector<std::uint32_t> spreadOfPages(std::int64_t pages) {
-    constexpr std::int64_t spread = 64;
-    std::vector<std::uint32_t> numbers;
-    for (std::int64_t i = 0; i < std::min(pages, spread); ++i) {
-        numbers.push_back(
-            std::uint32_t(pages <= spread ? i + 1 : 1 + i * (pages - 1) / (spread - 1)));
+    std::optional<LogAtPath::Stamp> stamp() override {
+        struct stat info {};
+        if (::stat(m_path.c_str(), &info) != 0) {
+            return std::nullopt;
+        }
+        return LogAtPath::Stamp{info.st_size,
+                                info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                                m_db.fileHeader()};
     }
-    return numbers;
-}
+    std::string checkpointRecord() override { return m_db.checkpointRecord(); }
+    bool checkpointUnderWay() override { return m_db.checkpointUnderWay(); }
+    std::string read(std::int64_t offset, std::size_t size) override {
+        return m_db.readFile(offset, size);
+    }
+    std::map<std::uint32_t, std::string> journalPages() override {
+        return SqliteFileFormat::committedPages(
+            m_db.readJournal(0, std::size_t(m_db.journalSize())));
+    }
+    bool soundOnItsOwn() override {
+        try {
+            return SqliteDatabase::openImmutable(m_path).quickCheck() == "ok";
+        } catch (const LogStoreError&) {
+            return false;
+        }
+    }
 
-std::size_t pageHash(const std::string& page) {
-    return std::hash<std::string>{}(page);
-}
+private:
+    const std::string& m_path;
+    SqliteDatabase& m_db;
+};
 
 } // namespace
 
 void LogStore::noteFileStamp() {
-    // After a commit: nothing may fail then. Without a stamp nothing is compared.
-    const std::optional<FileStamp> before = std::exchange(m_stamp, std::nullopt);
+    // After a commit: nothing may fail then. Without a note nothing is compared.
     if (!m_identity) {
+        m_atPath.forget();
         return;
     }
     try {
-        // In write-ahead mode only (header byte 18 is 2): with a rollback journal every commit
-        // writes the file, and SQLite itself reads again what another program wrote there.
-        if (std::optional<FileStamp> stamp = stampAtPath(); stamp && stamp->header[18] == 2) {
-            m_stamp = std::move(stamp);
-            notePages(before != m_stamp);
-        }
+        FileThroughSqlite file(m_path, m_db);
+        m_atPath.note(file);
     } catch (const LogStoreError& error) {
-        m_stamp.reset();
+        m_atPath.forget();
         Log::debug([&] { return std::string("log store: ") + error.what(); });
     }
 }
 
-void LogStore::notePages(bool fileChanged) {
-    const std::uint32_t pageSize = pageSizeOf(m_stamp->header);
-    if (fileChanged) {
-        m_filePages.clear();
-        for (const std::uint32_t page : spreadOfPages(m_stamp->size / pageSize)) {
-            m_filePages[page] =
-                pageHash(m_db.readFile(std::int64_t(page - 1) * pageSize, pageSize));
-        }
-        // The committed images of the pages now noted, from the log's first frame.
-        m_journalRead = {};
-    }
-    const WriteAheadLog::Frames frames = WriteAheadLog::readFrames(m_db, m_journalRead);
-    if (frames.restarted) {
-        // A write-ahead log begins anew only once every page of it went into the file.
-        m_committedPages.clear();
-    }
-    for (const auto& [page, image] : frames.images) {
-        if (m_filePages.contains(page)) {
-            m_committedPages[page] = pageHash(m_db.readJournal(image, pageSize));
-        }
-    }
-}
-
 bool LogStore::writtenOver() {
-    // Until the store's first change is noted there is nothing to compare with.
-    if (m_writtenOver || !m_stamp || identityAtPath() != m_identity) {
+    if (m_writtenOver || !m_identity || identityAtPath() != m_identity) {
         return m_writtenOver;
     }
+    LogAtPath::Verdict verdict = LogAtPath::Verdict::theLog;
     try {
-        std::optional<FileStamp> now = stampAtPath();
-        if (!now || *now == *m_stamp) {
-            return false;
-        }
-        const std::vector<std::uint32_t> unexplained = pagesNotOfTheLog();
-        if (unexplained.empty()) {
-            Log::debug([&] {
-                return "log store: " + m_path +
-                       " was changed by another program and still holds the log";
-            });
-            m_stamp = std::move(now);
-            notePages(true);
-            return false;
-        }
-        // Another database on its own (a backup copied over it), or no database at all, is
-        // something else; pages written over in a log whose first page is still its own are
-        // damage, whose readable rows are the log's.
-        bool sound = false;
-        try {
-            sound = SqliteDatabase::openImmutable(m_path).quickCheck() == "ok";
-        } catch (const LogStoreError&) {
-        }
-        if (!sound && unexplained.front() != 1) {
-            Log::debug([&] { return "log store: " + m_path + " was written over in part"; });
-            m_damaged = true;
-            return false;
-        }
+        FileThroughSqlite file(m_path, m_db);
+        verdict = m_atPath.look(file);
     } catch (const LogStoreError&) {
         return false; // a file that cannot be read fails the write itself
     }
+    switch (verdict) {
+    case LogAtPath::Verdict::theLog:
+        return false;
+    case LogAtPath::Verdict::undecided:
+        // The units wait until the checkpoint is recorded.
+        throw LogStoreError(LogStoreError::Kind::database,
+                            "another program is checkpointing the log " + m_path, SQLITE_BUSY);
+    case LogAtPath::Verdict::damaged:
+        Log::debug([&] { return "log store: " + m_path + " was written over in part"; });
+        m_damaged = true;
+        return false;
+    case LogAtPath::Verdict::putInPlace:
+    case LogAtPath::Verdict::notALog:
+        break;
+    }
+    Log::debug([&] {
+        return "log store: " + m_path + " was written over by another program outside SQLite";
+    });
     m_writtenOver = true;
     return true;
-}
-
-std::vector<std::uint32_t> LogStore::pagesNotOfTheLog() {
-    const std::uint32_t pageSize = pageSizeOf(m_stamp->header);
-    std::map<std::uint32_t, std::size_t> unexplained;
-    for (const auto& [page, hash] : m_filePages) {
-        const std::size_t found =
-            pageHash(m_db.readFile(std::int64_t(page - 1) * pageSize, pageSize));
-        if (const auto committed = m_committedPages.find(page);
-            found != hash && (committed == m_committedPages.end() || committed->second != found)) {
-            unexplained[page] = found;
-        }
-    }
-    // Another program's commits that a checkpoint put in the file: their latest images.
-    WriteAheadLog::Position start;
-    std::map<std::uint32_t, std::int64_t> latest;
-    if (!unexplained.empty()) {
-        for (const auto& [page, image] : WriteAheadLog::readFrames(m_db, start).images) {
-            if (unexplained.contains(page)) {
-                latest[page] = image;
-            }
-        }
-    }
-    std::vector<std::uint32_t> pages;
-    for (const auto& [page, hash] : unexplained) {
-        const auto image = latest.find(page);
-        if (image == latest.end() || pageHash(m_db.readJournal(image->second, pageSize)) != hash) {
-            pages.push_back(page);
-        }
-    }
-    return pages;
 }
 
 void LogStore::refuseChangedFile() {

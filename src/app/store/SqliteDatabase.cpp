@@ -261,6 +261,77 @@ std::string SqliteDatabase::readHandle(sqlite3_file* file, std::int64_t offset, 
     return bytes;
 }
 
+namespace {
+
+// The write-ahead log index's first region, as the connection mapped it; null when it has none.
+const volatile unsigned char* indexOf(sqlite3_file* file) {
+    void volatile* region = nullptr;
+    // Not extended: only the mapping SQLite made already.
+    if (!file || file->pMethods->iVersion < 2 ||
+        file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK) {
+        return nullptr;
+    }
+    return static_cast<const volatile unsigned char*>(region);
+}
+
+// The index's layout (the file format's documentation): two copies of the header, whose salts
+// are at 32 and 80, written second copy first, then the checkpoint information, which begins
+// with the number of frames copied into the file.
+constexpr int indexSalts = 32;
+constexpr int indexSaltsCopy = 80;
+constexpr int indexBackfilled = 96;
+// The checkpointer's lock among the index's locks.
+constexpr int checkpointerLock = 1;
+
+} // namespace
+
+std::string SqliteDatabase::checkpointRecord() {
+    sqlite3_file* file = handle(SQLITE_FCNTL_FILE_POINTER);
+    const volatile unsigned char* index = indexOf(file);
+    if (!index) {
+        return {};
+    }
+    std::string record(12, '\0');
+    // A writer changing the header meanwhile leaves its two copies apart: read again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        bool same = true;
+        for (int i = 0; i < 8; ++i) {
+            record[std::size_t(i)] = char(index[indexSalts + i]);
+        }
+        file->pMethods->xShmBarrier(file);
+        for (int i = 0; i < 8; ++i) {
+            same = same && char(index[indexSaltsCopy + i]) == record[std::size_t(i)];
+        }
+        for (int i = 0; i < 4; ++i) {
+            record[std::size_t(8 + i)] = char(index[indexBackfilled + i]);
+        }
+        if (same) {
+            break;
+        }
+    }
+    return record;
+}
+
+bool SqliteDatabase::checkpointUnderWay() {
+    sqlite3_file* file = handle(SQLITE_FCNTL_FILE_POINTER);
+    if (!indexOf(file)) {
+        return false;
+    }
+    const int code =
+        file->pMethods->xShmLock(file, checkpointerLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+    if (code == SQLITE_OK) {
+        file->pMethods->xShmLock(file, checkpointerLock, 1,
+                                 SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+        return false;
+    }
+    if (code == SQLITE_BUSY) {
+        return true;
+    }
+    throw LogStoreError(
+        LogStoreError::Kind::database,
+        std::string("could not look at the log's checkpoints: ") + sqlite3_errstr(code), code);
+}
+
 void SqliteDatabase::leaveFilesOnClose() {
     checkOpen();
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -76,6 +76,15 @@ public:
     // connection with no write-ahead log open has one of no bytes.
     std::int64_t journalSize();
     std::string readJournal(std::int64_t offset, std::size_t size);
+    // The write-ahead log index's record of checkpoints, read through the connection's own
+    // mapping of the shared-memory file: the log's salts (new each time it begins anew) and the
+    // number of its frames copied into the database file. Every checkpoint, by any connection,
+    // changes it. Empty for a connection that has no index mapped (not in write-ahead mode).
+    std::string checkpointRecord();
+    // Another connection holds the checkpointer's lock now: a checkpoint is under way, which may
+    // have written pages into the database file without recording them yet. Tried without
+    // waiting, and let go at once.
+    bool checkpointUnderWay();
     // From now on closing the connection neither checkpoints nor deletes the write-ahead log
     // and shared-memory files by their names: files that now belong to another database.
     void leaveFilesOnClose();

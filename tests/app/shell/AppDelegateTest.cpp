@@ -716,7 +716,9 @@ TEST_F(AppDelegateTest, ALogPutInPlaceWhileRunningIsKeptAsReplacedAndTheUserTold
         },
         5000))
         << said();
-    EXPECT_TRUE(said().ends_with(" and the log goes on as it was")) << said();
+    EXPECT_TRUE(
+        said().ends_with(" and the log goes on at its place with the rows Skelvane still holds"))
+        << said();
     EXPECT_TRUE(delegate->statusItem()->logNotKept().isEmpty());
     delegate->applicationWillTerminate();
 }

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skelvane {
@@ -261,6 +263,42 @@ TEST(LogSchemaTest, InMemoryStoreHasTheFullSchema) {
     store->extendSpan(store->beginSpan(100), 200);
     EXPECT_EQ(store->rollUp(1000), 1);
     EXPECT_EQ(store->samples(TimeSpan(0, 1000)).at(0).cycles, 2);
+}
+
+// A mend that reads rows from pages without SQLite knows a row's table only by its number of
+// values (see LogStore::recoverFromJournal): it takes the first table keyed by its row id,
+// fewest columns first, that the row fills. A row of every table, in every format so far, must
+// find its own table: no two tables may share a number of columns, nor an older format's row
+// fit another table first.
+TEST(LogSchemaTest, EveryTablesRowsFindTheirOwnTableByTheirNumberOfValues) {
+    const auto keyedTables = [](SqliteDatabase& db) {
+        std::vector<std::pair<std::string, std::size_t>> tables;
+        SqliteStatement names =
+            db.prepare("SELECT m.name, count(*) FROM sqlite_master m, pragma_table_info(m.name) c "
+                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' AND m.name <> "
+                       "'schema_migrations' GROUP BY m.name HAVING sum(c.cid = 0 AND c.pk = 1 AND "
+                       "upper(c.type) = 'INTEGER') = 1");
+        while (names.step()) {
+            tables.emplace_back(names.text(0), std::size_t(names.integer(1)));
+        }
+        return tables;
+    };
+    SqliteDatabase db = SqliteDatabase::openInMemory();
+    LogSchema::createTables(db);
+    const auto first = keyedTables(db);
+    LogSchema::addRollup(db);
+    std::vector<std::pair<std::string, std::size_t>> now = keyedTables(db);
+    ASSERT_EQ(now.size(), 7u);
+    std::stable_sort(now.begin(), now.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& format : {first, now}) {
+        for (const auto& [table, values] : format) {
+            const auto found = std::find_if(now.begin(), now.end(),
+                                            [&](const auto& t) { return t.second >= values; });
+            ASSERT_NE(found, now.end()) << table;
+            EXPECT_EQ(found->first, table) << values << " values";
+        }
+    }
 }
 
 } // namespace

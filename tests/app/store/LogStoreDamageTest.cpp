@@ -41,17 +41,6 @@ std::string contents(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The folder's names that start with the prefix.
-std::vector<std::string> namesStarting(const fs::path& folder, const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const std::string& name : namesIn(folder)) {
-        if (name.starts_with(prefix)) {
-            found.push_back(name);
-        }
-    }
-    return found;
-}
-
 // A log whose data fail the check is found so after the launch, by the first write (see
 // LogStoreLaunchTest).
 TEST(LogDamageTest, ADamagedLogAtLaunchIsKeptAsideWithItsJournalAndANewOneStarted) {
@@ -182,6 +171,41 @@ TEST(LogDamageTest, DamageMetByAReadIsMendedAtTheNextWriteAndReadsFollowTheNewLo
         << "the new log's table reads; the damaged one's rows could not be carried over";
     EXPECT_EQ(store.reportInput(TimeSpan(0, 10), 0).samples.size(), all.size());
     EXPECT_EQ(sampleTimes(*LogStore::openForReading(log)), all);
+}
+
+// A log whose first page (where the schema's cells live) is damaged cannot be opened, but its
+// rows are in pages of this program's own format: the new log started at launch has every one.
+TEST(LogDamageTest, ALogWithItsFirstPageDamagedKeepsEveryRowAtLaunch) {
+    TempFolder folder;
+    const fs::path log = folder / "log.sqlite";
+    const std::vector<Instant> all = [&] {
+        LogStore store(log);
+        LogWrites first = sampleAt(1);
+        first.events.push_back(
+            MonitorEvent{1, MonitorEvent::Kind::networkChange, std::string(3000, 'n')});
+        store.submit(std::move(first));
+        std::vector<Instant> times{1};
+        for (Instant t = 2; t <= 600; ++t) {
+            store.submit(sampleAt(t));
+            times.push_back(t);
+        }
+        return times;
+    }();
+    {
+        std::fstream file(log, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(1024 - 300);
+        file << std::string(300, '\x5a');
+    }
+    const std::string damaged = contents(log);
+
+    LogStore::Opened opened = LogStore::openKeepingDamaged(log);
+    ASSERT_FALSE(opened.keptAs.empty());
+    EXPECT_EQ(contents(opened.keptAs), damaged);
+    EXPECT_EQ(opened.store->submit(sampleAt(601)).waiting, 0u);
+    std::vector<Instant> expected = all;
+    expected.push_back(601);
+    EXPECT_EQ(sampleTimes(*opened.store), expected);
+    EXPECT_EQ(opened.store->events(TimeSpan(0, 10)).size(), 1u);
 }
 
 // What happens to the folder, the lock file and the open log's companions while mending.
@@ -532,43 +556,6 @@ TEST(LogMendTest, AReadDuringAMendStalledOnTheDiskAnswersAtOnce) {
     EXPECT_EQ(during, (std::vector<Instant>{1, 2}));
     EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
     EXPECT_EQ(sampleTimes(store), (std::vector<Instant>{1, 2, 3}));
-}
-
-// A backup restored over the log while the program runs: the log goes on with its rows and
-// the restored file is kept once, under a name that says what happened.
-TEST(LogMendTest, ASoundLogPutAtThePathIsKeptOnceAsReplaced) {
-    TempFolder folder;
-    const fs::path log = folder / "log.sqlite";
-    LogStore store(log);
-    std::vector<std::string> damaged;
-    std::vector<std::string> replaced;
-    store.onDamagedLogKept([&](const std::string& keptAs) { damaged.push_back(keptAs); });
-    store.onReplacedLogKept([&](const std::string& keptAs) { replaced.push_back(keptAs); });
-    store.submit(sampleAt(1));
-    for (Instant t = 2; t <= 4; ++t) {
-        const fs::path backup = folder / "backup";
-        fs::create_directory(backup);
-        {
-            LogStore restored(backup / "log.sqlite");
-            restored.submit(sampleAt(100 + t));
-        }
-        fs::rename(backup / "log.sqlite", log);
-        fs::remove_all(backup);
-        const LogStore::Backlog backlog = store.submit(sampleAt(t));
-        EXPECT_EQ(backlog.waiting, 0u) << backlog.error;
-    }
-    EXPECT_EQ(sampleTimes(store), (std::vector<Instant>{1, 2, 3, 4}));
-    EXPECT_TRUE(damaged.empty());
-    const std::vector<std::string> kept = namesStarting(folder.path(), "log.sqlite.replaced-");
-    ASSERT_EQ(kept.size(), 1u);
-    ASSERT_EQ(replaced.size(), 1u) << "told once";
-    EXPECT_EQ(replaced[0], (folder / kept[0]).string());
-    EXPECT_EQ(namesIn(folder.path()),
-              (std::set<std::string>{"log.sqlite", "log.sqlite-shm", "log.sqlite-wal",
-                                     "log.sqlite.lock", kept[0]}))
-        << "nothing else is kept, nor left beside it";
-    EXPECT_EQ(sampleTimes(*LogStore::openForReading(folder / kept[0])), std::vector<Instant>{104})
-        << "the latest";
 }
 
 // The lock file alone removed, or replaced by another file: the next submit takes it again, so

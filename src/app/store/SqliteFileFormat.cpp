@@ -1,10 +1,30 @@
-#include "store/TablePage.h"
+#include "store/SqliteFileFormat.h"
 
+#include <array>
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <set>
 
-namespace skelvane::TablePage {
+namespace skelvane::SqliteFileFormat {
+
+std::uint64_t bigEndian(std::string_view bytes, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
+
+std::uint32_t pageSize(std::string_view header) {
+    const auto size = std::uint32_t(bigEndian(header.substr(16), 2));
+    return size == 1 ? 65536 : size;
+}
+
+bool isDatabaseHeader(std::string_view header) {
+    return header.starts_with(std::string_view("SQLite format 3\0", 16));
+}
+
 namespace {
 
 constexpr unsigned char tableLeaf = 0x0d;
@@ -36,10 +56,8 @@ public:
         if (m_bytes.size() - m_at < size) {
             return std::nullopt;
         }
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            value = value << 8 | static_cast<unsigned char>(m_bytes[m_at++]);
-        }
+        const std::uint64_t value = bigEndian(m_bytes.substr(m_at), size);
+        m_at += size;
         return value;
     }
     std::optional<std::string_view> bytes(std::size_t size) {
@@ -172,4 +190,74 @@ std::vector<Row> leafRows(const std::string& page, std::uint32_t number,
     return rows;
 }
 
-} // namespace skelvane::TablePage
+namespace {
+
+constexpr std::size_t journalHeaderBytes = 32;
+constexpr std::size_t frameHeaderBytes = 24;
+constexpr std::uint32_t magicLittleEndianSums = 0x377f0682;
+constexpr std::uint32_t magicBigEndianSums = 0x377f0683;
+
+std::uint32_t word(const char* bytes, bool bigEndianSums) {
+    const auto value = std::uint32_t(bigEndian(std::string_view(bytes, 4), 4));
+    return bigEndianSums ? value : __builtin_bswap32(value);
+}
+
+// SQLite's running checksum over `bytes` (a multiple of 8 of them), from `sums` on.
+void addSums(std::array<std::uint32_t, 2>& sums, const char* bytes, std::size_t size,
+             bool bigEndianSums) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        sums[0] += word(bytes + i, bigEndianSums) + sums[1];
+        sums[1] += word(bytes + i + 4, bigEndianSums) + sums[0];
+    }
+}
+
+} // namespace
+
+std::map<std::uint32_t, std::string> committedPages(std::string_view journal) {
+    std::map<std::uint32_t, std::string> latest;
+    if (journal.size() < journalHeaderBytes) {
+        return latest;
+    }
+    const auto number = [&](std::size_t at) {
+        return std::uint32_t(bigEndian(journal.substr(at), 4));
+    };
+    const std::uint32_t magic = number(0);
+    if (magic != magicLittleEndianSums && magic != magicBigEndianSums) {
+        return latest;
+    }
+    const bool bigEndianSums = magic == magicBigEndianSums;
+    const std::uint32_t pageBytes = number(8);
+    const std::string_view salts = journal.substr(16, 8);
+    std::array<std::uint32_t, 2> sums{};
+    addSums(sums, journal.data(), 24, bigEndianSums);
+    if (sums[0] != number(24) || sums[1] != number(28) || pageBytes < 512 || pageBytes > 65536 ||
+        (pageBytes & (pageBytes - 1)) != 0) {
+        return latest;
+    }
+    const std::size_t frameBytes = frameHeaderBytes + pageBytes;
+    std::map<std::uint32_t, std::string> uncommitted;
+    for (std::size_t at = journalHeaderBytes; at + frameBytes <= journal.size(); at += frameBytes) {
+        const char* frame = journal.data() + at;
+        const std::uint32_t page = number(at);
+        if (page == 0 || journal.substr(at + 8, 8) != salts) {
+            break;
+        }
+        addSums(sums, frame, 8, bigEndianSums);
+        addSums(sums, frame + frameHeaderBytes, pageBytes, bigEndianSums);
+        if (sums[0] != number(at + 16) || sums[1] != number(at + 20)) {
+            break;
+        }
+        uncommitted[page].assign(frame + frameHeaderBytes, pageBytes);
+        // A commit frame carries the database's size in pages after that commit.
+        if (const std::uint32_t databasePages = number(at + 4); databasePages != 0) {
+            uncommitted.merge(latest);
+            latest = std::move(uncommitted);
+            uncommitted.clear();
+            // Pages past the end of the database are no longer part of it.
+            latest.erase(latest.upper_bound(databasePages), latest.end());
+        }
+    }
+    return latest;
+}
+
+} // namespace skelvane::SqliteFileFormat
