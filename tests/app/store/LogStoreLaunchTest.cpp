@@ -1,4 +1,5 @@
 #include "DamagedLog.h"
+#include "FolderFiles.h"
 #include "OtherProgram.h"
 #include "SampleUnits.h"
 #include "TempFolder.h"
@@ -29,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The files in the folder but a write-ahead log's and its shared memory (an open leaves them).
 std::set<std::string> namesIn(const fs::path& folder) {

@@ -1,4 +1,5 @@
 #include "DamagedLog.h"
+#include "FolderFiles.h"
 #include "LogKept.h"
 #include "OtherProgram.h"
 #include "SampleUnits.h"
@@ -31,19 +32,6 @@ namespace skelvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 ino_t inodeOf(const fs::path& file) {
     struct stat info {};
