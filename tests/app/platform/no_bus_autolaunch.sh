@@ -53,7 +53,9 @@ program=$!
 e2e_pids+=($program)
 # The welcome window comes last in the launch, after every service has looked for its bus.
 e2e_wait_line "$e2e_output" "welcome shown at " || e2e_fail "the tray program did not finish its launch"
-[[ -f $e2e_work/data/Skelvane/log.sqlite ]] || e2e_fail "the tray program did not start its log"
+# The log is opened on its own thread, which may finish after the welcome shows.
+e2e_wait "$e2e_limit" test -f "$e2e_work/data/Skelvane/log.sqlite" ||
+    e2e_fail "the tray program did not start its log"
 kill -TERM "$program"
 e2e_wait "$e2e_limit" e2e_ended "$program" || e2e_fail "the tray program did not end on SIGTERM"
 status=0
